@@ -1,0 +1,57 @@
+#pragma once
+// A behaviour on an object. The engine calls the hooks: on_load when the object's scene
+// is loaded (or the object is created), before any on_start; on_start before the first
+// update; update and late_update every frame; on_gui in every GUI pass; the contact and
+// trigger hooks after each physics step; the app hooks when the app is paused or focused.
+#include <string>
+
+#include "engine/core/contact.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Engine;
+class World;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  virtual void on_load() {}
+  virtual void on_start() {}
+  virtual void update() {}
+  virtual void late_update() {}
+  virtual void on_gui() {}
+  virtual void on_contact_stay(const Contact&) {}
+  virtual void on_contact_exit(const Contact&) {}
+  virtual void on_trigger_enter(const Contact&) {}
+  virtual void on_app_pause(bool /*paused*/) {}
+  virtual void on_app_focus(bool /*focused*/) {}
+  // Called when the object is destroyed (also when its scene is unloaded).
+  virtual void on_destroy() {}
+
+  GameObject& object() const { return *object_; }
+  Engine& engine() const;
+  World& world() const;
+
+  // Delayed routines owned by this component, started and stopped by name. A routine
+  // runs at once up to its first wait; it ends with the component.
+  void start_routine(const std::string& name, Routine routine);
+  void stop_routine(const std::string& name);
+  void stop_all_routines();
+
+  bool enabled = true;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* object_ = nullptr;
+  bool loaded_ = false;
+  bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The engine: clock, objects, scenes, routines, services, and the frame function that
+// shows the whole order of a frame in one place.
+#include <functional>
+#include <vector>
+
+#include "engine/core/clock.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/services.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+// What the platform modules plug into the frame. Each list runs in registration order.
+struct FrameHooks {
+  std::vector<std::function<void()>> read_input;
+  // One fixed physics step of `seconds` game time: vehicles, the physics world, then
+  // the buffered contact and trigger events.
+  std::vector<std::function<void(float seconds)>> physics_step;
+  std::vector<std::function<void()>> gui_begin;
+  std::vector<std::function<void()>> gui_end;
+  std::vector<std::function<void()>> overlay;
+  std::vector<std::function<void()>> draw;
+};
+
+class Engine {
+ public:
+  Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // One frame of `real_seconds` unscaled time.
+  void run_frame(double real_seconds);
+
+  // Asks every asset cache to drop what no object uses any more.
+  void free_unused_assets();
+
+  Clock clock;
+  RoutineRunner routines;  // before world: objects stop their routines as they go
+  World world{*this};
+  SceneManager scenes;
+  Services services;
+  FrameHooks hooks;
+  std::vector<std::function<void()>> asset_freers;
+
+  int max_physics_steps = 8;  // per frame: a slow frame drops the rest instead of spiralling
+  bool headless = true;
+  bool quit_requested = false;
+  long physics_steps_taken = 0;
+};
+
+}  // namespace engine

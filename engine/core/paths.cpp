@@ -1,0 +1,44 @@
+#include "engine/core/paths.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace engine {
+namespace {
+std::filesystem::path g_content;
+std::filesystem::path g_data;
+}  // namespace
+
+void set_content_dir(const std::filesystem::path& dir) { g_content = dir; }
+
+std::filesystem::path content_dir() {
+  if (const char* env = std::getenv("QUENDAL_CONTENT_DIR"); env && *env) return env;
+  if (!g_content.empty()) return g_content;
+#ifdef QUENDAL_DEFAULT_CONTENT_DIR
+  return QUENDAL_DEFAULT_CONTENT_DIR;
+#else
+  return "content";
+#endif
+}
+
+void set_data_dir(const std::filesystem::path& dir) { g_data = dir; }
+
+std::filesystem::path data_dir() {
+  std::filesystem::path dir = g_data;
+  if (dir.empty()) {
+    if (const char* env = std::getenv("QUENDAL_DATA_DIR"); env && *env) {
+      dir = env;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+      dir = std::filesystem::path(xdg) / "quendal";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+      dir = std::filesystem::path(home) / ".local/share/quendal";
+    } else {
+      dir = "quendal-data";
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return dir;
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/core/scene_manager.h"
+
+#include <chrono>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+void SceneCatalogue::add(const std::string& name, SceneDefinition definition) {
+  scenes_[name] = std::move(definition);
+}
+
+const SceneDefinition* SceneCatalogue::get(const std::string& name) const {
+  auto it = scenes_.find(name);
+  return it == scenes_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> SceneCatalogue::names() const {
+  std::vector<std::string> out;
+  for (auto& [name, def] : scenes_) out.push_back(name);
+  return out;
+}
+
+std::string SceneManager::resolve(const std::string& name) const {
+  if (catalogue.has(name)) return name;
+  if (!fallback_.empty() && catalogue.has(fallback_)) {
+    Log::warn("scene", "no scene named \"" + name + "\"; loading " + fallback_ + " instead");
+    return fallback_;
+  }
+  Log::error("scene", "no scene named \"" + name + "\"");
+  return {};
+}
+
+void SceneManager::load(const std::string& name) { pending_ = name; }
+
+std::shared_ptr<AsyncLoad> SceneManager::load_async(const std::string& name) {
+  auto op = std::make_shared<AsyncLoad>();
+  op->scene_ = resolve(name);
+  if (op->scene_.empty()) return op;  // never completes: the current scene stays
+  const SceneDefinition* def = catalogue.get(op->scene_);
+  auto prepare = def->prepare;
+  op->prepared_ = std::async(std::launch::async, [prepare]() -> std::shared_ptr<void> {
+    return prepare ? prepare() : nullptr;
+  });
+  async_ = op;
+  return op;
+}
+
+void SceneManager::apply_pending(Engine& engine) {
+  if (!pending_.empty()) {
+    std::string name = resolve(pending_);
+    pending_.clear();
+    if (!name.empty()) {
+      const SceneDefinition* def = catalogue.get(name);
+      swap_in(engine, name, def->prepare ? def->prepare() : nullptr);
+    }
+    return;
+  }
+  if (async_ && async_->prepared_.valid() &&
+      async_->prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    auto op = async_;
+    async_.reset();
+    std::shared_ptr<void> prepared;
+    try {
+      prepared = op->prepared_.get();
+    } catch (const std::exception& e) {
+      Log::error("scene", "preparing " + op->scene_ + " failed: " + e.what());
+    }
+    swap_in(engine, op->scene_, std::move(prepared));
+    op->done_ = true;
+  }
+}
+
+void SceneManager::load_now(Engine& engine, const std::string& name) {
+  std::string resolved = resolve(name);
+  if (resolved.empty()) return;
+  const SceneDefinition* def = catalogue.get(resolved);
+  swap_in(engine, resolved, def->prepare ? def->prepare() : nullptr);
+}
+
+void SceneManager::wait_for_background() {
+  if (async_ && async_->prepared_.valid()) async_->prepared_.wait();
+}
+
+void SceneManager::swap_in(Engine& engine, const std::string& name,
+                           std::shared_ptr<void> prepared) {
+  engine.world.unload_scene_objects();
+  for (auto& f : on_unloaded) f(name);
+  current_ = name;
+  Log::info("scene", name);
+  const SceneDefinition* def = catalogue.get(name);
+  if (def && def->build) {
+    try {
+      def->build(engine, std::move(prepared));
+    } catch (const std::exception& e) {
+      Log::error("scene", "building " + name + " failed: " + e.what());
+    }
+  }
+  engine.world.initialize_pending();
+  for (auto& f : on_loaded) f(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+// Owns every object. Creation is immediate; destruction is deferred to the end of the
+// frame, after which handles to the object read as gone.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+class Engine;
+
+// A template that creates an object (with its children and components) at a placement.
+using ObjectTemplate =
+    std::function<GameObject&(World& world, const glm::vec3& position, const glm::quat& rotation)>;
+
+class World {
+ public:
+  explicit World(Engine& engine) : engine_(engine) {}
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+  ~World();
+
+  GameObject& create(std::string name, const glm::vec3& position = glm::vec3(0.0f),
+                     const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+  GameObject& instantiate(const ObjectTemplate& tmpl, const glm::vec3& position,
+                          const glm::quat& rotation);
+
+  // Marks the object and its children for destruction at the end of the frame.
+  void destroy(GameObject& object);
+  void destroy(const ObjectRef& ref) {
+    if (auto* o = ref.get()) destroy(*o);
+  }
+
+  // Finds among active objects not marked for destruction.
+  GameObject* find(std::string_view name) const;
+  GameObject* find_with_tag(std::string_view tag) const;
+  std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+  // Every live object, in creation order (a snapshot: safe to create or destroy while using it).
+  std::vector<GameObject*> objects() const;
+  size_t object_count() const;
+
+  GameObject* resolve(uint32_t index, uint32_t generation) const;
+  Engine& engine() const { return engine_; }
+
+  // Runs on_load for every component that has not had it, then on_start for every
+  // active one that has not started, repeating while those create more.
+  void initialize_pending();
+  // Destroys the objects marked for destruction.
+  void flush_destroys();
+  // Destroys every object not kept across scene loads, at once.
+  void unload_scene_objects();
+  // Destroys everything (engine shutdown).
+  void clear();
+
+ private:
+  friend class GameObject;
+  void destroy_now(GameObject& object);
+
+  struct Slot {
+    std::unique_ptr<GameObject> object;
+    uint32_t generation = 1;
+  };
+  Engine& engine_;
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> order_;  // slot indices in creation order
+  bool has_pending_destroys_ = false;
+  bool has_uninitialized_ = false;
+};
+
+}  // namespace engine
