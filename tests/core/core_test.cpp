@@ -1,0 +1,326 @@
+// The object model, deferred destruction, routines on game time, messages and scene
+// loading, all through the real frame function.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void run(Engine& e, int frames) {
+  for (int i = 0; i < frames; ++i) e.run_frame(kFrame);
+}
+
+// Records the hooks it receives, in order, into a shared journal.
+struct Recorder : Component {
+  std::vector<std::string>* journal;
+  std::string id;
+  Recorder(std::vector<std::string>* j, std::string i) : journal(j), id(std::move(i)) {}
+  void on_load() override { journal->push_back(id + ".load"); }
+  void on_start() override { journal->push_back(id + ".start"); }
+  void update() override { journal->push_back(id + ".update"); }
+  void late_update() override { journal->push_back(id + ".late"); }
+  void on_gui() override { journal->push_back(id + ".gui"); }
+  void on_destroy() override { journal->push_back(id + ".destroy"); }
+};
+
+}  // namespace
+
+TEST(ObjectModel, FindByNameAndTagSkipsInactiveAndDestroyed) {
+  Engine e;
+  GameObject& a = e.world.create("Main");
+  GameObject& b = e.world.create("Car");
+  b.set_tag("Player");
+  EXPECT_EQ(e.world.find("Main"), &a);
+  EXPECT_EQ(e.world.find_with_tag("Player"), &b);
+  a.set_active(false);
+  EXPECT_EQ(e.world.find("Main"), nullptr);
+  e.world.destroy(b);
+  EXPECT_EQ(e.world.find_with_tag("Player"), nullptr) << "marked objects are not found";
+}
+
+TEST(ObjectModel, TypedLookupAndChildren) {
+  struct A : Component {};
+  struct B : Component {};
+  Engine e;
+  GameObject& root = e.world.create("root");
+  GameObject& child = e.world.create("child");
+  child.transform().set_parent(&root.transform());
+  child.add<B>();
+  EXPECT_EQ(root.get<B>(), nullptr);
+  EXPECT_NE(root.get_in_children<B>(), nullptr);
+  EXPECT_EQ(child.get<A>(), nullptr);
+}
+
+TEST(ObjectModel, ReparentingKeepsWorldPlacement) {
+  Engine e;
+  GameObject& parent = e.world.create("p", {10, 0, 0},
+                                      glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  GameObject& child = e.world.create("c", {10, 0, 5});
+  child.transform().set_parent(&parent.transform());
+  EXPECT_NEAR(glm::distance(child.transform().position(), glm::vec3(10, 0, 5)), 0.0f, 1e-4f);
+  parent.transform().set_position({20, 0, 0});
+  EXPECT_NEAR(glm::distance(child.transform().position(), glm::vec3(20, 0, 5)), 0.0f, 1e-4f);
+  child.transform().set_parent(nullptr);
+  EXPECT_NEAR(glm::distance(child.transform().position(), glm::vec3(20, 0, 5)), 0.0f, 1e-4f);
+}
+
+TEST(ObjectModel, RollAngleOfACarOnItsSideAndRoof) {
+  Engine e;
+  struct Case {
+    float roll_degrees;
+    float low, high;
+  } cases[] = {{0, -1, 1}, {90, 89, 91}, {180, 179, 181}, {-90, 269, 271}};
+  for (auto c : cases) {
+    GameObject& car = e.world.create(
+        "car", {}, glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)) *
+                       glm::angleAxis(glm::radians(c.roll_degrees), glm::vec3(0, 0, 1)));
+    float z = car.transform().euler_degrees().z;
+    if (z > 359.0f) z -= 360.0f;
+    EXPECT_GE(z, c.low) << c.roll_degrees;
+    EXPECT_LE(z, c.high) << c.roll_degrees;
+  }
+}
+
+TEST(Destroy, HandleReadsAsGoneOnlyAfterTheFrame) {
+  struct Killer : Component {
+    ObjectRef victim;
+    bool seen_during_frame = false;
+    void update() override {
+      if (victim) {
+        world().destroy(victim);
+        seen_during_frame = static_cast<bool>(victim);
+      }
+    }
+  };
+  Engine e;
+  GameObject& v = e.world.create("victim");
+  ObjectRef ref = v.ref();
+  auto& k = e.world.create("k").add<Killer>();
+  k.victim = ref;
+  run(e, 1);
+  EXPECT_TRUE(k.seen_during_frame) << "the handle stays valid until the end of the frame";
+  EXPECT_FALSE(ref) << "after the frame the handle reads as gone";
+  // A new object in the reused slot is not reached through the old handle.
+  e.world.create("newcomer");
+  EXPECT_FALSE(ref);
+}
+
+TEST(Destroy, DestroyingAParentDestroysItsChildren) {
+  std::vector<std::string> journal;
+  Engine e;
+  GameObject& p = e.world.create("p");
+  GameObject& c = e.world.create("c");
+  c.transform().set_parent(&p.transform());
+  c.add<Recorder>(&journal, "child");
+  ObjectRef cref = c.ref();
+  e.world.destroy(p);
+  run(e, 1);
+  EXPECT_FALSE(cref);
+  EXPECT_EQ(journal.back(), "child.destroy");
+}
+
+TEST(Frame, HooksRunInOrderAndLoadPrecedesStart) {
+  std::vector<std::string> journal;
+  Engine e;
+  e.world.create("a").add<Recorder>(&journal, "a");
+  e.world.create("b").add<Recorder>(&journal, "b");
+  run(e, 1);
+  std::vector<std::string> expect = {"a.load",   "b.load", "a.start", "b.start", "a.update",
+                                     "b.update", "a.late", "b.late",  "a.gui",   "b.gui"};
+  EXPECT_EQ(journal, expect);
+}
+
+TEST(Frame, PhysicsStepsFollowScaledTimeWithACap) {
+  Engine e;
+  int steps = 0;
+  e.hooks.physics_step.push_back([&](float dt) {
+    EXPECT_FLOAT_EQ(dt, 0.02f);
+    ++steps;
+  });
+  for (int i = 0; i < 60; ++i) e.run_frame(1.0 / 60.0);
+  EXPECT_NEAR(steps, 50, 1) << "one second of game time is fifty steps";
+  steps = 0;
+  e.clock.set_time_rate(0.0f);
+  run(e, 30);
+  EXPECT_EQ(steps, 0) << "no physics while the time rate is 0";
+  e.clock.set_time_rate(1.0f);
+  e.run_frame(0.25);  // a very slow frame
+  EXPECT_LE(steps, e.max_physics_steps);
+}
+
+namespace {
+struct Waiter : Component {
+  int stage = 0;
+  Routine sequence(double seconds) {
+    stage = 1;
+    co_await wait(seconds);
+    stage = 2;
+    co_await wait(seconds);
+    stage = 3;
+  }
+};
+}  // namespace
+
+TEST(Routines, WaitOnGameTimeAndStandStillAtRateZero) {
+  Engine e;
+  auto& w = e.world.create("w").add<Waiter>();
+  run(e, 1);
+  w.start_routine("seq", w.sequence(1.5));
+  EXPECT_EQ(w.stage, 1) << "a routine runs at once up to its first wait";
+  e.clock.set_time_rate(0.0f);
+  run(e, 300);  // five seconds of real time, none of game time
+  EXPECT_EQ(w.stage, 1);
+  e.clock.set_time_rate(1.0f);
+  run(e, 88);  // 1.467 s
+  EXPECT_EQ(w.stage, 1);
+  run(e, 3);  // past 1.5 s
+  EXPECT_EQ(w.stage, 2);
+  run(e, 100);
+  EXPECT_EQ(w.stage, 3);
+  EXPECT_EQ(e.routines.count(), 0u);
+}
+
+TEST(Routines, StopByNameAndWithTheObject) {
+  Engine e;
+  auto& w = e.world.create("w").add<Waiter>();
+  run(e, 1);
+  w.start_routine("a", w.sequence(0.5));
+  w.stop_routine("a");
+  run(e, 120);
+  EXPECT_EQ(w.stage, 1) << "a stopped routine never resumes";
+
+  auto& w2 = e.world.create("w2").add<Waiter>();
+  run(e, 1);
+  w2.start_routine("b", w2.sequence(0.5));
+  EXPECT_TRUE(e.routines.running(&w2, "b"));
+  e.world.destroy(w2.object());
+  run(e, 1);
+  EXPECT_EQ(e.routines.count(), 0u) << "routines end with their component";
+}
+
+TEST(Routines, ARoutineMayStopItself) {
+  struct Self : Component {
+    int after = 0;
+    Routine body() {
+      co_await wait(0.1);
+      stop_routine("self");
+      ++after;  // the routine still finishes this resume
+      co_await wait(0.1);
+      ++after;
+    }
+  };
+  Engine e;
+  auto& s = e.world.create("s").add<Self>();
+  run(e, 1);
+  s.start_routine("self", s.body());
+  run(e, 60);
+  EXPECT_EQ(s.after, 1);
+}
+
+TEST(Messages, DeliveredToEveryRegisteredHandler) {
+  Engine e;
+  GameObject& o = e.world.create("pages");
+  int a = 0, b = 0;
+  o.on_message("PageA", [&] { ++a; });
+  o.on_message("PageA", [&] { ++a; });
+  o.on_message("PageB", [&] { ++b; });
+  EXPECT_TRUE(o.send_message("PageA"));
+  EXPECT_FALSE(o.send_message("PageC"));
+  EXPECT_EQ(a, 2);
+  EXPECT_EQ(b, 0);
+}
+
+
+TEST(Scenes, LoadByNameHappensAtTheEndOfTheFrame) {
+  std::vector<std::string> journal;
+  Engine e;
+  e.scenes.catalogue.add("One", {nullptr, [&](Engine& en, std::shared_ptr<void>) {
+                                   en.world.create("one").add<Recorder>(&journal, "one");
+                                 }});
+  e.scenes.catalogue.add("Two", {nullptr, [&](Engine& en, std::shared_ptr<void>) {
+                                   en.world.create("two").add<Recorder>(&journal, "two");
+                                 }});
+  e.scenes.load_now(e, "One");
+  struct Loader : Component {
+    void update() override { engine().scenes.load("Two"); }
+  };
+  e.world.find("one")->add<Loader>();
+  journal.clear();
+  run(e, 1);
+  // The whole frame of scene One ran before Two was built and started.
+  ASSERT_GE(journal.size(), 5u);
+  EXPECT_EQ(journal[0], "one.update");
+  EXPECT_EQ(journal[2], "one.gui");
+  EXPECT_EQ(journal[3], "one.destroy");
+  EXPECT_EQ(journal[4], "two.load");
+  EXPECT_EQ(e.scenes.current(), "Two");
+  EXPECT_EQ(e.world.find("one"), nullptr);
+}
+
+TEST(Scenes, KeptObjectsSurviveAndUnknownNamesFallBack) {
+  Engine e;
+  e.scenes.catalogue.add("Menu", {nullptr, [](Engine& en, std::shared_ptr<void>) {
+                                    en.world.create("menu item");
+                                    en.world.create("music").keep_across_loads();
+                                  }});
+  e.scenes.catalogue.add("List", {nullptr, [](Engine& en, std::shared_ptr<void>) {
+                                    en.world.create("list item");
+                                  }});
+  e.scenes.set_fallback("List");
+  std::vector<std::string> lines;
+  auto old = Log::set_sink([&](LogLevel, std::string_view c, std::string_view m) {
+    lines.push_back(std::string(c) + ": " + std::string(m));
+  });
+  e.scenes.load_now(e, "Menu");
+  e.scenes.load("NoSuchScene");
+  run(e, 1);
+  Log::set_sink(std::move(old));
+  EXPECT_EQ(e.scenes.current(), "List");
+  EXPECT_NE(e.world.find("music"), nullptr);
+  EXPECT_EQ(e.world.find("menu item"), nullptr);
+  EXPECT_NE(e.world.find("list item"), nullptr);
+  bool logged = false;
+  for (auto& l : lines) logged = logged || l.find("NoSuchScene") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+TEST(Scenes, AsyncLoadPreparesOffTheMainThreadWhileTheSceneRuns) {
+  Engine e;
+  std::atomic<bool> release{false};
+  std::thread::id prepare_thread;
+  e.scenes.catalogue.add("Old", {nullptr, [](Engine& en, std::shared_ptr<void>) {
+                                   en.world.create("old");
+                                 }});
+  e.scenes.catalogue.add(
+      "Big", {[&]() -> std::shared_ptr<void> {
+                prepare_thread = std::this_thread::get_id();
+                while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return std::make_shared<int>(42);
+              },
+              [](Engine& en, std::shared_ptr<void> prepared) {
+                en.world.create("big " + std::to_string(*static_cast<int*>(prepared.get())));
+              }});
+  e.scenes.load_now(e, "Old");
+  auto op = e.scenes.load_async("Big");
+  run(e, 10);
+  EXPECT_FALSE(op->done());
+  EXPECT_NE(e.world.find("old"), nullptr) << "the current scene keeps running";
+  release = true;
+  for (int i = 0; i < 500 && !op->done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    run(e, 1);
+  }
+  EXPECT_TRUE(op->done());
+  EXPECT_NE(prepare_thread, std::this_thread::get_id());
+  EXPECT_NE(e.world.find("big 42"), nullptr);
+  EXPECT_EQ(e.world.find("old"), nullptr);
+}
