@@ -43,6 +43,7 @@ class Component {
   void start_routine(const std::string& name, Routine routine);
   void stop_routine(const std::string& name);
   void stop_all_routines();
+  void stop_other_routines(const std::string& keep);
 
   bool enabled = true;
 

@@ -55,5 +55,8 @@ void Component::start_routine(const std::string& name, Routine routine) {
 }
 void Component::stop_routine(const std::string& name) { engine().routines.stop(this, name); }
 void Component::stop_all_routines() { engine().routines.stop_all(this); }
+void Component::stop_other_routines(const std::string& keep) {
+  engine().routines.stop_all(this, keep);
+}
 
 }  // namespace engine

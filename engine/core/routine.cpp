@@ -112,9 +112,9 @@ void RoutineRunner::stop(Component* owner, const std::string& name) {
   if (depth_ == 0) sweep();
 }
 
-void RoutineRunner::stop_all(Component* owner) {
+void RoutineRunner::stop_all(Component* owner, const std::string& except) {
   for (auto& e : entries_)
-    if (e.owner == owner) e.alive = false;
+    if (e.owner == owner && (except.empty() || e.name != except)) e.alive = false;
   if (depth_ == 0) sweep();
 }
 

@@ -91,7 +91,9 @@ class RoutineRunner {
   ~RoutineRunner();
   void start(Component* owner, const std::string& name, Routine routine, double now);
   void stop(Component* owner, const std::string& name);
-  void stop_all(Component* owner);
+  // Stops every routine of the owner, except those named `except` (a routine may stop
+  // all its siblings but itself).
+  void stop_all(Component* owner, const std::string& except = {});
   // Resumes every routine whose wait is over at game time `now`.
   void tick(double now);
   bool running(Component* owner, const std::string& name) const;
