@@ -1,0 +1,404 @@
+// The physics world on real Bullet, through the real frame function: bodies resting on a
+// triangle mesh, contact and trigger events on both objects, kinematic pushing, teleports,
+// freezing, removal, and repeatable results.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// A flat square of ground, split into a grid of triangles like a level's terrain.
+void make_ground(GameObject& o, float half = 20.0f, int cells = 8) {
+  std::vector<glm::vec3> v;
+  std::vector<uint32_t> idx;
+  for (int z = 0; z <= cells; ++z)
+    for (int x = 0; x <= cells; ++x)
+      v.push_back({-half + 2 * half * x / cells, 0.0f, -half + 2 * half * z / cells});
+  for (int z = 0; z < cells; ++z)
+    for (int x = 0; x < cells; ++x) {
+      uint32_t a = z * (cells + 1) + x, b = a + 1, c = a + cells + 1, d = c + 1;
+      idx.insert(idx.end(), {a, c, b, b, c, d});
+    }
+  o.add<Collider>().set_mesh(v, idx);
+}
+
+struct Event {
+  std::string kind;
+  std::string other_tag;
+  long step;
+  glm::vec3 normal;
+};
+
+// Writes down every physics event its object receives.
+struct Journal : Component {
+  std::vector<Event> events;
+  void on_contact_stay(const Contact& c) override { note("stay", c); }
+  void on_contact_exit(const Contact& c) override { note("exit", c); }
+  void on_trigger_enter(const Contact& c) override { note("enter", c); }
+  void note(const char* kind, const Contact& c) {
+    events.push_back({kind, c.other_tag, engine().services.get<PhysicsWorld>()->steps_taken(),
+                      c.normal});
+  }
+  int count(const std::string& kind) const {
+    int n = 0;
+    for (auto& e : events) n += e.kind == kind;
+    return n;
+  }
+};
+
+class Physics : public ::testing::Test {
+ protected:
+  Physics() { physics.attach(engine); }
+  void run(int frames) {
+    for (int i = 0; i < frames; ++i) engine.run_frame(kFrame);
+  }
+  GameObject& ground(const char* tag = "Ground") {
+    GameObject& g = engine.world.create("Ground");
+    g.set_tag(tag);
+    make_ground(g);
+    return g;
+  }
+  GameObject& crate(glm::vec3 at, float mass = 10.0f, const char* tag = "Crate") {
+    GameObject& c = engine.world.create("Crate", at);
+    c.set_tag(tag);
+    c.add<Collider>().set_box(glm::vec3(1.0f));
+    c.add<RigidBody>(mass);
+    return c;
+  }
+
+  Engine engine;
+  PhysicsWorld physics;
+};
+
+}  // namespace
+
+TEST_F(Physics, BoxFallsOntoTheGroundMeshAndComesToRest) {
+  ground();
+  GameObject& box = crate({0, 5, 0});
+  run(30);
+  EXPECT_LT(box.transform().position().y, 4.5f) << "gravity pulls the box down";
+  run(150);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f) << "the box sits on the mesh";
+  EXPECT_LT(glm::length(box.get<RigidBody>()->velocity()), 0.05f);
+  EXPECT_EQ(engine.services.get<PhysicsWorld>(), &physics);
+}
+
+TEST_F(Physics, ContactStayEveryStepWhileRestingThenExitWhenLifted) {
+  Journal& g = ground().add<Journal>();
+  GameObject& box = crate({0, 0.6f, 0});
+  Journal& b = box.add<Journal>();
+  run(60);  // settle
+  g.events.clear();
+  b.events.clear();
+  long before = physics.steps_taken();
+  run(30);
+  long steps = physics.steps_taken() - before;
+  ASSERT_GT(steps, 20);
+  for (Journal* j : {&g, &b}) {
+    EXPECT_EQ(j->count("stay"), steps) << "one stay per step, for both objects";
+    EXPECT_EQ(j->count("exit"), 0);
+  }
+  EXPECT_EQ(b.events.back().other_tag, "Ground");
+  EXPECT_EQ(g.events.back().other_tag, "Crate");
+  EXPECT_GT(b.events.back().normal.y, 0.9f) << "the box is pushed up, away from the ground";
+  EXPECT_LT(g.events.back().normal.y, -0.9f);
+
+  g.events.clear();
+  b.events.clear();
+  box.get<RigidBody>()->set_position({0, 3, 0});
+  run(6);
+  for (Journal* j : {&g, &b}) {
+    ASSERT_EQ(j->count("exit"), 1) << "exit once, in the step they part";
+    EXPECT_EQ(j->count("stay"), 0);
+  }
+  EXPECT_EQ(b.events[0].other_tag, "Ground");
+  EXPECT_EQ(g.events[0].other_tag, "Crate");
+  EXPECT_EQ(b.events[0].step, g.events[0].step);
+}
+
+TEST_F(Physics, TriggerEnterOncePerEntryToBothObjects) {
+  GameObject& zone = engine.world.create("Finish", {0, 0, 0});
+  zone.set_tag("Finish");
+  zone.add<Collider>().set_box({4, 4, 4}).set_trigger();
+  Journal& z = zone.add<Journal>();
+
+  GameObject& ball = engine.world.create("Ball", {-6, 0, 0});
+  ball.set_tag("Player");
+  ball.add<Collider>().set_sphere(0.5f);
+  auto& rb = ball.add<RigidBody>(1.0f);
+  rb.use_gravity = false;
+  Journal& p = ball.add<Journal>();
+  rb.set_velocity({6, 0, 0});
+
+  run(120);  // crosses the 4 m zone and flies on
+  ASSERT_GT(ball.transform().position().x, 3.0f);
+  EXPECT_EQ(z.count("enter"), 1);
+  EXPECT_EQ(p.count("enter"), 1);
+  EXPECT_EQ(z.events.at(0).other_tag, "Player");
+  EXPECT_EQ(p.events.at(0).other_tag, "Finish");
+  EXPECT_EQ(z.count("stay") + z.count("exit"), 0) << "triggers do not report contacts";
+  EXPECT_NEAR(ball.get<RigidBody>()->velocity().x, 6.0f, 1e-3f) << "a trigger does not push";
+
+  rb.set_velocity({-6, 0, 0});  // back through: a second entry
+  run(120);
+  ASSERT_LT(ball.transform().position().x, -3.0f);
+  EXPECT_EQ(z.count("enter"), 2);
+  EXPECT_EQ(p.count("enter"), 2);
+}
+
+TEST_F(Physics, TriggerRidingOnABodyIgnoresThatBody) {
+  ground();
+  GameObject& car = crate({0, 0.6f, 0}, 10.0f, "Player");
+  GameObject& sensor = engine.world.create("Sensor", {0, 0.6f, 0});
+  sensor.transform().set_parent(&car.transform());
+  sensor.add<Collider>().set_box({3, 3, 3}).set_trigger();
+  Journal& s = sensor.add<Journal>();
+  run(30);
+  EXPECT_EQ(s.count("enter"), 0);
+
+  crate({0, 4, 0}, 1.0f, "Crate");  // dropped into the sensor
+  run(60);
+  ASSERT_EQ(s.count("enter"), 1);
+  EXPECT_EQ(s.events[0].other_tag, "Crate");
+}
+
+TEST_F(Physics, KinematicBodyMovedByItsTransformPushesADynamicBody) {
+  ground();
+  GameObject& box = crate({0, 0.5f, 0});
+  GameObject& pusher = engine.world.create("Pusher", {-3, 1.0f, 0});
+  pusher.add<Collider>().set_box({1, 2, 3});
+  pusher.add<RigidBody>().is_kinematic = true;
+  run(20);
+  const float start = box.transform().position().x;
+  for (int i = 0; i < 120; ++i) {  // 3 m/s for two seconds
+    pusher.transform().set_position(pusher.transform().position() + glm::vec3(3.0f * kFrame, 0, 0));
+    run(1);
+  }
+  EXPECT_NEAR(pusher.transform().position().x, 3.0f, 1e-3f) << "kinematic bodies are not pushed back";
+  EXPECT_GT(box.transform().position().x - start, 2.0f) << "the crate is shoved ahead";
+  EXPECT_GT(box.transform().position().x, pusher.transform().position().x);
+}
+
+TEST_F(Physics, VelocityAndPlacementSetAndRead) {
+  GameObject& o = engine.world.create("Body", {1, 2, 3});
+  o.add<Collider>().set_sphere(0.5f);
+  auto& rb = o.add<RigidBody>(2.0f);
+  rb.use_gravity = false;
+  rb.angular_damping = 0.0f;
+  rb.set_velocity({2, 0, -1});  // before the body exists: taken when it is built
+  rb.set_angular_velocity({0, 1, 0});
+  engine.world.initialize_pending();
+  physics.step();
+  EXPECT_NEAR(glm::distance(rb.velocity(), glm::vec3(2, 0, -1)), 0.0f, 1e-5f);
+  EXPECT_NEAR(rb.angular_velocity().y, 1.0f, 1e-3f);
+  EXPECT_NEAR(glm::distance(rb.position(), glm::vec3(1.04f, 2, 2.98f)), 0.0f, 1e-4f);
+
+  rb.set_position({10, 0, 0});  // teleport
+  EXPECT_EQ(rb.position(), glm::vec3(10, 0, 0));
+  physics.step();
+  EXPECT_NEAR(glm::distance(rb.position(), glm::vec3(10.04f, 0, -0.02f)), 0.0f, 1e-4f)
+      << "a teleport keeps the velocity";
+
+  o.transform().set_position({-5, 1, 0});  // moving the object by hand teleports too
+  physics.step();
+  EXPECT_NEAR(glm::distance(rb.position(), glm::vec3(-4.96f, 1, -0.02f)), 0.0f, 1e-4f);
+
+  rb.set_velocity({0, 0, 0});
+  rb.set_angular_velocity({0, 0, 0});
+  glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+  rb.set_rotation(turned);
+  physics.step();
+  EXPECT_NEAR(std::abs(glm::dot(rb.rotation(), turned)), 1.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(rb.position(), glm::vec3(-4.96f, 1, -0.02f)), 0.0f, 1e-4f);
+}
+
+TEST_F(Physics, FreezeKeepsTheMotionAsideAndUnfreezeGivesItBack) {
+  GameObject& o = engine.world.create("Body", {0, 10, 0});
+  o.add<Collider>().set_box({1, 1, 2});
+  auto& rb = o.add<RigidBody>(5.0f);
+  rb.set_velocity({4, 0, 0});
+  rb.set_angular_velocity({0, 0.5f, 0});
+  run(10);
+  const glm::vec3 v = rb.velocity(), w = rb.angular_velocity();
+  rb.freeze();
+  const glm::vec3 held_at = o.transform().position();
+  run(60);
+  EXPECT_EQ(o.transform().position(), held_at) << "frozen: no gravity, no motion";
+  EXPECT_EQ(rb.velocity(), v) << "the kept velocity reads back";
+  rb.unfreeze();
+  EXPECT_NEAR(glm::distance(rb.velocity(), v), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(rb.angular_velocity(), w), 0.0f, 1e-5f);
+  run(6);
+  EXPECT_GT(o.transform().position().x, held_at.x + 0.3f);
+  EXPECT_LT(o.transform().position().y, held_at.y);
+
+  rb.freeze();
+  rb.set_velocity({0, 0, 0});  // stopped while frozen (a reset during a pause)
+  rb.unfreeze();
+  EXPECT_EQ(rb.velocity(), glm::vec3(0.0f));
+}
+
+TEST_F(Physics, FrozenBodyStillBlocksOthers) {
+  GameObject& shelf = engine.world.create("Shelf", {0, 2, 0});
+  shelf.add<Collider>().set_box({4, 0.5f, 4});
+  shelf.add<RigidBody>(50.0f).freeze();
+  GameObject& box = crate({0, 4, 0});
+  run(120);
+  EXPECT_NEAR(box.transform().position().y, 2.75f, 0.05f);
+  EXPECT_NEAR(shelf.transform().position().y, 2.0f, 1e-5f);
+}
+
+TEST_F(Physics, CollidersOnChildrenFormOneBodyAndEventsGoToTheBodysObject) {
+  Journal& g = ground().add<Journal>();
+  GameObject& car = engine.world.create("Car", {0, 2, 0});
+  car.set_tag("Player");
+  auto& rb = car.add<RigidBody>(100.0f);
+  rb.center_of_mass = {0, -0.3f, 0};
+  Journal& c = car.add<Journal>();
+  for (float z : {-1.0f, 1.0f}) {
+    GameObject& part = engine.world.create("Part", {0, 2, z});
+    part.transform().set_parent(&car.transform());
+    part.add<Collider>().set_box({1, 0.5f, 1});
+  }
+  GameObject& roof = engine.world.create("Roof", {0, 2.5f, 0});
+  roof.transform().set_parent(&car.transform());
+  roof.add<Collider>().set_box({1, 0.5f, 1});
+  run(180);
+  EXPECT_EQ(physics.body_count(), 2u) << "one compound body and the ground";
+  EXPECT_NEAR(car.transform().position().y, 0.25f, 0.03f) << "the lowest parts rest on the ground";
+  EXPECT_NEAR(roof.transform().position().y, 0.75f, 0.03f) << "children ride along";
+  EXPECT_GT(glm::dot(car.transform().up(), glm::vec3(0, 1, 0)), 0.999f);
+  ASSERT_GT(c.count("stay"), 0);
+  EXPECT_EQ(c.events.back().other_tag, "Ground");
+  EXPECT_EQ(g.events.back().other_tag, "Player");
+}
+
+TEST_F(Physics, DestroyedAndInactiveBodiesLeaveTheWorld) {
+  GameObject& g = ground();
+  GameObject& box = crate({0, 0.5f, 0});
+  GameObject& other = crate({5, 0.5f, 0});
+  run(10);
+  EXPECT_EQ(physics.body_count(), 3u);
+  engine.world.destroy(other);
+  run(1);
+  EXPECT_EQ(physics.body_count(), 2u);
+
+  g.set_active(false);
+  run(30);
+  EXPECT_LT(box.transform().position().y, -0.5f) << "an inactive ground holds nothing";
+  g.set_active(true);
+  box.get<RigidBody>()->set_position({0, 1, 0});
+  box.get<RigidBody>()->set_velocity({0, 0, 0});
+  run(60);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f) << "active again, it holds";
+
+  engine.world.unload_scene_objects();
+  EXPECT_EQ(physics.body_count(), 0u);
+  run(2);  // steps on an empty world
+}
+
+TEST_F(Physics, HandlersMayDestroyAndMoveObjects) {
+  // The finish zone removes whatever enters it and moves the next one away.
+  struct Eater : Component {
+    int eaten = 0;
+    void on_trigger_enter(const Contact& c) override {
+      ++eaten;
+      if (eaten == 1) {
+        world().destroy(*c.other);
+      } else {
+        c.other->get<RigidBody>()->set_position({0, 20, 0});
+      }
+    }
+  };
+  GameObject& zone = engine.world.create("Zone");
+  zone.add<Collider>().set_box({6, 2, 6}).set_trigger();
+  Eater& eater = zone.add<Eater>();
+  GameObject& first = crate({0, 3, 0});
+  ObjectRef first_ref = first.ref();
+  run(40);
+  EXPECT_EQ(eater.eaten, 1);
+  EXPECT_FALSE(first_ref) << "destroyed at the end of that frame";
+  GameObject& second = crate({0, 3, 0});
+  run(40);
+  EXPECT_EQ(eater.eaten, 2);
+  EXPECT_GT(second.transform().position().y, 10.0f);
+}
+
+TEST_F(Physics, RaycastSkipsTriggersAndTheIgnoredBody) {
+  GameObject& g = ground();
+  g.get<Collider>()->friction = 0.3f;
+  g.get<Collider>()->refresh();
+  GameObject& zone = engine.world.create("Zone", {0, 2, 0});
+  zone.add<Collider>().set_box({4, 1, 4}).set_trigger();
+  GameObject& box = crate({0, 5, 0});
+  box.get<RigidBody>()->freeze();
+  engine.world.initialize_pending();
+
+  auto hit = physics.raycast({0, 10, 0}, {0, -10, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &box);
+  EXPECT_NEAR(hit->point.y, 5.5f, 1e-3f);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+
+  hit = physics.raycast({0, 10, 0}, {0, -10, 0}, &box);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &g) << "through the ignored body and the trigger";
+  EXPECT_NEAR(hit->point.y, 0.0f, 1e-4f);
+  EXPECT_GT(hit->normal.y, 0.99f);
+  EXPECT_FLOAT_EQ(hit->friction, 0.3f);
+
+  EXPECT_FALSE(physics.raycast({30, 10, 0}, {30, -10, 0})) << "off the ground: nothing";
+}
+
+TEST_F(Physics, CentreOfMassOffsetKeepsTheObjectsPlacement) {
+  ground();
+  GameObject& box = crate({3, 0.5f, 0});
+  box.get<RigidBody>()->center_of_mass = {0, -0.4f, 0};
+  run(60);
+  EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f);
+  EXPECT_NEAR(box.transform().position().x, 3.0f, 0.01f);
+  EXPECT_NEAR(box.get<RigidBody>()->world_center_of_mass().y, 0.1f, 0.03f);
+}
+
+// Same scene, same steps: the same bits, in another engine and world.
+TEST(PhysicsDeterminism, SameInputsGiveIdenticalPositions) {
+  auto simulate = []() {
+    Engine engine;
+    PhysicsWorld physics;
+    physics.attach(engine);
+    make_ground(engine.world.create("Ground"));
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < 6; ++i) {
+      GameObject& o = engine.world.create("Box", {0.3f * i, 1.0f + 1.2f * i, 0.1f * i},
+                                          glm::angleAxis(0.3f * i, glm::vec3(0, 1, 0)));
+      o.add<Collider>().set_box({1, 1, 1.5f});
+      bodies.push_back(&o.add<RigidBody>(5.0f + i));
+    }
+    bodies[0]->set_velocity({1, 0, 2});
+    for (int f = 0; f < 240; ++f) engine.run_frame(kFrame);
+    uint64_t hash = 1469598103934665603ull;
+    for (RigidBody* b : bodies) {
+      glm::vec3 p = b->position();
+      glm::quat q = b->rotation();
+      float values[7] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z};
+      unsigned char bytes[sizeof values];
+      std::memcpy(bytes, values, sizeof values);
+      for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    }
+    return hash;
+  };
+  uint64_t first = simulate();
+  EXPECT_EQ(first, simulate());
+  EXPECT_EQ(first, simulate());
+}
