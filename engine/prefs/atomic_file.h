@@ -1,0 +1,27 @@
+#pragma once
+// Small-file input and output that a crash cannot tear: the preference file is either the
+// old one or the new one, whole, whatever moment the process or the machine dies.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Writes `contents` to a fresh temporary file next to `file`, flushes it to disk, renames
+// it over `file` and flushes the folder. On failure the old file is untouched, the
+// temporary is removed, `error` says what went wrong and false is returned.
+bool replace_file_atomically(const std::filesystem::path& file, std::string_view contents,
+                             std::string& error);
+
+// Removes temporaries that a replace killed halfway left next to `file`.
+void remove_stale_temporaries(const std::filesystem::path& file);
+
+enum class ReadStatus { ok, missing, too_large, not_regular, error };
+
+// Reads the whole of `file` when it is a regular file of at most `limit` bytes. Never blocks
+// on a pipe or device put in its place.
+ReadStatus read_small_file(const std::filesystem::path& file, std::size_t limit,
+                           std::string& contents, std::string& error);
+
+}  // namespace engine

@@ -1,0 +1,168 @@
+#include "engine/prefs/pref_store.h"
+
+#include <cmath>
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
+#include "engine/prefs/pref_json.h"
+
+namespace engine {
+
+PrefStore::PrefStore(std::filesystem::path file) {
+  open(std::move(file));
+}
+
+bool PrefStore::open(std::filesystem::path file) {
+  values_.clear();
+  dirty_ = false;
+  last_save_error_.clear();
+  file_ = std::move(file);
+  if (file_.empty()) return true;
+
+  remove_stale_temporaries(file_);
+  std::string text, error;
+  switch (read_small_file(file_, max_file_size, text, error)) {
+    case ReadStatus::missing:
+      return true;
+    case ReadStatus::too_large:
+      set_aside("larger than " + std::to_string(max_file_size >> 20) + " MiB");
+      return false;
+    case ReadStatus::not_regular:
+      set_aside("not a regular file");
+      return false;
+    case ReadStatus::error:
+      set_aside(error);
+      return false;
+    case ReadStatus::ok:
+      break;
+  }
+  auto result = read_pref_json(text);
+  values_ = std::move(result.values);
+  if (result.clean) return true;
+  set_aside(result.problem);
+  return false;
+}
+
+void PrefStore::set_aside(const std::string& problem) {
+  namespace fs = std::filesystem;
+  const auto dir = file_.parent_path();
+  const auto base = file_.filename().string() + ".corrupt-" + std::to_string(std::time(nullptr));
+  auto aside = dir / base;
+  std::error_code ec;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+    aside = dir / (base + "-" + std::to_string(n));
+  }
+  fs::rename(file_, aside, ec);
+
+  std::string line = file_.string() + " could not be read (" + problem + "); ";
+  if (ec) {
+    line += "could not move it aside (" + ec.message() + ")";
+  } else {
+    line += "kept it as " + aside.filename().string();
+  }
+  line += "; starting with " + std::to_string(values_.size()) + " recovered value(s)";
+  Log::warn("prefs", line);
+
+  // What was recovered now lives only in memory: write it back so the next start has it.
+  // Not when the broken file is still in place, which would destroy it.
+  if (!ec && !values_.empty()) {
+    dirty_ = true;
+    save();
+  }
+}
+
+std::int32_t PrefStore::get_int(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0;
+  const auto* value = std::get_if<std::int32_t>(&it->second);
+  return value ? *value : 0;
+}
+
+float PrefStore::get_float(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return 0.0f;
+  const auto* value = std::get_if<float>(&it->second);
+  return value ? *value : 0.0f;
+}
+
+bool PrefStore::has_key(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
+
+void PrefStore::set_int(std::string_view key, std::int32_t value) {
+  set_value(key, value);
+}
+
+void PrefStore::set_float(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Log::warn("prefs",
+              "refused to store a value that is not a finite number under " + printable_key(key));
+    return;
+  }
+  set_value(key, value);
+}
+
+void PrefStore::set_value(std::string_view key, PrefValue value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (!same_pref_value(it->second, value)) {
+      it->second = value;
+      dirty_ = true;
+    }
+    return;
+  }
+  if (!is_valid_utf8(key)) {
+    Log::warn("prefs", "refused a key that is not valid UTF-8: " + printable_key(key));
+    return;
+  }
+  values_.emplace(std::string(key), value);
+  dirty_ = true;
+}
+
+bool PrefStore::delete_key(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return false;
+  values_.erase(it);
+  dirty_ = true;
+  return true;
+}
+
+bool PrefStore::save() {
+  if (!dirty_) return true;
+  if (file_.empty()) {
+    dirty_ = false;
+    return true;
+  }
+  std::string error;
+  if (!replace_file_atomically(file_, write_pref_json(values_), error)) {
+    if (error != last_save_error_) {
+      Log::warn("prefs", "could not save " + file_.string() + " (" + error + ")");
+      last_save_error_ = error;
+    }
+    return false;
+  }
+  dirty_ = false;
+  last_save_error_.clear();
+  return true;
+}
+
+std::vector<std::string> PrefStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(values_.size());
+  for (const auto& entry : values_) out.push_back(entry.first);
+  return out;
+}
+
+void PrefStore::attach(Engine& engine) {
+  engine.services.put<PrefStore>(this);
+}
+
+void PrefStore::detach(Engine& engine) {
+  if (engine.services.get<PrefStore>() == this) engine.services.remove<PrefStore>();
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The preference store: everything the game remembers between runs. String keys map to a
+// 32-bit signed integer or a 32-bit float; a key holds one value of one type, and setting
+// the other type replaces it. Reading a missing key (or a key of the other type) gives 0.
+//
+// Writes stay in memory until save(), which the writer issues itself. save() touches the
+// disk only when something changed, and replaces the file atomically, so a crash at any
+// moment leaves the old file or the new one, whole. A file that cannot be read is moved
+// aside as "<name>.corrupt-<unix time>", one line goes to the log and the store starts on
+// whatever could be recovered from it.
+//
+// Main thread only. Registered as a service: engine.services.get<engine::PrefStore>().
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs/pref_value.h"
+
+namespace engine {
+
+class Engine;
+
+class PrefStore {
+ public:
+  // Files above this size are not preference files we wrote: they are set aside unread.
+  static constexpr std::size_t max_file_size = 4u << 20;
+
+  // A store kept in memory only; save() has nowhere to write and just forgets the changes.
+  PrefStore() = default;
+  // Opens `file` (see open()).
+  explicit PrefStore(std::filesystem::path file);
+  PrefStore(const PrefStore&) = delete;
+  PrefStore& operator=(const PrefStore&) = delete;
+  // Unsaved changes are dropped, as they would be if the program were killed.
+  ~PrefStore() = default;
+
+  // Drops the current contents and loads `file`. A missing file is an empty store. Returns
+  // false when the file had to be set aside (its recovered values are then written back at
+  // once, so they survive the next start). Leftover temporaries of a killed save are removed.
+  bool open(std::filesystem::path file);
+  const std::filesystem::path& file() const { return file_; }
+
+  std::int32_t get_int(std::string_view key) const;
+  float get_float(std::string_view key) const;
+  bool has_key(std::string_view key) const;
+
+  // Keys must be valid UTF-8 and floats finite, or the file could not hold them: such a
+  // write is refused with a log line and the store keeps its earlier value.
+  void set_int(std::string_view key, std::int32_t value);
+  void set_float(std::string_view key, float value);
+  // For tests and development; the game never deletes keys. True when the key existed.
+  bool delete_key(std::string_view key);
+
+  // Makes every earlier write durable. True when the file now holds the store (including
+  // when nothing had changed); false when writing failed, in which case the changes stay
+  // pending and the next save tries again.
+  bool save();
+  bool has_unsaved_changes() const { return dirty_; }
+
+  // Every key in sorted order (tests, tools).
+  std::vector<std::string> keys() const;
+  const PrefMap& values() const { return values_; }
+
+  // Registers this store as the engine's preference service, or removes it again.
+  void attach(Engine& engine);
+  void detach(Engine& engine);
+
+ private:
+  void set_value(std::string_view key, PrefValue value);
+  void set_aside(const std::string& problem);
+
+  std::filesystem::path file_;
+  PrefMap values_;
+  bool dirty_ = false;
+  std::string last_save_error_;  // a failing disk is reported once, not at every save
+};
+
+}  // namespace engine
