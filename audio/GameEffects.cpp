@@ -1,0 +1,182 @@
+// The game's short clips: the race opening, the finish jingle, the button and camera
+// clicks, and the rain loop.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "audio/ClipRecipes.h"
+#include "audio/MusicKit.h"
+#include "engine/audio/synth_filter.h"
+
+namespace clips::recipes {
+
+namespace {
+using namespace clips::kit;
+using engine::synth::Biquad;
+using engine::synth::decay_env;
+using engine::synth::Rng;
+using engine::synth::two_pi;
+constexpr int kFxRate = 44100;
+}  // namespace
+
+// The race opening: a bar of swelling chord and tightening snare roll under a noise riser,
+// a bar of kicks and toms climbing, and one last hit with a cymbal.
+engine::ClipPtr race_intro() {
+  const double bpm = 120;
+  const double beats = 8.0;
+  Sequence hits(kMusicRate, bpm, beats), chords(kMusicRate, bpm, beats);
+  auto sn = sound::snare(), k = sound::kick(), t = sound::tom(), cr = sound::crash();
+  // Roll: eighths, then sixteenths, then thirty-seconds, louder and louder.
+  for (double b = 0.0; b < 7.0;) {
+    double step = b < 3.0 ? 0.5 : (b < 5.5 ? 0.25 : 0.125);
+    hits.drum(sn, b, static_cast<float>(0.3 + 0.6 * b / 7.0));
+    b += step;
+  }
+  for (int i = 0; i < 4; ++i) hits.drum(k, 4.0 + i, 0.9f);
+  for (int i = 0; i < 4; ++i) {
+    auto tt = t;
+    tt.tune = -4.0f + 3.0f * i;
+    hits.drum(tt, 6.0 + 0.5 * i, 0.8f);
+  }
+  hits.drum(k, 8.0 - 1e-6, 1.0f);
+  hits.drum(cr, 8.0 - 1e-6, 1.0f);
+  auto br = sound::brass();
+  br.env.attack = 1.5f;
+  chords.chord(br, 0.0, 3.8, {50, 55, 57, 62}, 0.7f);       // Dsus4
+  chords.chord(br, 4.0, 3.6, {50, 54, 57, 62}, 0.8f);       // D
+  auto stab = sound::brass();
+  stab.env = {0.01f, 0.4f, 0.5f, 0.6f};
+  chords.chord(stab, 8.0 - 1e-6, 1.0, {38, 50, 57, 62, 66, 69}, 1.0f);
+  StereoBuffer mix = mix_parts({{hits.render(false), 1.0f}, {chords.render(false), 1.0f}});
+
+  // The riser: noise through a band rising from 300 Hz to 6 kHz, growing to the hit.
+  const double riser_end = 8.0 * 60.0 / bpm;
+  Rng rng(4242);
+  Biquad band;
+  for (size_t i = 0; i < mix.frames() && i / double(mix.rate) < riser_end; ++i) {
+    double t = i / double(mix.rate);
+    double x = t / riser_end;
+    if ((i & 31) == 0) band.set(Biquad::Type::bandpass, 300.0 * std::pow(20.0, x), 1.5, mix.rate);
+    float v = band.process(rng.bipolar()) * static_cast<float>(0.5 * x * x);
+    mix.left[i] += v;
+    mix.right[i] += v;
+  }
+  engine::synth::ReverbSettings room;
+  room.room = 0.6f;
+  room.wet = 0.2f;
+  engine::synth::reverb(mix, room, false, 1.0);
+  mix.master(0.14f);
+  mix.fade_edges(0.005, 0.3);
+  return mix.to_clip("RaceIntro");
+}
+
+// The finish: a bright brass run up a C major chord and a held chord with a cymbal.
+engine::ClipPtr finish_jingle() {
+  const double bpm = 140;
+  Sequence s(kMusicRate, bpm, 6.0);
+  auto br = sound::brass();
+  br.env = {0.01f, 0.2f, 0.8f, 0.3f};
+  br.cutoff = 1400.0f;
+  const double run[] = {60, 64, 67, 72, 76};
+  for (int i = 0; i < 5; ++i) s.note(br, 0.25 * i, 0.22, run[i], 0.8f + 0.05f * i);
+  s.chord(br, 1.5, 2.5, {60, 64, 67, 72, 79}, 1.0f);
+  s.chord(sound::bell(), 1.5, 0.5, {84, 88, 91}, 0.7f, 0.05);
+  s.note(sound::saw_bass(), 1.5, 2.5, 36, 1.0f);
+  auto sn = sound::snare();
+  for (int i = 0; i < 5; ++i) s.drum(sn, 0.25 * i, 0.4f + 0.1f * i);
+  s.drum(sound::kick(), 1.5, 1.0f);
+  s.drum(sound::crash(), 1.5, 1.0f);
+  StereoBuffer mix = s.render(false);
+  engine::synth::ReverbSettings room;
+  room.room = 0.7f;
+  room.wet = 0.25f;
+  engine::synth::reverb(mix, room, false, 1.2);
+  mix.master(0.15f);
+  mix.fade_edges(0.003, 0.4);
+  return mix.to_clip("FinishJingle");
+}
+
+// A button click: a short bright blip on a tiny noise tick, about 40 ms.
+engine::ClipPtr click() {
+  const size_t n = static_cast<size_t>(0.04 * kFxRate);
+  std::vector<float> out(n);
+  Rng rng(99);
+  Biquad hp;
+  hp.set(Biquad::Type::highpass, 3000.0, 0.7, kFxRate);
+  double phase = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    double t = i / double(kFxRate);
+    phase += (2200.0 - 900.0 * t / 0.04) / kFxRate;
+    float blip = static_cast<float>(std::sin(two_pi * phase)) * decay_env(t, 0.008, 0.0008);
+    float tick = hp.process(rng.bipolar()) * decay_env(t, 0.0015, 0.0002);
+    out[i] = 0.5f * blip + 0.35f * tick;
+  }
+  for (size_t i = 0; i < 64; ++i) out[n - 1 - i] *= i / 64.0f;
+  return engine::make_clip(std::move(out), kFxRate, 1, "Click");
+}
+
+// The camera button: a shutter, two quick mechanical clacks with a little body.
+engine::ClipPtr camera_click() {
+  const size_t n = static_cast<size_t>(0.16 * kFxRate);
+  std::vector<float> out(n);
+  Rng rng(1234);
+  Biquad bp1, bp2;
+  bp1.set(Biquad::Type::bandpass, 4200.0, 1.2, kFxRate);
+  bp2.set(Biquad::Type::bandpass, 2600.0, 1.0, kFxRate);
+  for (size_t i = 0; i < n; ++i) {
+    double t = i / double(kFxRate);
+    float noise = rng.bipolar();
+    float first = bp1.process(noise) * decay_env(t, 0.006, 0.0005);
+    float second = bp2.process(noise) * decay_env(t - 0.075, 0.009, 0.0005);
+    float body = static_cast<float>(std::sin(two_pi * 180.0 * t)) * decay_env(t, 0.012, 0.001) * 0.3f;
+    out[i] = 1.6f * first + 1.3f * second + body;
+  }
+  for (size_t i = 0; i < 128; ++i) out[n - 1 - i] *= i / 128.0f;
+  return engine::make_clip(std::move(out), kFxRate, 1, "CameraClick");
+}
+
+// Rain: a bed of filtered noise that breathes slowly, with drops pattering on top. The
+// noise filters run round the loop before the kept pass and the drops wrap, so it loops
+// without a seam.
+engine::ClipPtr rain() {
+  const int rate = kMusicRate;
+  const double seconds = 8.0;
+  const size_t n = static_cast<size_t>(seconds * rate);
+  StereoBuffer out(rate, n);
+  Rng rng(777);
+  for (int ch = 0; ch < 2; ++ch) {
+    std::vector<float> noise(n);
+    for (auto& v : noise) v = rng.bipolar();
+    Biquad lp, hp;
+    lp.set(Biquad::Type::lowpass, 4500.0, 0.6, rate);
+    hp.set(Biquad::Type::highpass, 350.0, 0.6, rate);
+    auto& dst = ch == 0 ? out.left : out.right;
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < n; ++i) dst[i] = hp.process(lp.process(noise[i]));
+    for (size_t i = 0; i < n; ++i) {
+      double t = i / double(rate);
+      // Gusts at whole cycles per loop.
+      double gust = 0.8 + 0.12 * std::sin(two_pi * t / seconds + ch) + 0.08 * std::sin(two_pi * 3.0 * t / seconds);
+      dst[i] *= static_cast<float>(0.35 * gust);
+    }
+  }
+  // Drops: short resonant ticks at random pitches and places, some near, most far.
+  const int drops = 900;
+  for (int d = 0; d < drops; ++d) {
+    size_t at = static_cast<size_t>(rng.uniform() * n);
+    double freq = 1800.0 + 3500.0 * rng.uniform();
+    float level = 0.04f + 0.12f * rng.uniform() * rng.uniform();
+    float pan = rng.bipolar() * 0.8f;
+    size_t len = static_cast<size_t>(0.03 * rate);
+    std::vector<float> drop(len);
+    for (size_t i = 0; i < len; ++i) {
+      double t = i / double(rate);
+      drop[i] = static_cast<float>(std::sin(two_pi * freq * t * (1.0 - 2.0 * t))) * decay_env(t, 0.004, 0.0003);
+    }
+    out.mix_mono(drop, at, level, pan, true);
+  }
+  out.master(0.12f);
+  return out.to_clip("Rain");
+}
+
+}  // namespace clips::recipes

@@ -1,0 +1,287 @@
+#include "engine/audio/audio_system.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_voice.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
+using LoopbackOpenFn = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
+using FormatSupportedFn = ALCboolean(ALC_APIENTRY*)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
+
+ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
+ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// The longest stretch one frame step renders: a stalled frame must not make the next one
+// render minutes of sound.
+constexpr double kMaxStepSeconds = 2.0;
+constexpr int64_t kChunkFrames = 4096;
+
+}  // namespace
+
+AudioSystem::AudioSystem() : AudioSystem(Options{}) {}
+
+AudioSystem::AudioSystem(const Options& options) : options_(options) {
+  bool opened = false;
+  if (!options_.force_null) {
+    if (!options_.headless && !options_.force_loopback) opened = open_device();
+    if (!opened) opened = open_loopback(options_.loopback_rate);
+  }
+  if (!opened) {
+    mode_ = Mode::null;
+    sample_rate_ = 0;
+  }
+  Log::info("audio", std::string("output: ") + mode_name() +
+                         (sample_rate_ ? " at " + std::to_string(sample_rate_) + " Hz" : ""));
+}
+
+AudioSystem::~AudioSystem() {
+  detach();
+  close();
+}
+
+const char* AudioSystem::mode_name() const {
+  switch (mode_) {
+    case Mode::device: return "sound device";
+    case Mode::loopback: return "loopback";
+    case Mode::null: return "null";
+  }
+  return "null";
+}
+
+bool AudioSystem::open_device() {
+  ALCdevice* d = alcOpenDevice(nullptr);
+  if (!d) return false;
+  ALCcontext* c = alcCreateContext(d, nullptr);
+  if (!c) {
+    alcCloseDevice(d);
+    return false;
+  }
+  device_ = d;
+  context_ = c;
+  mode_ = Mode::device;
+  ALCint rate = 0;
+  alcGetIntegerv(d, ALC_FREQUENCY, 1, &rate);
+  sample_rate_ = rate > 0 ? rate : 44100;
+  configure_context();
+  return true;
+}
+
+bool AudioSystem::open_loopback(int rate) {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+  auto open_fn = reinterpret_cast<LoopbackOpenFn>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto supported_fn =
+      reinterpret_cast<FormatSupportedFn>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  auto render_fn = reinterpret_cast<RenderFn>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!open_fn || !supported_fn || !render_fn) return false;
+  ALCdevice* d = open_fn(nullptr);
+  if (!d) return false;
+  rate = std::clamp(rate, 8000, 192000);
+  float_output_ = supported_fn(d, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT) == ALC_TRUE;
+  if (!float_output_ && supported_fn(d, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT) != ALC_TRUE) {
+    alcCloseDevice(d);
+    return false;
+  }
+  // Plain stereo with no limiter and no HRTF, so what is captured is the straight mix.
+  std::vector<ALCint> attrs = {ALC_FREQUENCY, rate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT, float_output_ ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT};
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+  attrs.insert(attrs.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+#endif
+#ifdef ALC_HRTF_SOFT
+  attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
+#endif
+  attrs.push_back(0);
+  ALCcontext* c = alcCreateContext(d, attrs.data());
+  if (!c) {
+    alcCloseDevice(d);
+    return false;
+  }
+  device_ = d;
+  context_ = c;
+  render_fn_ = reinterpret_cast<void*>(render_fn);
+  mode_ = Mode::loopback;
+  sample_rate_ = rate;
+  configure_context();
+  return true;
+}
+
+void AudioSystem::configure_context() {
+  make_current();
+  // Game sounds are not placed in space: no distance attenuation.
+  alDistanceModel(AL_NONE);
+  alListenerf(AL_GAIN, master_volume_);
+  float_buffers_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+  alGetError();
+}
+
+void AudioSystem::close() {
+  // Voices that outlive the system carry on by themselves.
+  for (AudioVoice* v : std::vector<AudioVoice*>(voices_)) v->orphan();
+  voices_.clear();
+  if (context_) {
+    make_current();
+    for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.id);
+    if (alcGetCurrentContext() == ctx(context_)) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(ctx(context_));
+  }
+  buffers_.clear();
+  if (device_) alcCloseDevice(dev(device_));
+  context_ = nullptr;
+  device_ = nullptr;
+  mode_ = Mode::null;
+}
+
+void AudioSystem::attach(Engine& engine) {
+  detach();
+  engine_ = &engine;
+  engine.services.put<AudioSystem>(this);
+  hook_token_ = std::make_shared<AudioSystem*>(this);
+  std::weak_ptr<AudioSystem*> token = hook_token_;
+  Engine* e = &engine;
+  // After the GUI pass: everything this frame asked to play is in, mix the frame.
+  engine.hooks.gui_end.push_back([token, e] {
+    if (auto t = token.lock(); t && *t) (*t)->advance(e->clock.delta_time());
+  });
+  engine.asset_freers.push_back([token] {
+    if (auto t = token.lock(); t && *t) (*t)->free_unused_buffers();
+  });
+}
+
+void AudioSystem::detach() {
+  if (!engine_) return;
+  if (engine_->services.get<AudioSystem>() == this) engine_->services.remove<AudioSystem>();
+  if (hook_token_) *hook_token_ = nullptr;
+  hook_token_.reset();
+  engine_ = nullptr;
+}
+
+void AudioSystem::set_master_volume(float volume) {
+  master_volume_ = std::max(0.0f, volume);
+  if (make_current()) alListenerf(AL_GAIN, master_volume_);
+}
+
+bool AudioSystem::make_current() const {
+  if (!context_) return false;
+  if (alcGetCurrentContext() != ctx(context_)) alcMakeContextCurrent(ctx(context_));
+  return true;
+}
+
+void AudioSystem::advance(double seconds) {
+  if (!(seconds > 0.0)) return;
+  seconds = std::min(seconds, kMaxStepSeconds);
+  for (AudioVoice* v : voices_)
+    if (!v->on_device()) v->advance(seconds);
+  if (mode_ != Mode::loopback) return;
+  sample_carry_ += seconds * sample_rate_;
+  auto frames = static_cast<int64_t>(std::floor(sample_carry_));
+  sample_carry_ -= static_cast<double>(frames);
+  render(frames);
+}
+
+void AudioSystem::render(int64_t frames) {
+  if (frames <= 0 || !render_fn_ || !make_current()) return;
+  auto fn = reinterpret_cast<RenderFn>(render_fn_);
+  while (frames > 0) {
+    int64_t n = std::min(frames, kChunkFrames);
+    scratch_.resize(static_cast<size_t>(n) * output_channels);
+    if (float_output_) {
+      fn(dev(device_), scratch_.data(), static_cast<ALCsizei>(n));
+    } else {
+      scratch16_.resize(scratch_.size());
+      fn(dev(device_), scratch16_.data(), static_cast<ALCsizei>(n));
+      for (size_t i = 0; i < scratch16_.size(); ++i) scratch_[i] = scratch16_[i] / 32768.0f;
+    }
+    if (capturing_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.end());
+    frames -= n;
+  }
+}
+
+std::vector<float> AudioSystem::take_captured() {
+  std::vector<float> out;
+  out.swap(captured_);
+  return out;
+}
+
+unsigned AudioSystem::buffer_for(const ClipPtr& clip) {
+  if (!clip || clip->empty() || !make_current()) return 0;
+  auto it = buffers_.find(clip.get());
+  if (it != buffers_.end()) {
+    if (it->second.clip.lock() == clip) return it->second.id;
+    // The address was reused by a new clip: the old buffer is unused by now.
+    alDeleteBuffers(1, &it->second.id);
+    buffers_.erase(it);
+  }
+  alGetError();
+  ALuint id = 0;
+  alGenBuffers(1, &id);
+  if (alGetError() != AL_NO_ERROR || id == 0) return 0;
+  const auto& s = clip->samples();
+  bool stereo = clip->channels() == 2;
+  if (float_buffers_) {
+    alBufferData(id, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, s.data(),
+                 static_cast<ALsizei>(s.size() * sizeof(float)), clip->sample_rate());
+  } else {
+    std::vector<int16_t> pcm(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f));
+    alBufferData(id, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sample_rate());
+  }
+  if (alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &id);
+    return 0;
+  }
+  buffers_[clip.get()] = Buffer{clip, id};
+  return id;
+}
+
+void AudioSystem::free_unused_buffers() {
+  if (!make_current()) return;
+  for (auto it = buffers_.begin(); it != buffers_.end();) {
+    if (it->second.clip.expired()) {
+      alDeleteBuffers(1, &it->second.id);
+      it = buffers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+unsigned AudioSystem::new_source() {
+  if (!make_current()) return 0;
+  alGetError();
+  ALuint id = 0;
+  alGenSources(1, &id);
+  if (alGetError() != AL_NO_ERROR) return 0;
+  // Heard as is, centred on the listener.
+  alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(id, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  return id;
+}
+
+void AudioSystem::delete_source(unsigned source) {
+  if (source == 0 || !make_current()) return;
+  ALuint id = source;
+  alSourceStop(id);
+  alSourcei(id, AL_BUFFER, 0);
+  alDeleteSources(1, &id);
+}
+
+void AudioSystem::register_voice(AudioVoice* voice) { voices_.push_back(voice); }
+
+void AudioSystem::unregister_voice(AudioVoice* voice) {
+  voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end());
+}
+
+}  // namespace engine

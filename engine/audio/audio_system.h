@@ -1,0 +1,121 @@
+#pragma once
+// The audio service. It opens the sound card when there is one; headless, or when there is
+// none, it opens an OpenAL Soft loopback device and renders exactly `rate x frame duration`
+// samples each frame, so sources advance in game time and a test can keep the mix in
+// memory. Without OpenAL at all it runs in a null mode where voices still track playing
+// state and position, so game logic behaves the same. It never fails and never blocks.
+//
+//   engine::Engine engine;
+//   engine::AudioSystem audio;      // declared after the engine: goes first at shutdown
+//   audio.attach(engine);           // registers the service and the per-frame hook
+//
+// Everything runs on the main thread.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+class Engine;
+class AudioVoice;
+
+class AudioSystem {
+ public:
+  enum class Mode { device, loopback, null };
+
+  struct Options {
+    // Headless always renders through the loopback device (no sound card is touched).
+    bool headless = true;
+    // Forces a mode; when empty the system picks device, then loopback, then null.
+    bool force_null = false;
+    bool force_loopback = false;
+    int loopback_rate = 44100;
+  };
+
+  AudioSystem();
+  explicit AudioSystem(const Options& options);
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+  ~AudioSystem();
+
+  // Registers the service in the engine and hooks the per-frame mixing step.
+  void attach(Engine& engine);
+  void detach();
+
+  Mode mode() const { return mode_; }
+  const char* mode_name() const;
+  // Output rate (the loopback rate; the device's own rate; 0 in null mode).
+  int sample_rate() const { return sample_rate_; }
+  static constexpr int output_channels = 2;
+
+  // Listener gain over every voice.
+  void set_master_volume(float volume);
+  float master_volume() const { return master_volume_; }
+
+  // The per-frame step for `seconds` of game time: the loopback device renders that much
+  // output, voices without a device source advance their position.
+  void advance(double seconds);
+
+  // Capture of the loopback mix: interleaved stereo floats, appended while enabled.
+  void set_capture(bool on) { capturing_ = on; }
+  bool capturing() const { return capturing_; }
+  const std::vector<float>& captured() const { return captured_; }
+  std::vector<float> take_captured();
+  void clear_captured() { captured_.clear(); }
+
+  // Deletes device buffers of clips that nobody holds any more.
+  void free_unused_buffers();
+  size_t buffer_count() const { return buffers_.size(); }
+  size_t voice_count() const { return voices_.size(); }
+
+  // --- used by AudioVoice -------------------------------------------------------------
+  // Makes this system's context current; false when there is no device.
+  bool make_current() const;
+  // The device buffer holding the clip (uploaded on first use); 0 when there is none.
+  unsigned buffer_for(const ClipPtr& clip);
+  // A fresh source, or 0 (null mode, or the device is out of sources).
+  unsigned new_source();
+  void delete_source(unsigned source);
+  void register_voice(AudioVoice* voice);
+  void unregister_voice(AudioVoice* voice);
+
+ private:
+  bool open_device();
+  bool open_loopback(int rate);
+  void configure_context();
+  void close();
+  void render(int64_t frames);
+
+  struct Buffer {
+    std::weak_ptr<const AudioClip> clip;
+    unsigned id = 0;
+  };
+
+  Options options_;
+  Mode mode_ = Mode::null;
+  void* device_ = nullptr;   // ALCdevice*
+  void* context_ = nullptr;  // ALCcontext*
+  void* render_fn_ = nullptr;
+  int sample_rate_ = 0;
+  bool float_buffers_ = false;
+  bool float_output_ = false;
+  float master_volume_ = 1.0f;
+  double sample_carry_ = 0.0;
+
+  bool capturing_ = false;
+  std::vector<float> captured_;
+  std::vector<float> scratch_;
+  std::vector<int16_t> scratch16_;
+
+  std::unordered_map<const AudioClip*, Buffer> buffers_;
+  std::vector<AudioVoice*> voices_;
+
+  Engine* engine_ = nullptr;
+  std::shared_ptr<AudioSystem*> hook_token_;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// A car engine's voice: two looping firing sounds (a dark one for low revolutions and light
+// load, a bright one for high revolutions and full throttle) pitched with the revolutions
+// and crossfaded by revolutions, load and gear. Disabled it is silent and not playing.
+//
+//   engine::EngineSoundVoice voice(engine);   // uses the engine's audio service, if any
+//   voice.set_state(revolutions01, throttle01, gear);   // every frame
+//   voice.set_enabled(false);                            // pause menu, race over
+#include <memory>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_voice.h"
+
+namespace engine {
+
+class Engine;
+class AudioSystem;
+
+class EngineSoundVoice {
+ public:
+  struct Settings {
+    float idle_hz = 26.0f;      // firing rate at revolutions 0 (about 800 rpm, four cylinders)
+    float redline_hz = 230.0f;  // firing rate at revolutions 1 (about 7000 rpm)
+    float volume = 1.0f;
+  };
+
+  explicit EngineSoundVoice(Engine& engine);
+  explicit EngineSoundVoice(AudioSystem* system);
+  EngineSoundVoice(AudioSystem* system, const Settings& settings);
+  EngineSoundVoice(const EngineSoundVoice&) = delete;
+  EngineSoundVoice& operator=(const EngineSoundVoice&) = delete;
+  ~EngineSoundVoice();
+
+  // revolutions 0 (idle) .. 1 (redline); throttle 0..1; gear < 0 reverse, 0 neutral.
+  void set_state(float revolutions, float throttle, int gear);
+  void set_revolutions(float revolutions);
+  void set_throttle(float throttle);
+  void set_gear(int gear);
+  void set_volume(float volume);
+  void set_enabled(bool enabled);
+  bool enabled() const { return enabled_; }
+  bool is_playing() const;
+
+  float revolutions() const { return revolutions_; }
+  int gear() const { return gear_; }
+  // The firing rate now sounding, in Hz.
+  float firing_hz() const;
+  float low_gain() const { return low_gain_; }
+  float high_gain() const { return high_gain_; }
+
+  // Moves self-tracked voices on when there is no audio system (tests, tools).
+  void advance(double seconds);
+
+  // The two loops (made once, shared by every voice).
+  static ClipPtr low_loop();
+  static ClipPtr high_loop();
+  static constexpr int low_base_hz = 40;
+  static constexpr int high_base_hz = 80;
+
+ private:
+  void apply();
+
+  Settings settings_;
+  std::unique_ptr<AudioVoice> low_, high_;
+  float revolutions_ = 0.0f;
+  float throttle_ = 0.0f;
+  int gear_ = 0;
+  bool enabled_ = true;
+  float low_gain_ = 0.0f, high_gain_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// A tiny sequencer: notes and drum hits placed on a beat grid at a tempo, rendered into a
+// stereo buffer. A looping sequence is exactly its length long and the tails of the last
+// notes wrap round to the start, so the loop has no seam.
+//
+//   Sequence s(32000, 120, 16);          // 16 beats at 120 BPM = 8 s
+//   s.note(bass, 0, 1, 40);              // beat 0, one beat long, MIDI E2
+//   s.drum(kick, 0); s.drum(hat, 0.5);
+//   StereoBuffer b = s.render(true);
+#include <vector>
+
+#include "engine/audio/synth_buffer.h"
+#include "engine/audio/synth_instrument.h"
+
+namespace engine::synth {
+
+class Sequence {
+ public:
+  Sequence(int rate, double bpm, double beats);
+
+  int rate() const { return rate_; }
+  double bpm() const { return bpm_; }
+  double beats() const { return beats_; }
+  double seconds_per_beat() const { return 60.0 / bpm_; }
+  double seconds() const { return beats_ * seconds_per_beat(); }
+  size_t frames() const;
+
+  // Delays every off-beat eighth by `amount` of an eighth (0 straight, 0.33 shuffle).
+  void set_swing(double amount) { swing_ = amount; }
+
+  void note(const Instrument& instrument, double beat, double length_beats, double midi,
+            float velocity = 1.0f);
+  void drum(const Instrument& instrument, double beat, float velocity = 1.0f);
+  // Several notes at once; `strum` beats between successive notes.
+  void chord(const Instrument& instrument, double beat, double length_beats,
+             const std::vector<double>& midi, float velocity = 1.0f, double strum = 0.0);
+
+  size_t event_count() const { return events_.size(); }
+
+  // With `loop` the buffer is exactly frames() long and tails wrap; otherwise it grows to
+  // hold the longest tail.
+  StereoBuffer render(bool loop) const;
+
+ private:
+  struct Event {
+    Instrument instrument;
+    double beat;
+    double length;
+    double midi;
+    float velocity;
+  };
+  double swung(double beat) const;
+
+  int rate_;
+  double bpm_;
+  double beats_;
+  double swing_ = 0.0;
+  std::vector<Event> events_;
+};
+
+// Renders several parts at once on worker threads, in the given order.
+std::vector<StereoBuffer> render_all(const std::vector<const Sequence*>& parts, bool loop);
+
+}  // namespace engine::synth
