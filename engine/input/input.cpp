@@ -1,0 +1,304 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+Input::Input() : keys_(static_cast<size_t>(key_count)) {}
+
+Input::~Input() {
+  detach();
+  close_devices();
+}
+
+void Input::attach(Engine& engine) {
+  if (engine_) detach();
+  engine_ = &engine;
+  engine.services.put<Input>(this);
+  // The hook reaches this object through a shared slot that detach empties, so a hook
+  // left in the engine's list after detach does nothing.
+  hook_target_ = std::make_shared<Input*>(this);
+  engine.hooks.read_input.push_back([target = hook_target_] {
+    if (Input* self = *target) self->read_frame(self->engine_->clock.unscaled_delta_time());
+  });
+}
+
+void Input::detach() {
+  if (!engine_) return;
+  if (engine_->services.get<Input>() == this) engine_->services.remove<Input>();
+  *hook_target_ = nullptr;
+  hook_target_.reset();
+  engine_ = nullptr;
+}
+
+glm::ivec2 Input::screen_size() const {
+  if (screen_size_source) return screen_size_source();
+  return fixed_screen_;
+}
+
+glm::vec2 Input::point_on_screen(glm::vec2 fraction) const {
+  glm::ivec2 s = screen_size();
+  return {fraction.x * static_cast<float>(s.x), fraction.y * static_cast<float>(s.y)};
+}
+
+// --- injection ---
+
+void Input::touch_down(int finger, glm::vec2 position) {
+  queue_.push_back({RawEvent::Kind::touch_down, finger, position});
+}
+void Input::touch_move(int finger, glm::vec2 position) {
+  queue_.push_back({RawEvent::Kind::touch_move, finger, position});
+}
+void Input::touch_up(int finger) { queue_.push_back({RawEvent::Kind::touch_up, finger}); }
+void Input::touch_cancel(int finger) { queue_.push_back({RawEvent::Kind::touch_cancel, finger}); }
+void Input::tap(int finger, glm::vec2 position) {
+  touch_down(finger, position);
+  touch_up(finger);
+}
+void Input::key_down(Key key) {
+  queue_.push_back({RawEvent::Kind::key_down, 0, {}, key});
+}
+void Input::key_up(Key key) { queue_.push_back({RawEvent::Kind::key_up, 0, {}, key}); }
+
+void Input::set_acceleration(glm::vec3 acceleration) {
+  acceleration_ = acceleration;
+  keyboard_tilting_ = false;  // the new reading stands until a key or the stick tilts again
+  stick_tilting_ = false;
+}
+
+void Input::scroll_wheel(glm::vec2 notches) { wheel_pending_ += notches; }
+
+void Input::set_mouse_position(glm::vec2 position) {
+  has_mouse_position_ = true;
+  mouse_position_ = position;
+}
+
+void Input::release_all() {
+  for (int k = 1; k < key_count; ++k)
+    if (keys_[static_cast<size_t>(k)].held) key_up(static_cast<Key>(k));
+  // Keys queued to go down but not yet applied go up after them.
+  for (const RawEvent& e : std::vector<RawEvent>(queue_.begin(), queue_.end()))
+    if (e.kind == RawEvent::Kind::key_down) key_up(e.key);
+  for (int finger : tracker_.down_fingers())
+    if (finger < accelerator_finger) touch_cancel(finger);
+  stick_ = {};
+  left_trigger_ = right_trigger_ = 0.0f;
+}
+
+// --- the frame ---
+
+void Input::read_frame(float frame_seconds) {
+  clock_ = engine_ ? engine_->clock.real_time() : clock_ + frame_seconds;
+  tracker_.begin_frame();
+  for (auto& k : keys_) k.pressed = k.released = false;
+  wheel_ = wheel_pending_;
+  wheel_pending_ = {};
+
+  run_script();
+  read_sensors();
+
+  // Apply the queued events in order. An event that cannot happen in this frame (a second
+  // phase for the same finger or key) waits for the next one, and so does everything
+  // after it on the same finger or key, so their order is kept.
+  std::deque<RawEvent> pending;
+  pending.swap(queue_);
+  std::vector<std::pair<int, int>> blocked;  // (0, finger) or (1, key)
+  while (!pending.empty()) {
+    RawEvent e = pending.front();
+    pending.pop_front();
+    bool is_key = e.kind == RawEvent::Kind::key_down || e.kind == RawEvent::Kind::key_up;
+    std::pair<int, int> channel{is_key ? 1 : 0, is_key ? static_cast<int>(e.key) : e.finger};
+    if (std::find(blocked.begin(), blocked.end(), channel) != blocked.end() ||
+        !apply(e, pending)) {
+      blocked.push_back(channel);
+      queue_.push_back(e);
+    }
+  }
+
+  update_tilt(frame_seconds);
+  update_axes(frame_seconds);
+  tracker_.end_frame(frame_seconds);
+}
+
+bool Input::apply(const RawEvent& e, std::deque<RawEvent>& pending) {
+  using K = RawEvent::Kind;
+  switch (e.kind) {
+    case K::touch_down: return tracker_.apply(TouchTracker::Op::down, e.finger, e.position);
+    case K::touch_move: return tracker_.apply(TouchTracker::Op::move, e.finger, e.position);
+    case K::touch_up: return tracker_.apply(TouchTracker::Op::up, e.finger);
+    case K::touch_cancel: return tracker_.apply(TouchTracker::Op::cancel, e.finger);
+    case K::key_down:
+    case K::key_up: {
+      KeyState& k = keys_[static_cast<size_t>(e.key)];
+      bool down = e.kind == K::key_down;
+      if (down == k.held) return true;                  // a repeat, or up without down
+      if (down ? k.released : k.pressed) return false;  // second change in one frame
+      k.held = down;
+      (down ? k.pressed : k.released) = true;
+      on_key(e.key, down, pending);
+      return true;
+    }
+  }
+  return true;
+}
+
+// What the keys stand in for on a phone.
+void Input::on_key(Key key, bool down, std::deque<RawEvent>& pending) {
+  switch (key) {
+    case Key::up:
+      hold(accelerator_finger, hold_key_primary, down, settings.accelerator_point, pending);
+      break;
+    case Key::w:
+      hold(accelerator_finger, hold_key_secondary, down, settings.accelerator_point, pending);
+      break;
+    case Key::down:
+      hold(brake_finger, hold_key_primary, down, settings.brake_point, pending);
+      break;
+    case Key::s:
+      hold(brake_finger, hold_key_secondary, down, settings.brake_point, pending);
+      break;
+    case Key::gamepad_right_trigger:
+      hold(accelerator_finger, hold_trigger, down, settings.accelerator_point, pending);
+      break;
+    case Key::gamepad_left_trigger:
+      hold(brake_finger, hold_trigger, down, settings.brake_point, pending);
+      break;
+    case Key::c:
+    case Key::gamepad_a:
+    case Key::gamepad_x:
+      if (down) push_tap(camera_tap_finger, settings.camera_tap_point, pending);
+      break;
+    case Key::escape:
+    case Key::p:
+    case Key::gamepad_start:
+      if (down) push_tap(pause_tap_finger, settings.pause_tap_point, pending);
+      break;
+    default:
+      break;
+  }
+}
+
+// A pedal touch is down while any of its holders is; the first holder puts it down and
+// the last one lifts it.
+void Input::hold(int finger, unsigned holder, bool on, glm::vec2 point,
+                 std::deque<RawEvent>& pending) {
+  unsigned& holders = finger == accelerator_finger ? accelerator_holders_ : brake_holders_;
+  unsigned before = holders;
+  holders = on ? holders | holder : holders & ~holder;
+  if (before == 0 && holders != 0)
+    pending.push_front({RawEvent::Kind::touch_down, finger, point_on_screen(point)});
+  else if (before != 0 && holders == 0)
+    pending.push_front({RawEvent::Kind::touch_up, finger});
+}
+
+void Input::push_tap(int finger, glm::vec2 point, std::deque<RawEvent>& pending) {
+  glm::vec2 p = point_on_screen(point);
+  // Processed next: the down happens now, the up (refused in this frame) on the next.
+  pending.push_front({RawEvent::Kind::touch_up, finger});
+  pending.push_front({RawEvent::Kind::touch_down, finger, p});
+}
+
+void Input::update_tilt(float frame_seconds) {
+  bool left = key_held(Key::left) || key_held(Key::a);
+  bool right = key_held(Key::right) || key_held(Key::d);
+  float target = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
+  if (target != 0.0f) keyboard_tilting_ = true;
+
+  float x = acceleration_.x;
+  bool wrote = false;
+  if (keyboard_tilting_) {
+    float step = settings.tilt_rate * frame_seconds;
+    x = std::abs(target - x) <= step ? target : x + std::copysign(step, target - x);
+    if (target == 0.0f && x == 0.0f) keyboard_tilting_ = false;
+    wrote = true;
+  }
+  // The stick is a hand on the wheel: where it points is the tilt.
+  if (std::abs(stick_.x) > settings.stick_dead_zone) {
+    stick_tilting_ = true;
+    if (!keyboard_tilting_ || target == 0.0f) x = std::clamp(stick_.x, -1.0f, 1.0f);
+    wrote = true;
+  } else if (stick_tilting_) {
+    stick_tilting_ = false;
+    if (!keyboard_tilting_) x = 0.0f;
+    wrote = true;
+  }
+  if (wrote) {
+    // A phone lying face up, turned about its long axis by the tilt.
+    acceleration_ = {x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x))};
+  }
+}
+
+void Input::update_axes(float frame_seconds) {
+  float stick_y = -stick_.y;  // SDL's stick y grows downward
+  horizontal.dead_zone = vertical.dead_zone = settings.stick_dead_zone;
+  horizontal.update(key_held(Key::left) || key_held(Key::a) || key_held(Key::gamepad_dpad_left),
+                    key_held(Key::right) || key_held(Key::d) || key_held(Key::gamepad_dpad_right),
+                    stick_.x, frame_seconds);
+  vertical.update(key_held(Key::down) || key_held(Key::s) || key_held(Key::gamepad_dpad_down),
+                  key_held(Key::up) || key_held(Key::w) || key_held(Key::gamepad_dpad_up),
+                  stick_y, frame_seconds);
+}
+
+float Input::axis(std::string_view name) const {
+  if (name == "Horizontal") return horizontal.value();
+  if (name == "Vertical") return vertical.value();
+  if (std::find(unknown_axes_logged_.begin(), unknown_axes_logged_.end(), name) ==
+      unknown_axes_logged_.end()) {
+    unknown_axes_logged_.emplace_back(name);
+    Log::warn("input", "no input axis named \"" + std::string(name) + "\"");
+  }
+  return 0.0f;
+}
+
+float Input::axis_raw(std::string_view name) const {
+  if (name == "Horizontal") return horizontal.raw();
+  if (name == "Vertical") return vertical.raw();
+  return axis(name);
+}
+
+// --- scripts ---
+
+void Input::play_script(InputScript script) {
+  script_ = std::move(script);
+  script_next_ = 0;
+  script_started_ = false;
+}
+
+void Input::run_script() {
+  if (script_finished()) return;
+  if (!script_started_) {
+    // Time 0 is the frame the script starts in.
+    script_start_ = clock_;
+    script_started_ = true;
+  }
+  double now = clock_ - script_start_ + 1e-6;
+  glm::ivec2 s = screen_size();
+  while (script_next_ < script_.events.size() && script_.events[script_next_].time <= now) {
+    const ScriptEvent& e = script_.events[script_next_++];
+    glm::vec2 p = e.point.to_pixels(s.x, s.y);
+    using K = ScriptEvent::Kind;
+    switch (e.kind) {
+      case K::touch_down: touch_down(e.finger, p); break;
+      case K::touch_move: touch_move(e.finger, p); break;
+      case K::touch_up: touch_up(e.finger); break;
+      case K::touch_cancel: touch_cancel(e.finger); break;
+      case K::touch_tap: tap(e.finger, p); break;
+      case K::key_down: key_down(e.key); break;
+      case K::key_up: key_up(e.key); break;
+      case K::key_tap:
+        key_down(e.key);
+        key_up(e.key);
+        break;
+      case K::accel: set_acceleration(e.acceleration); break;
+      case K::quit:
+        if (engine_) engine_->quit_requested = true;
+        break;
+    }
+  }
+}
+
+}  // namespace engine
