@@ -1,0 +1,36 @@
+#pragma once
+// The whole game wired together: the engine, its platform modules, the preference store
+// and every scene of the game. The program runs it in a window or headless; scenario
+// tests run it headless with scripted input.
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/core/engine.h"
+
+namespace quendal {
+
+class Game {
+ public:
+  explicit Game(const Options& options);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Runs until the player quits, the frame limit is reached or a screenshot is saved.
+  // Returns the process exit code.
+  int run();
+  // One frame (headless: the fixed frame duration).
+  void frame();
+
+  engine::Engine& engine() { return engine_; }
+  bool windowed() const { return windowed_; }
+
+ private:
+  struct Modules;
+  Options options_;
+  engine::Engine engine_;
+  std::unique_ptr<Modules> modules_;
+  bool windowed_ = false;
+};
+
+}  // namespace quendal

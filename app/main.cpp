@@ -1,0 +1,23 @@
+// quendal: the game. See --help.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto options = quendal::parse_options(args, error);
+  if (!options) {
+    std::fprintf(stderr, "quendal: %s\n", error.c_str());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(quendal::usage_text(), stdout);
+    return 0;
+  }
+  quendal::Game game(*options);
+  return game.run();
+}

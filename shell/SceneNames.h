@@ -1,0 +1,19 @@
+#pragma once
+// The names of the game's scenes.
+#include <string>
+
+namespace quendal::scenes {
+
+inline const std::string kBoot = "Boot";
+inline const std::string kMainMenu = "MenuReal";
+inline const std::string kLevelList = "StoreLevelReal";
+inline const std::string kCarStore = "StoreCarsLevel";
+inline const std::string kLoading = "Loading";
+// Names only the older level list leads to; they forward to the current screens.
+inline const std::string kOldMenu = "Menu";
+inline const std::string kOldLevelList = "StoreLevel";
+
+inline std::string level(int n) { return "Level" + std::to_string(n); }
+constexpr int kLevelCount = 30;
+
+}  // namespace quendal::scenes

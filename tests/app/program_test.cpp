@@ -1,0 +1,126 @@
+// The quendal program as a player or a script starts it: options, exit codes, the log and
+// the preference file it leaves behind.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/pref_store.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs the program with an argument list (never through a shell).
+Outcome run_program(const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  fs::path tmp = fs::temp_directory_path() / ("quendal-prog-" + std::to_string(::getpid()));
+  fs::create_directories(tmp);
+  std::string out_file = (tmp / "out").string(), err_file = (tmp / "err").string();
+  std::vector<std::string> full = {QUENDAL_PROGRAM};
+  full.insert(full.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : full) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  Outcome r;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  auto slurp = [](const std::string& f) {
+    std::ifstream in(f);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  r.out = slurp(out_file);
+  r.err = slurp(err_file);
+  fs::remove_all(tmp);
+  return r;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = std::filesystem::temp_directory_path() /
+           ("quendal-data-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(data);
+  }
+  void TearDown() override { std::filesystem::remove_all(data); }
+  std::filesystem::path data;
+};
+
+}  // namespace
+
+TEST_F(Program, FirstHeadlessRunLeavesTheFirstRunKeysAndOpensTheMenu) {
+  Outcome r = run_program({"--headless", "--frames", "10", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scene: MenuReal"), std::string::npos) << r.err;
+  engine::PrefStore store(data / "prefs.json");
+  EXPECT_EQ(store.get_int("OnlyOnce"), 22);
+  EXPECT_EQ(store.get_int("OnlyOnceA"), 22);
+  EXPECT_EQ(store.get_int("OnlyOnceV"), 22);
+  EXPECT_EQ(store.get_float("Level50YT"), 300.0f);
+  EXPECT_TRUE(store.has_key("Level1ST"));
+  EXPECT_EQ(store.get_float("Accelerometer"), 1.2f);
+
+  // A second run keeps what the player changed.
+  store.set_float("Accelerometer", 0.7f);
+  store.save();
+  r = run_program({"--headless", "--frames", "3", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  engine::PrefStore again(data / "prefs.json");
+  EXPECT_EQ(again.get_float("Accelerometer"), 0.7f);
+}
+
+TEST_F(Program, StartsInTheSceneItIsGiven) {
+  Outcome r = run_program({"--headless", "--frames", "2", "--data-dir", data.string(), "--scene",
+                       "StoreLevelReal"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scene: StoreLevelReal"), std::string::npos);
+  EXPECT_EQ(r.err.find("scene: Boot"), std::string::npos);
+}
+
+TEST_F(Program, BadCommandLinesExitWith2AndOneClearLine) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},         {"--frames"},           {"--frames", "ten"}, {"--frames", "-1"},
+      {"--window", "big"}, {"--window", "10x10"},  {"--at", "soon"},    {"--level", "0"},
+      {"--scene", ""},     {"--headless", "--screenshot", "x.png"},
+  };
+  for (const auto& args : cases) {
+    Outcome r = run_program(args);
+    EXPECT_EQ(r.code, 2) << args[0];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("quendal: ", 0), 0u) << r.err;
+  }
+}
+
+TEST_F(Program, HelpListsTheOptions) {
+  Outcome r = run_program({"--help"});
+  EXPECT_EQ(r.code, 0);
+  for (const char* option : {"--headless", "--frames", "--data-dir", "--scene", "--input",
+                             "--screenshot", "--autoplay"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}

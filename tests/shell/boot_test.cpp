@@ -1,0 +1,124 @@
+// The boot scene writes the first-run defaults in three independently marked blocks,
+// saves once, and opens the main menu.
+#include <cmath>
+
+#include "shell/FirstScene2BLoaded.h"
+#include "shell/GameScenes.h"
+#include "tests/shell/ShellFixture.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using quendal::testing::ShellFixture;
+
+namespace {
+
+class Boot : public ShellFixture {
+ protected:
+  void boot() {
+    e->scenes.load_now(*e, "Boot");
+    frames(1);
+  }
+};
+
+}  // namespace
+
+TEST_F(Boot, FreshStoreGetsEveryFirstRunValueAndOpensTheMenu) {
+  boot();
+  EXPECT_EQ(e->scenes.current(), "MenuReal");
+  auto table = quendal::load_best_times(std::string(QUENDAL_CONTENT_DIR) + "/boot.json");
+  ASSERT_GE(table.size(), 51u);
+
+  // The store on disk, read by a new store: the boot saved.
+  engine::PrefStore disk(dir / "prefs.json");
+  for (int n = 1; n <= 50; ++n) {
+    std::string level = "Level" + std::to_string(n);
+    EXPECT_EQ(disk.get_float(level + "YT"), 300.0f) << level;
+    EXPECT_EQ(disk.get_float(level + "ST"), table[n]) << level;
+  }
+  EXPECT_FALSE(disk.has_key("Level51ST"));
+  struct IntKey {
+    const char* key;
+    int value;
+  } ints[] = {{"OnlyOnce", 22},      {"OnlyOnceA", 22},     {"OnlyOnceV", 22},
+              {"AntiAliasing", 2},   {"ControlSystem", 2},  {"PopupBox", 0},
+              {"TractionControl", 28}, {"AntiLock", 0},     {"ESP", 28},
+              {"MyQualityDone", 2},  {"newOptions", 1},     {"RateGame", 0},
+              {"GoodDevice", 0},     {"ControllingD", 0}};
+  for (auto k : ints) {
+    EXPECT_TRUE(disk.has_key(k.key)) << k.key;
+    EXPECT_EQ(disk.get_int(k.key), k.value) << k.key;
+  }
+  struct FloatKey {
+    const char* key;
+    float value;
+  } floats[] = {{"Accelerometer", 1.2f}, {"MusicV", 0.5f}, {"AudioV", 0.5f}};
+  for (auto k : floats) EXPECT_EQ(disk.get_float(k.key), k.value) << k.key;
+  for (const char* absent : {"LevelSelected", "SelectedCar", "QuendalHighwayLevel", "ABS", "TC"})
+    EXPECT_FALSE(disk.has_key(absent)) << absent;
+}
+
+TEST_F(Boot, SecondBootWritesNoDefaults) {
+  boot();
+  store->set_float("Accelerometer", 2.5f);
+  store->set_int("AntiAliasing", 4);
+  store->set_float("Level3ST", 41.0f);
+  store->save();
+  open_store();
+  boot();
+  EXPECT_EQ(store->get_float("Accelerometer"), 2.5f);
+  EXPECT_EQ(store->get_int("AntiAliasing"), 4);
+  EXPECT_EQ(store->get_float("Level3ST"), 41.0f);
+}
+
+TEST_F(Boot, MissingLaterMarkersRunOnlyTheirBlocks) {
+  store->set_int("OnlyOnce", 22);
+  store->set_float("Level1YT", 77.0f);
+  store->set_float("Level1ST", 55.0f);
+  store->set_int("AntiAliasing", 4);
+  store->set_float("MusicV", 0.1f);
+  store->save();
+  open_store();
+  boot();
+  EXPECT_EQ(store->get_int("AntiAliasing"), 2);
+  EXPECT_EQ(store->get_int("ControllingD"), 0);
+  EXPECT_EQ(store->get_int("OnlyOnceA"), 22);
+  EXPECT_EQ(store->get_int("OnlyOnceV"), 22);
+  EXPECT_EQ(store->get_float("Level1YT"), 77.0f) << "block 1 did not run";
+  EXPECT_EQ(store->get_float("Level1ST"), 55.0f);
+  EXPECT_EQ(store->get_float("MusicV"), 0.1f);
+  EXPECT_FALSE(store->has_key("Accelerometer"));
+}
+
+TEST_F(Boot, AMarkerOtherThan22RerunsTheFirstBlock) {
+  boot();
+  store->set_int("OnlyOnce", 21);
+  store->set_float("Level7YT", 12.0f);
+  store->set_float("Level7ST", 12.0f);
+  store->set_int("AntiAliasing", 3);
+  store->save();
+  open_store();
+  boot();
+  EXPECT_EQ(store->get_float("Level7YT"), 300.0f);
+  auto table = quendal::load_best_times(std::string(QUENDAL_CONTENT_DIR) + "/boot.json");
+  EXPECT_EQ(store->get_float("Level7ST"), table[7]);
+  EXPECT_EQ(store->get_int("OnlyOnce"), 22);
+  EXPECT_EQ(store->get_int("AntiAliasing"), 2);
+}
+
+TEST_F(Boot, AShortTableLeavesTheMissingBestTimesUnset) {
+  auto& boot = e->world.create("Boot").add<quendal::FirstScene2BLoaded>();
+  boot.BestTimeOfGame = {0.0f, 61.0f, 62.0f};
+  frames(1);
+  EXPECT_EQ(store->get_float("Level2ST"), 62.0f);
+  EXPECT_FALSE(store->has_key("Level3ST"));
+  EXPECT_EQ(store->get_float("Level3YT"), 300.0f);
+}
+
+TEST_F(Boot, AnUnreadableBootTableIsLoggedAndGivesAnEmptyTable) {
+  std::filesystem::path bad = dir / "boot.json";
+  std::ofstream(bad) << "{\"BestTimeOfGame\": [1, 2,";
+  EXPECT_TRUE(quendal::load_best_times(bad).empty());
+  EXPECT_EQ(log_lines_containing("boot.json"), 1);
+}
