@@ -3,6 +3,7 @@
 // and every scene of the game. The program runs it in a window or headless; scenario
 // tests run it headless with scripted input.
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 #include "engine/core/engine.h"
@@ -21,6 +22,9 @@ class Game {
   int run();
   // One frame (headless: the fixed frame duration).
   void frame();
+
+  // Plays a file of timed input events; malformed lines are logged and skipped.
+  bool play_input_script(const std::string& file);
 
   engine::Engine& engine() { return engine_; }
   bool windowed() const { return windowed_; }
