@@ -298,8 +298,14 @@ class PrefReader final : public nlohmann::json_sax<Json> {
 
 PrefReadResult read_pref_json(std::string_view text) {
   PrefReader reader(text);
-  // strict: text after the closing brace is a fault too.
-  Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json, true);
+  // strict: text after the closing brace is a fault too. Faults arrive through
+  // parse_error; the catch is for anything the library might still throw on odd input.
+  try {
+    Json::sax_parse(text.begin(), text.end(), &reader, nlohmann::detail::input_format_t::json,
+                    true);
+  } catch (const std::exception&) {
+    if (!reader.error_at) reader.error_at = 0;
+  }
 
   PrefReadResult result;
   result.values = std::move(reader.values);
@@ -310,6 +316,8 @@ PrefReadResult read_pref_json(std::string_view text) {
   } else if (reader.error_at) {
     if (text.empty()) {
       problems.push_back("empty");
+    } else if (reader.finished) {
+      problems.push_back("text after the object at byte " + std::to_string(*reader.error_at));
     } else {
       problems.push_back("not valid JSON at byte " + std::to_string(*reader.error_at));
     }

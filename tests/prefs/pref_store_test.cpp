@@ -161,6 +161,23 @@ TEST_F(PrefStoreTest, FileIsOneSortedObjectWithIntegersAndFloatsTellingTheirType
   EXPECT_TRUE(doc["NegZero"].is_number_float());
 }
 
+TEST_F(PrefStoreTest, AHandWrittenFileInAnyValidLayoutReadsWithoutComplaint) {
+  // Unsorted, compact, other spellings of numbers, a byte order mark: still our data.
+  write_text(file,
+             "\xEF\xBB\xBF{\"b\":1,\"a\":2.5e0,\r\n\t\"c\" : -0.0 , \"d\":1E2,"
+             "\"e\":-7,\"f\":0.1000000000000000055511151231257827,\"g\":1e-45}");
+  PrefStore store(file);
+  EXPECT_TRUE(lines.empty()) << lines.front().text;
+  EXPECT_EQ(store.get_int("b"), 1);
+  EXPECT_EQ(store.get_float("a"), 2.5f);
+  EXPECT_TRUE(std::signbit(store.get_float("c")));
+  EXPECT_EQ(store.get_float("d"), 100.0f);
+  EXPECT_EQ(store.get_int("e"), -7);
+  EXPECT_EQ(store.get_float("f"), 0.1f);
+  EXPECT_EQ(store.get_float("g"), std::numeric_limits<float>::denorm_min());
+  EXPECT_FALSE(store.has_unsaved_changes()) << "reading is not a change";
+}
+
 TEST_F(PrefStoreTest, EmptyStoreWritesAnEmptyObject) {
   PrefStore store(file);
   store.set_int("a", 1);

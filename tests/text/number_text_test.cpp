@@ -134,7 +134,7 @@ TEST(RoundHalfEven, ToHundredthsInSinglePrecision) {
   }
 }
 
-TEST(RoundHalfEven, ToIntLikeTheEngineRoundToInt) {
+TEST(RoundHalfEven, ToIntSendsHalvesToEvenAndSaturates) {
   const struct {
     float value;
     int expected;
