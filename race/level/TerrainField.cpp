@@ -1,0 +1,204 @@
+#include "race/level/TerrainField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+namespace levels {
+namespace {
+
+uint32_t hash3(int seed, int x, int z) {
+  uint32_t h = static_cast<uint32_t>(seed) * 0x9E3779B1u;
+  h ^= static_cast<uint32_t>(x) * 0x85EBCA77u;
+  h = (h << 13) | (h >> 19);
+  h ^= static_cast<uint32_t>(z) * 0xC2B2AE3Du;
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  h ^= h >> 16;
+  return h;
+}
+
+float lattice(int seed, int x, int z) {
+  return static_cast<float>(hash3(seed, x, z) & 0xFFFFFFu) / static_cast<float>(0xFFFFFF) * 2.0f - 1.0f;
+}
+
+float value_noise(int seed, float x, float z) {
+  float fx = std::floor(x), fz = std::floor(z);
+  int ix = static_cast<int>(fx), iz = static_cast<int>(fz);
+  float tx = x - fx, tz = z - fz;
+  tx = tx * tx * (3.0f - 2.0f * tx);
+  tz = tz * tz * (3.0f - 2.0f * tz);
+  float a = lattice(seed, ix, iz), b = lattice(seed, ix + 1, iz);
+  float c = lattice(seed, ix, iz + 1), d = lattice(seed, ix + 1, iz + 1);
+  return glm::mix(glm::mix(a, b, tx), glm::mix(c, d, tx), tz);
+}
+
+float smoothstep01(float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// Road samples bucketed on the ground plane, so each ground corner looks only nearby.
+class SampleBuckets {
+ public:
+  SampleBuckets(const RoadPath& road, float size) : size_(size) {
+    const auto& s = road.samples();
+    for (size_t i = 0; i < s.size(); ++i) map_[key(cell(s[i].position.x), cell(s[i].position.z))].push_back(i);
+  }
+  template <class F>
+  void near(float x, float z, float radius, F each) const {
+    int r = static_cast<int>(std::ceil(radius / size_));
+    int cx = cell(x), cz = cell(z);
+    for (int dz = -r; dz <= r; ++dz)
+      for (int dx = -r; dx <= r; ++dx) {
+        auto it = map_.find(key(cx + dx, cz + dz));
+        if (it == map_.end()) continue;
+        for (size_t i : it->second) each(i);
+      }
+  }
+
+ private:
+  int cell(float v) const { return static_cast<int>(std::floor(v / size_)); }
+  static int64_t key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+  float size_;
+  std::unordered_map<int64_t, std::vector<size_t>> map_;
+};
+
+// Distance from (x, z) to the rotated footprint of a zone box; negative inside.
+float footprint_distance(const Placement& p, const glm::vec3& size, float x, float z) {
+  float yaw = glm::radians(p.yaw_degrees);
+  float dx = x - p.position.x, dz = z - p.position.z;
+  // Into the box's frame: forward (+z local) is (sin yaw, cos yaw) in x, z.
+  float lx = dx * std::cos(yaw) - dz * std::sin(yaw);
+  float lz = dx * std::sin(yaw) + dz * std::cos(yaw);
+  float qx = std::abs(lx) - size.x * 0.5f, qz = std::abs(lz) - size.z * 0.5f;
+  float outside = std::hypot(std::max(qx, 0.0f), std::max(qz, 0.0f));
+  return outside + std::min(std::max(qx, qz), 0.0f);
+}
+
+}  // namespace
+
+float terrain_noise(int seed, float x, float z, int octaves) {
+  float sum = 0.0f, amp = 1.0f, norm = 0.0f, freq = 1.0f;
+  for (int o = 0; o < octaves; ++o) {
+    sum += amp * value_noise(seed + o * 1013, x * freq, z * freq);
+    norm += amp;
+    amp *= 0.5f;
+    freq *= 2.03f;
+  }
+  return norm > 0.0f ? sum / norm : 0.0f;
+}
+
+float TerrainGrid::height_at(float x, float z) const {
+  if (empty()) return 0.0f;
+  float gx = std::clamp((x - origin.x) / cell, 0.0f, static_cast<float>(columns - 1) - 1e-4f);
+  float gz = std::clamp((z - origin.y) / cell, 0.0f, static_cast<float>(rows - 1) - 1e-4f);
+  int c = static_cast<int>(gx), r = static_cast<int>(gz);
+  float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
+  float a = height(c, r), b = height(c + 1, r), cc = height(c, r + 1), d = height(c + 1, r + 1);
+  // Same split as the mesh: the diagonal runs from (c+1, r) to (c, r+1).
+  if (fx + fz <= 1.0f) return a + fx * (b - a) + fz * (cc - a);
+  return d + (1.0f - fx) * (cc - d) + (1.0f - fz) * (b - d);
+}
+
+glm::vec3 TerrainGrid::normal_at(float x, float z) const {
+  float e = cell * 0.5f;
+  float hx = height_at(x + e, z) - height_at(x - e, z);
+  float hz = height_at(x, z + e) - height_at(x, z - e);
+  return glm::normalize(glm::vec3(-hx, 2.0f * e, -hz));
+}
+
+TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
+  const Terrain& t = level.terrain;
+  TerrainGrid grid;
+  grid.cell = t.cell_size;
+  if (t.is_explicit()) {
+    grid.origin = t.origin;
+    grid.columns = t.columns;
+    grid.rows = t.rows;
+    grid.heights = t.heights;
+    grid.verge.assign(grid.heights.size(), 0.0f);
+    return grid;
+  }
+  if (road.empty()) return grid;
+
+  glm::vec2 lo = road.min_xz() - glm::vec2(t.margin);
+  glm::vec2 hi = road.max_xz() + glm::vec2(t.margin);
+  lo = glm::floor(lo / t.cell_size) * t.cell_size;
+  hi = glm::ceil(hi / t.cell_size) * t.cell_size;
+  grid.origin = lo;
+  grid.columns = static_cast<int>(std::round((hi.x - lo.x) / t.cell_size)) + 1;
+  grid.rows = static_cast<int>(std::round((hi.y - lo.y) / t.cell_size)) + 1;
+  grid.heights.assign(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows), 0.0f);
+  grid.verge.assign(grid.heights.size(), 0.0f);
+
+  float widest = 0.0f;
+  for (const RoadSample& s : road.samples()) widest = std::max(widest, s.width);
+  const float gorge_extra = 14.0f;  // the gorge under a bridge reaches this far past the verge
+  const float reach = widest * 0.5f + t.shoulder + std::max(t.blend, gorge_extra + 10.0f);
+  SampleBuckets buckets(road, 16.0f);
+  const auto& samples = road.samples();
+  const float rim = std::max(t.margin * 0.6f, t.cell_size * 2.0f);
+
+  for (int r = 0; r < grid.rows; ++r) {
+    for (int c = 0; c < grid.columns; ++c) {
+      float x = lo.x + static_cast<float>(c) * t.cell_size;
+      float z = lo.y + static_cast<float>(r) * t.cell_size;
+      float h = t.base_height + t.amplitude * terrain_noise(t.seed, x / t.wavelength, z / t.wavelength, t.octaves);
+      // The rim: ground rises toward the edge so nobody drives off the world.
+      float edge = std::min({x - lo.x, hi.x - x, z - lo.y, hi.y - z});
+      float rise = std::clamp(1.0f - edge / rim, 0.0f, 1.0f);
+      h += t.border_rise * rise * rise;
+
+      // The nearest road sample on the ground plane.
+      float best = std::numeric_limits<float>::max();
+      size_t nearest = 0;
+      buckets.near(x, z, reach, [&](size_t i) {
+        float d = std::hypot(samples[i].position.x - x, samples[i].position.z - z);
+        if (d < best) {
+          best = d;
+          nearest = i;
+        }
+      });
+      float verge = 0.0f;
+      if (best < reach) {
+        const RoadSample& s = samples[nearest];
+        float road_y = s.position.y - kGroundBelowRoad;
+        float inner = s.width * 0.5f + t.shoulder;
+        if (s.bridge) {
+          float depth = 30.0f;
+          for (const Bridge& b : level.bridges)
+            if (s.distance >= b.start && s.distance <= b.end) depth = b.depth;
+          float wall = smoothstep01((best - inner - gorge_extra) / 10.0f);
+          h = glm::mix(std::min(h, road_y - depth), h, wall);
+        } else {
+          float k = smoothstep01((best - inner) / t.blend);
+          h = glm::mix(road_y, h, k);
+          verge = 1.0f - smoothstep01((best - s.width * 0.5f) / (t.shoulder + 2.0f));
+        }
+      }
+      // Basins under water, mud and drops, so the zone's surface lies in a hollow.
+      auto sink = [&](const Placement& p, const glm::vec3& size, ZoneLook look) {
+        if (look == ZoneLook::plain) return;
+        float d = footprint_distance(p, size, x, z);
+        float bottom = p.position.y - size.y * 0.5f;
+        if (look == ZoneLook::mud) bottom = p.position.y - size.y * 0.5f - 0.05f;
+        float k = smoothstep01(d / 6.0f);
+        h = glm::mix(std::min(h, bottom), h, k);
+      };
+      for (const ResetZone& zn : level.reset_zones) sink(zn.placement, zn.size, zn.look);
+      for (const DeadlyZone& zn : level.deadly_zones)
+        if (zn.size.x < 600.0f && zn.size.z < 600.0f) sink(zn.placement, zn.size, zn.look);
+      size_t at = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
+      grid.heights[at] = h;
+      grid.verge[at] = verge;
+    }
+  }
+  return grid;
+}
+
+}  // namespace levels

@@ -1,0 +1,790 @@
+#include "tools/level_gen/CourseGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "race/level/LevelWriter.h"
+#include "race/level/RoadPath.h"
+
+namespace levels {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Small deterministic generator (splitmix64), so a course never depends on the library.
+class Rng {
+ public:
+  explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x1234567ull) {}
+  uint64_t next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  float uniform(float lo = 0.0f, float hi = 1.0f) {
+    return lo + (hi - lo) * static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24);
+  }
+  int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1)); }
+  bool chance(float p) { return uniform() < p; }
+  int sign() { return chance(0.5f) ? 1 : -1; }
+
+ private:
+  uint64_t state_;
+};
+
+enum class Event { none, pond, mud_side, mud_lane, slider, glider, bridge, causeway };
+
+struct Piece {
+  bool bend = false;
+  float length = 0.0f;
+  float radius = 0.0f;
+  int dir = 1;  // +1 bends right, -1 left
+  Event event = Event::none;
+  float s0 = 0.0f, s1 = 0.0f;
+};
+
+struct Point2 {
+  glm::vec2 p;
+  float s;
+};
+
+struct Turtle {
+  glm::vec2 pos{0.0f};
+  float yaw = 0.0f;  // 0 faces +z, positive turns toward +x (right)
+  float s = 0.0f;
+  glm::vec2 forward() const { return {std::sin(yaw), std::cos(yaw)}; }
+};
+
+// Walks a piece from the turtle, emitting points every `step` metres.
+std::vector<Point2> walk(Turtle& t, const Piece& piece) {
+  std::vector<Point2> out;
+  float step = piece.bend ? std::clamp(piece.radius * 0.3f, 6.0f, 14.0f) : 10.0f;
+  int n = std::max(1, static_cast<int>(std::ceil(piece.length / step)));
+  float ds = piece.length / static_cast<float>(n);
+  for (int i = 0; i < n; ++i) {
+    if (piece.bend) {
+      float dyaw = ds / piece.radius * static_cast<float>(piece.dir);
+      // Chord of the arc step.
+      float mid = t.yaw + dyaw * 0.5f;
+      float chord = 2.0f * piece.radius * std::sin(std::abs(dyaw) * 0.5f);
+      t.pos += glm::vec2(std::sin(mid), std::cos(mid)) * chord;
+      t.yaw += dyaw;
+    } else {
+      t.pos += t.forward() * ds;
+    }
+    t.s += ds;
+    out.push_back({t.pos, t.s});
+  }
+  return out;
+}
+
+// Least distance from new points to the course so far, ignoring the last stretch.
+float clearance(const std::vector<Point2>& course, const std::vector<Point2>& fresh) {
+  float best = std::numeric_limits<float>::max();
+  if (fresh.empty()) return best;
+  float newest = fresh.front().s;
+  for (const Point2& f : fresh)
+    for (const Point2& c : course) {
+      if (newest - c.s < 160.0f) continue;
+      best = std::min(best, glm::length(f.p - c.p));
+    }
+  return best;
+}
+
+struct Theme {
+  const char* preset;
+  glm::vec4 top, horizon;
+  glm::vec3 sun_direction;
+  glm::vec4 sun, ambient, fog;
+  float fog_density;
+};
+
+Theme theme_for(const std::string& preset) {
+  if (preset == "dawn")
+    return {"dawn", {0.32f, 0.42f, 0.68f, 1}, {0.98f, 0.74f, 0.52f, 1}, {0.8f, -0.25f, 0.3f},
+            {1.0f, 0.78f, 0.58f, 1}, {0.36f, 0.33f, 0.36f, 1}, {0.78f, 0.66f, 0.58f, 1}, 0.006f};
+  if (preset == "dusk")
+    return {"dusk", {0.16f, 0.16f, 0.38f, 1}, {0.96f, 0.5f, 0.3f, 1}, {-0.8f, -0.22f, -0.35f},
+            {1.0f, 0.6f, 0.38f, 1}, {0.3f, 0.26f, 0.32f, 1}, {0.55f, 0.38f, 0.36f, 1}, 0.007f};
+  if (preset == "overcast")
+    return {"overcast", {0.5f, 0.53f, 0.57f, 1}, {0.72f, 0.74f, 0.76f, 1}, {-0.2f, -1.0f, 0.3f},
+            {0.62f, 0.64f, 0.66f, 1}, {0.46f, 0.48f, 0.5f, 1}, {0.62f, 0.64f, 0.66f, 1}, 0.011f};
+  if (preset == "night")
+    return {"night", {0.02f, 0.03f, 0.08f, 1}, {0.1f, 0.13f, 0.22f, 1}, {0.3f, -0.8f, -0.5f},
+            {0.45f, 0.52f, 0.7f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0.08f, 0.1f, 0.16f, 1}, 0.012f};
+  return {"noon", {0.22f, 0.44f, 0.86f, 1}, {0.74f, 0.85f, 0.96f, 1}, {-0.35f, -1.0f, -0.25f},
+          {1.0f, 0.97f, 0.9f, 1}, {0.4f, 0.42f, 0.46f, 1}, {0.7f, 0.78f, 0.86f, 1}, 0.004f};
+}
+
+struct Palette {
+  glm::vec4 low, high, verge, road;
+};
+
+Palette palette_for(int index) {
+  switch (index % 5) {
+    case 0: return {{0.28f, 0.5f, 0.2f, 1}, {0.5f, 0.56f, 0.36f, 1}, {0.48f, 0.42f, 0.3f, 1}, {0.22f, 0.22f, 0.24f, 1}};
+    case 1: return {{0.55f, 0.42f, 0.2f, 1}, {0.62f, 0.3f, 0.14f, 1}, {0.5f, 0.4f, 0.28f, 1}, {0.25f, 0.24f, 0.24f, 1}};
+    case 2: return {{0.82f, 0.7f, 0.46f, 1}, {0.74f, 0.52f, 0.34f, 1}, {0.7f, 0.6f, 0.42f, 1}, {0.3f, 0.28f, 0.27f, 1}};
+    case 3: return {{0.34f, 0.44f, 0.3f, 1}, {0.86f, 0.88f, 0.9f, 1}, {0.5f, 0.5f, 0.48f, 1}, {0.2f, 0.2f, 0.22f, 1}};
+    default: return {{0.3f, 0.36f, 0.22f, 1}, {0.42f, 0.36f, 0.3f, 1}, {0.4f, 0.36f, 0.28f, 1}, {0.21f, 0.21f, 0.22f, 1}};
+  }
+}
+
+// Sky of each level: every light appears several times, spread out over the courses.
+const char* sky_for(int n) {
+  static const char* table[31] = {"noon",  "noon", "noon",     "dawn",     "noon",     "dusk",
+                                  "overcast", "noon", "night",  "dawn",     "overcast", "dusk",
+                                  "noon",  "night", "dawn",    "overcast", "noon",     "dusk",
+                                  "night", "overcast", "dawn", "noon",     "dusk",     "night",
+                                  "overcast", "dawn", "noon",  "dusk",     "night",    "overcast",
+                                  "dusk"};
+  return table[std::clamp(n, 0, 30)];
+}
+
+bool rain_for(int n) {
+  switch (n) {
+    case 6: case 10: case 15: case 19: case 23: case 25: case 29: return true;
+    default: return false;
+  }
+}
+
+struct Plan {
+  float length = 1000.0f;
+  float width = 12.0f;
+  float radius_min = 60.0f, radius_max = 140.0f;
+  float hills = 2.0f;
+  float bank = 3.0f;
+  int ponds = 1, mud_side = 0, mud_lane = 0, sliders = 0, gliders = 0, bridges = 0, causeways = 0;
+  float slider_speed = 3.0f;
+  bool railings = true;
+};
+
+Plan plan_for(int n, Rng& rng) {
+  float d = std::clamp((static_cast<float>(n) - 2.0f) / 28.0f, 0.0f, 1.0f);
+  Plan p;
+  p.length = 950.0f + 1900.0f * d + rng.uniform(-60.0f, 60.0f);
+  p.width = 13.0f - 2.5f * d;
+  p.radius_min = 70.0f - 34.0f * d;
+  p.radius_max = 150.0f - 50.0f * d;
+  p.hills = 1.5f + 5.5f * d;
+  p.bank = 2.0f + 3.0f * d;
+  p.ponds = 1 + static_cast<int>(std::round(2.0f * d));
+  p.mud_side = n >= 3 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
+  p.mud_lane = n >= 12 ? 1 + static_cast<int>(std::round(1.0f * d)) : 0;
+  p.sliders = n >= 4 ? 1 + static_cast<int>(std::round(2.5f * d)) : 0;
+  p.gliders = n >= 8 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
+  p.bridges = n >= 5 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
+  p.causeways = n >= 10 ? 1 + static_cast<int>(std::round(1.0f * d)) : 0;
+  p.slider_speed = 2.5f + 3.0f * d;
+  p.railings = n < 14 || (n % 3 == 0);
+  // Each course leans on one character, so neighbouring levels feel different.
+  switch (n % 5) {
+    case 0: p.hills *= 1.35f; break;                                  // hill country
+    case 1: p.bridges += n >= 5 ? 1 : 0; break;                      // gorges
+    case 2: p.ponds += 1; p.causeways += n >= 7 ? 1 : 0; break;      // lakes
+    case 3: p.sliders += n >= 4 ? 1 : 0; p.gliders += n >= 6 ? 1 : 0; break;  // traffic
+    default: p.radius_min *= 0.85f; p.radius_max *= 0.8f; break;    // twisty
+  }
+  return p;
+}
+
+float piece_length(Event e, Rng& rng) {
+  switch (e) {
+    case Event::bridge: return rng.uniform(80.0f, 130.0f);
+    case Event::causeway: return rng.uniform(80.0f, 120.0f);
+    case Event::slider:
+    case Event::glider:
+    case Event::mud_lane: return rng.uniform(70.0f, 90.0f);
+    default: return 0.0f;
+  }
+}
+
+class Builder {
+ public:
+  Builder(int number, int attempt) : n_(number), rng_(static_cast<uint64_t>(number) * 7919u + static_cast<uint64_t>(attempt) * 104729u) {}
+
+  bool run(Level& level) {
+    plan_ = plan_for(n_, rng_);
+    lay_pieces();
+    if (min_clearance_ < 70.0f) return false;
+    make_road(level);
+    RoadPath path(level.road, level.bridges);
+    place_hazards(level, path);
+    place_decorations(level, path);
+    dress(level);
+    return true;
+  }
+
+ private:
+  // --- the shape of the course -------------------------------------------------------
+  void add_piece(Piece piece) {
+    // Try the piece, its mirror and a few variations; keep the first that stays clear
+    // of the course so far, or the clearest.
+    Piece best = piece;
+    float best_clear = -1.0f;
+    Turtle best_turtle = turtle_;
+    std::vector<Point2> best_points;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      Piece p = piece;
+      if (attempt > 0 && p.bend) {
+        if (attempt % 2 == 1) p.dir = -p.dir;
+        if (attempt >= 2) {
+          p.radius = rng_.uniform(plan_.radius_min, plan_.radius_max);
+          p.length = std::min(p.length, p.radius * rng_.uniform(0.5f, 1.6f));
+        }
+      } else if (attempt > 0 && p.event == Event::none) {
+        p.bend = true;
+        p.radius = rng_.uniform(plan_.radius_min, plan_.radius_max);
+        p.dir = toward_centre();
+        if (attempt % 2 == 0) p.dir = -p.dir;
+        p.length = p.radius * 0.8f;
+      }
+      Turtle t = turtle_;
+      std::vector<Point2> pts = walk(t, p);
+      float c = clearance(points_, pts);
+      if (c > best_clear) {
+        best_clear = c;
+        best = p;
+        best_turtle = t;
+        best_points = pts;
+      }
+      if (c >= 90.0f) break;
+    }
+    best.s0 = turtle_.s;
+    best.s1 = best_turtle.s;
+    min_clearance_ = std::min(min_clearance_, best_clear);
+    turtle_ = best_turtle;
+    points_.insert(points_.end(), best_points.begin(), best_points.end());
+    pieces_.push_back(best);
+  }
+
+  int toward_centre() {
+    glm::vec2 to = -turtle_.pos;
+    if (glm::length(to) < 150.0f) return rng_.sign();
+    // Right of the heading is (cos yaw, -sin yaw).
+    glm::vec2 right(std::cos(turtle_.yaw), -std::sin(turtle_.yaw));
+    return glm::dot(to, right) > 0.0f ? 1 : -1;
+  }
+
+  Piece filler_bend() {
+    Piece p;
+    p.bend = true;
+    p.radius = rng_.uniform(plan_.radius_min, plan_.radius_max);
+    float angle = glm::radians(rng_.uniform(35.0f, 110.0f));
+    p.length = p.radius * angle;
+    p.dir = glm::length(turtle_.pos) > region_ ? toward_centre() : rng_.sign();
+    return p;
+  }
+
+  void add_filler(float length) {
+    float done = 0.0f;
+    int guard = 0;
+    while (done < length && guard++ < 12) {
+      Piece p;
+      if (rng_.chance(0.25f)) {
+        p.length = rng_.uniform(30.0f, 70.0f);
+      } else {
+        p = filler_bend();
+        // S-bends: a bend straight into the opposite one.
+        if (!pieces_.empty() && pieces_.back().bend && rng_.chance(0.5f)) p.dir = -pieces_.back().dir;
+      }
+      p.length = std::min(p.length, std::max(length - done, 25.0f));
+      float before = turtle_.s;
+      add_piece(p);
+      done += turtle_.s - before;
+    }
+  }
+
+  void lay_pieces() {
+    std::vector<Event> events;
+    auto push = [&](Event e, int count) {
+      for (int i = 0; i < count; ++i) events.push_back(e);
+    };
+    push(Event::pond, plan_.ponds);
+    push(Event::mud_side, plan_.mud_side);
+    push(Event::mud_lane, plan_.mud_lane);
+    push(Event::slider, plan_.sliders);
+    push(Event::glider, plan_.gliders);
+    push(Event::bridge, plan_.bridges);
+    push(Event::causeway, plan_.causeways);
+    for (size_t i = events.size(); i > 1; --i) std::swap(events[i - 1], events[rng_.next() % i]);
+
+    region_ = 0.42f * std::sqrt(plan_.length * 700.0f);
+    Piece start;
+    start.length = 70.0f;
+    add_piece(start);
+
+    float event_len = 0.0f;
+    for (Event e : events) event_len += e == Event::pond || e == Event::mud_side ? 80.0f : 100.0f;
+    float gap = std::max(60.0f, (plan_.length - 170.0f - event_len) / static_cast<float>(events.size() + 1));
+    for (Event e : events) {
+      add_filler(gap);
+      Piece p;
+      p.event = e;
+      if (e == Event::pond || e == Event::mud_side) {
+        p = filler_bend();
+        p.event = e;
+        p.radius = std::max(p.radius, plan_.radius_min * 1.15f);
+        p.length = std::max(p.length, 70.0f);
+      } else {
+        // A short straight lead-in, then the hazard's straight.
+        Piece lead;
+        lead.length = 40.0f;
+        add_piece(lead);
+        p.length = piece_length(e, rng_);
+      }
+      add_piece(p);
+      if (e != Event::pond && e != Event::mud_side) {
+        Piece out;
+        out.length = 30.0f;
+        add_piece(out);
+      }
+    }
+    add_filler(gap);
+    Piece finish;
+    finish.length = 90.0f;
+    add_piece(finish);
+  }
+
+  // --- the road: control points with width, bank and height -----------------------------
+  float height_at(float s) const {
+    float total = turtle_.s;
+    float h = plan_.hills * (0.6f * std::sin(2.0f * kPi * s / wave1_ + phase1_) +
+                             0.4f * std::sin(2.0f * kPi * s / wave2_ + phase2_));
+    // Level at the start grid and the finish.
+    float ease = std::clamp(std::min(s - 20.0f, total - s - 20.0f) / 80.0f, 0.0f, 1.0f);
+    h *= ease * ease * (3.0f - 2.0f * ease);
+    return h;
+  }
+
+  float road_height(float s) const {
+    // Bridge decks run straight from one abutment to the other.
+    for (const Piece& p : pieces_)
+      if (p.event == Event::bridge && s >= p.s0 && s <= p.s1) {
+        float f = (s - p.s0) / (p.s1 - p.s0);
+        return glm::mix(height_at(p.s0), height_at(p.s1), f);
+      }
+    return height_at(s);
+  }
+
+  float road_width(float s) const {
+    float w = plan_.width;
+    for (const Piece& p : pieces_)
+      if (p.event == Event::causeway) {
+        float narrow = 7.6f + rng_narrow_;
+        float inside = std::min(s - p.s0, p.s1 - s);
+        float f = std::clamp((inside + 18.0f) / 18.0f, 0.0f, 1.0f);
+        w = glm::mix(w, narrow, f);
+      }
+    return w;
+  }
+
+  void make_road(Level& level) {
+    wave1_ = rng_.uniform(420.0f, 620.0f);
+    wave2_ = rng_.uniform(230.0f, 300.0f);
+    phase1_ = rng_.uniform(0.0f, 2.0f * kPi);
+    phase2_ = rng_.uniform(0.0f, 2.0f * kPi);
+    rng_narrow_ = rng_.uniform(0.0f, 1.0f);
+    std::vector<Point2> all;
+    all.push_back({{0.0f, 0.0f}, 0.0f});
+    all.insert(all.end(), points_.begin(), points_.end());
+    for (size_t i = 0; i < all.size(); ++i) {
+      const Point2& pt = all[i];
+      RoadPoint rp;
+      rp.position = glm::vec3(pt.p.x, road_height(pt.s), pt.p.y);
+      rp.width = road_width(pt.s);
+      for (const Piece& p : pieces_)
+        if (p.bend && pt.s > p.s0 + 5.0f && pt.s < p.s1 - 5.0f)
+          rp.bank_degrees = plan_.bank * static_cast<float>(p.dir) * std::min(1.0f, 60.0f / p.radius);
+      for (auto* v : {&rp.position.x, &rp.position.y, &rp.position.z, &rp.width, &rp.bank_degrees})
+        *v = file_precision(*v);
+      level.road.points.push_back(rp);
+    }
+    for (const Piece& p : pieces_)
+      if (p.event == Event::bridge) {
+        Bridge b;
+        b.start = file_precision(p.s0 + 6.0f);
+        b.end = file_precision(p.s1 - 6.0f);
+        b.depth = file_precision(rng_.uniform(22.0f, 38.0f));
+        b.railings = plan_.railings;
+        level.bridges.push_back(b);
+      }
+  }
+
+  // --- hazards ----------------------------------------------------------------------------
+  static Placement on_road(const RoadPath& path, float s, float lateral, float lift) {
+    RoadSample r = path.at(s);
+    Placement p;
+    p.position = r.position + r.right * lateral + glm::vec3(0, lift, 0);
+    p.yaw_degrees = glm::degrees(std::atan2(r.tangent.x, r.tangent.z));
+    return p;
+  }
+
+  static Placement rounded(Placement p) {
+    p.position = glm::vec3(file_precision(p.position.x), file_precision(p.position.y), file_precision(p.position.z));
+    p.yaw_degrees = file_precision(p.yaw_degrees);
+    return p;
+  }
+
+  static glm::vec3 rounded(glm::vec3 v) {
+    return {file_precision(v.x), file_precision(v.y), file_precision(v.z)};
+  }
+
+  Placement checkpoint(const RoadPath& path, float s) const {
+    return rounded(on_road(path, std::max(12.0f, s), 0.0f, 0.6f));
+  }
+
+  void water_strip(Level& level, const RoadPath& path, float s0, float s1, int side, float gap,
+                   float depth_below, ZoneLook look, const Placement& reset, float width) {
+    // Split a long stretch into boxes that follow the road.
+    float span = s1 - s0;
+    int boxes = std::max(1, static_cast<int>(std::ceil(span / 30.0f)));
+    float part = span / static_cast<float>(boxes);
+    for (int i = 0; i < boxes; ++i) {
+      float s = s0 + part * (static_cast<float>(i) + 0.5f);
+      RoadSample r = path.at(s);
+      ResetZone z;
+      float lateral = static_cast<float>(side) * (r.width * 0.5f + gap + width * 0.5f);
+      z.placement = on_road(path, s, lateral, 0.0f);
+      float top = r.position.y - depth_below;
+      z.size = rounded(glm::vec3(width, 3.0f, part + 2.0f));
+      z.placement.position.y = top - z.size.y * 0.5f;
+      z.placement = rounded(z.placement);
+      z.look = look;
+      z.reset = reset;
+      level.reset_zones.push_back(z);
+    }
+  }
+
+  void place_hazards(Level& level, const RoadPath& path) {
+    const float length = path.length();
+    level.start = rounded(on_road(path, 14.0f, 0.0f, 0.6f));
+    Finish f;
+    f.placement = rounded(on_road(path, length - 30.0f, 0.0f, 0.0f));
+    float w = path.at(length - 30.0f).width;
+    f.size = rounded(glm::vec3(w + 6.0f, 6.0f, 3.0f));
+    f.placement.position.y = file_precision(f.placement.position.y + 3.0f);
+    level.finish = f;
+
+    for (const Piece& p : pieces_) {
+      float mid = 0.5f * (p.s0 + p.s1);
+      switch (p.event) {
+        case Event::pond: {
+          // On the outside of the bend, where a car that runs wide ends up.
+          float s0 = p.s0 + 10.0f, s1 = p.s1 - 5.0f;
+          water_strip(level, path, s0, s1, -p.dir, 2.5f, 0.9f, ZoneLook::water,
+                      checkpoint(path, p.s0 - 45.0f), rng_.uniform(14.0f, 22.0f));
+          break;
+        }
+        case Event::mud_side: {
+          size_t first = level.reset_zones.size();
+          water_strip(level, path, mid - 20.0f, mid + 20.0f, -p.dir, 1.0f, 0.0f, ZoneLook::mud,
+                      checkpoint(path, p.s0 - 40.0f), rng_.uniform(10.0f, 14.0f));
+          // Mud lies level with the ground: the trigger reaches up to catch the wheels.
+          for (size_t i = first; i < level.reset_zones.size(); ++i) {
+            ResetZone& z = level.reset_zones[i];
+            float road_y = path.at(path.project(z.placement.position).distance).position.y;
+            z.size.y = 1.6f;
+            z.placement.position.y = file_precision(road_y - 0.3f);
+          }
+          break;
+        }
+        case Event::mud_lane: {
+          // Mud over one half of the road: keep to the clean side.
+          int side = rng_.sign();
+          float s0 = p.s0 + 15.0f, s1 = p.s1 - 15.0f;
+          float span = s1 - s0;
+          int boxes = std::max(1, static_cast<int>(std::ceil(span / 20.0f)));
+          float part = span / static_cast<float>(boxes);
+          for (int i = 0; i < boxes; ++i) {
+            float s = s0 + part * (static_cast<float>(i) + 0.5f);
+            RoadSample r = path.at(s);
+            float cover = r.width * 0.42f;
+            ResetZone z;
+            z.placement = on_road(path, s, static_cast<float>(side) * (r.width * 0.5f - cover * 0.5f + 0.5f), 0.15f);
+            z.size = rounded(glm::vec3(cover + 1.0f, 1.3f, part + 0.5f));
+            z.placement = rounded(z.placement);
+            z.look = ZoneLook::mud;
+            z.reset = checkpoint(path, p.s0 - 30.0f);
+            level.reset_zones.push_back(z);
+          }
+          break;
+        }
+        case Event::slider: {
+          int count = n_ >= 15 && rng_.chance(0.5f) ? 2 : 1;
+          for (int k = 0; k < count; ++k) {
+            float s = mid + (count == 2 ? (k == 0 ? -14.0f : 14.0f) : 0.0f);
+            RoadSample r = path.at(s);
+            Obstacle o;
+            o.kind = ObstacleKind::moving;
+            o.size = glm::vec3(3.0f, 1.8f, 2.4f);
+            int from = (k == 0) ? rng_.sign() : 1;
+            // The stroke runs along the obstacle's own x (across the road), from beyond
+            // one edge to beyond the other.
+            float edge = r.width * 0.5f + o.size.x * 0.5f + 1.0f;
+            o.placement = on_road(path, s, -edge, o.size.y * 0.5f + 0.05f);
+            o.direction = 1;
+            o.distance = file_precision(2.0f * edge);
+            if (from < 0) {
+              // Start from the right edge by turning the stroke around.
+              o.placement = on_road(path, s, edge, o.size.y * 0.5f + 0.05f);
+              o.placement.yaw_degrees += o.placement.yaw_degrees > 0.0f ? -180.0f : 180.0f;
+            }
+            o.speed = file_precision(plan_.slider_speed * rng_.uniform(0.85f, 1.15f));
+            o.placement = rounded(o.placement);
+            o.reset = checkpoint(path, p.s0 - 25.0f);
+            o.color = glm::vec4(0.9f, 0.4f, 0.1f, 1.0f);
+            level.obstacles.push_back(o);
+          }
+          break;
+        }
+        case Event::glider: {
+          // Glides along the world axis that crosses the road most squarely.
+          RoadSample r = path.at(mid);
+          Obstacle o;
+          o.kind = ObstacleKind::gliding;
+          o.size = glm::vec3(4.0f, 2.2f, 3.0f);
+          bool along_x = std::abs(r.right.x) >= std::abs(r.right.z);
+          glm::vec3 axis = along_x ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+          float cosine = std::abs(glm::dot(axis, glm::normalize(glm::vec3(r.right.x, 0, r.right.z))));
+          float reach = (r.width * 0.5f + 3.5f) / std::max(cosine, 0.7f);
+          o.placement = on_road(path, mid, 0.0f, o.size.y * 0.5f + 0.05f);
+          o.placement.position -= axis * reach;
+          o.direction = along_x ? 1 : 3;
+          o.distance = file_precision(2.0f * reach);
+          o.speed = file_precision(rng_.uniform(1.6f, 2.4f));
+          o.placement = rounded(o.placement);
+          o.color = glm::vec4(0.25f, 0.45f, 0.85f, 1.0f);
+          level.obstacles.push_back(o);
+          break;
+        }
+        case Event::bridge: {
+          float s0 = p.s0 + 6.0f, s1 = p.s1 - 6.0f;
+          RoadSample a = path.at(s0), b = path.at(s1);
+          float depth = 30.0f;
+          for (const Bridge& br : level.bridges)
+            if (std::abs(br.start - file_precision(s0)) < 0.01f) depth = br.depth;
+          DeadlyZone z;
+          z.placement = on_road(path, 0.5f * (s0 + s1), 0.0f, 0.0f);
+          float floor_y = std::min(a.position.y, b.position.y) - kGroundBelowRoadForGen - depth;
+          z.size = rounded(glm::vec3(a.width + 2.0f * (4.0f + 14.0f + 10.0f), 8.0f, (s1 - s0) + 20.0f));
+          z.placement.position.y = floor_y + 3.0f;
+          z.placement = rounded(z.placement);
+          z.look = ZoneLook::drop;
+          level.deadly_zones.push_back(z);
+          break;
+        }
+        case Event::causeway: {
+          // Water close on both sides of a narrow road.
+          Placement reset = checkpoint(path, p.s0 - 40.0f);
+          water_strip(level, path, p.s0 - 10.0f, p.s1 + 10.0f, 1, 1.2f, 0.9f, ZoneLook::water, reset, 26.0f);
+          water_strip(level, path, p.s0 - 10.0f, p.s1 + 10.0f, -1, 1.2f, 0.9f, ZoneLook::water, reset, 26.0f);
+          break;
+        }
+        case Event::none: break;
+      }
+    }
+  }
+
+  static constexpr float kGroundBelowRoadForGen = 0.3f;
+
+  // --- scenery ----------------------------------------------------------------------------
+  bool clear_of_hazards(const Level& level, glm::vec2 at, float margin) const {
+    auto inside = [&](const Placement& p, const glm::vec3& size) {
+      float yaw = glm::radians(p.yaw_degrees);
+      float dx = at.x - p.position.x, dz = at.y - p.position.z;
+      float lx = dx * std::cos(yaw) - dz * std::sin(yaw);
+      float lz = dx * std::sin(yaw) + dz * std::cos(yaw);
+      return std::abs(lx) < size.x * 0.5f + margin && std::abs(lz) < size.z * 0.5f + margin;
+    };
+    for (const ResetZone& z : level.reset_zones)
+      if (inside(z.placement, z.size)) return false;
+    for (const DeadlyZone& z : level.deadly_zones)
+      if (inside(z.placement, z.size)) return false;
+    return true;
+  }
+
+  void place_decorations(Level& level, const RoadPath& path) {
+    const float length = path.length();
+    auto add = [&](DecorationKind kind, glm::vec2 at, float scale, float yaw) {
+      Decoration d;
+      d.kind = kind;
+      d.at = glm::vec2(file_precision(at.x), file_precision(at.y));
+      d.scale = file_precision(scale);
+      d.yaw_degrees = file_precision(yaw);
+      level.decorations.push_back(d);
+    };
+    auto far_from_road = [&](glm::vec2 at, float clearance) {
+      RoadProjection q = path.project(glm::vec3(at.x, path.at(0).position.y, at.y));
+      glm::vec2 on(q.on_road.x, q.on_road.z);
+      RoadSample r = path.at(q.distance);
+      if (glm::length(at - on) < r.width * 0.5f + clearance) return false;
+      // No scenery in a gorge.
+      for (const Bridge& b : level.bridges)
+        if (q.distance > b.start - 10.0f && q.distance < b.end + 10.0f) return false;
+      return true;
+    };
+    float density = 0.55f + 0.25f * static_cast<float>(n_ % 3);
+    DecorationKind tree = (n_ % 5 == 3 || n_ % 5 == 4) ? DecorationKind::pine : DecorationKind::tree;
+    // Clumps of trees and rocks on both sides.
+    for (float s = 30.0f; s < length - 20.0f; s += 16.0f) {
+      for (int side : {-1, 1}) {
+        if (!rng_.chance(density)) continue;
+        RoadSample r = path.at(s);
+        float lateral = r.width * 0.5f + rng_.uniform(12.0f, 70.0f);
+        glm::vec3 p = r.position + glm::normalize(glm::vec3(r.right.x, 0, r.right.z)) * (lateral * static_cast<float>(side));
+        glm::vec2 at(p.x + rng_.uniform(-6.0f, 6.0f), p.z + rng_.uniform(-6.0f, 6.0f));
+        if (!far_from_road(at, 10.0f) || !clear_of_hazards(level, at, 5.0f)) continue;
+        bool rock = rng_.chance(0.18f);
+        add(rock ? DecorationKind::rock : (rng_.chance(0.3f) ? (tree == DecorationKind::tree ? DecorationKind::pine : DecorationKind::tree) : tree),
+            at, rock ? rng_.uniform(0.6f, 1.8f) : rng_.uniform(0.8f, 1.5f), rng_.uniform(0.0f, 359.0f));
+      }
+    }
+    // Marker poles along both edges, and warning signs on the outside of sharp bends.
+    for (float s = 20.0f; s < length - 10.0f; s += 36.0f) {
+      RoadSample r = path.at(s);
+      if (r.bridge) continue;
+      for (int side : {-1, 1}) {
+        glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
+        glm::vec3 p = r.position + flat * ((r.width * 0.5f + 1.6f) * static_cast<float>(side));
+        glm::vec2 at(p.x, p.z);
+        if (!clear_of_hazards(level, at, 1.0f)) continue;
+        add(DecorationKind::pole, at, 1.0f, glm::degrees(std::atan2(r.tangent.x, r.tangent.z)));
+      }
+    }
+    for (const Piece& p : pieces_) {
+      if (!p.bend || p.radius > 80.0f) continue;
+      RoadSample r = path.at(std::max(5.0f, p.s0 - 10.0f));
+      glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
+      glm::vec3 pos = r.position + flat * ((r.width * 0.5f + 3.0f) * static_cast<float>(-p.dir));
+      glm::vec2 at(pos.x, pos.z);
+      if (!clear_of_hazards(level, at, 1.0f)) continue;
+      // The sign faces oncoming cars.
+      add(DecorationKind::sign, at, 1.0f, glm::degrees(std::atan2(-r.tangent.x, -r.tangent.z)));
+    }
+    // Cones ahead of sliding blocks.
+    for (const Obstacle& o : level.obstacles) {
+      RoadProjection q = path.project(o.placement.position);
+      RoadSample r = path.at(std::max(0.0f, q.distance - 18.0f));
+      glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
+      for (int side : {-1, 1}) {
+        glm::vec3 pos = r.position + flat * ((r.width * 0.5f + 0.8f) * static_cast<float>(side));
+        add(DecorationKind::cone, glm::vec2(pos.x, pos.z), 1.0f, 0.0f);
+      }
+    }
+  }
+
+  void dress(Level& level) {
+    level.number = n_;
+    level.kind = "race";
+    Theme th = theme_for(sky_for(n_));
+    level.sky.preset = th.preset;
+    level.sky.top = th.top;
+    level.sky.horizon = th.horizon;
+    level.light.sun_direction = glm::normalize(th.sun_direction);
+    for (int i = 0; i < 3; ++i) level.light.sun_direction[i] = file_precision(level.light.sun_direction[i]);
+    level.light.sun_color = th.sun;
+    level.light.ambient = th.ambient;
+    level.fog.enabled = true;
+    level.fog.color = th.fog;
+    level.fog.density = th.fog_density + (rain_for(n_) ? 0.004f : 0.0f);
+    level.rain = rain_for(n_);
+    Palette pal = palette_for(n_ * 3 + 1);
+    level.road.color = pal.road;
+    level.terrain.low_color = pal.low;
+    level.terrain.high_color = pal.high;
+    level.terrain.verge_color = pal.verge;
+    level.terrain.seed = n_ * 7919 % 100003;
+    level.terrain.amplitude = file_precision(3.0f + plan_.hills * 1.6f);
+    level.terrain.wavelength = 170.0f;
+    level.terrain.octaves = 4;
+    level.terrain.margin = 150.0f;
+    level.terrain.border_rise = 45.0f;
+    level.terrain.shoulder = 4.0f;
+    level.terrain.blend = 28.0f;
+    // Coarser cells on big courses keep the ground near 40,000 corners.
+    glm::vec2 span(0.0f);
+    {
+      glm::vec2 lo(1e9f), hi(-1e9f);
+      for (const RoadPoint& p : level.road.points) {
+        lo = glm::min(lo, glm::vec2(p.position.x, p.position.z));
+        hi = glm::max(hi, glm::vec2(p.position.x, p.position.z));
+      }
+      span = hi - lo + glm::vec2(2.0f * level.terrain.margin);
+    }
+    level.terrain.cell_size = file_precision(std::max(6.0f, std::ceil(std::sqrt(span.x * span.y / 40000.0f))));
+    static const char* names[] = {"Meadow Run", "Copper Hills", "Dune Road", "High Pass", "Moor Loop"};
+    level.title = std::string(names[(n_ * 3 + 1) % 5]) + " " + std::to_string(n_);
+  }
+
+  int n_;
+  Rng rng_;
+  Plan plan_;
+  Turtle turtle_;
+  std::vector<Point2> points_;
+  std::vector<Piece> pieces_;
+  float min_clearance_ = std::numeric_limits<float>::max();
+  float region_ = 400.0f;
+  float wave1_ = 500.0f, wave2_ = 260.0f, phase1_ = 0.0f, phase2_ = 0.0f;
+  float rng_narrow_ = 0.0f;
+};
+
+Level first_course() {
+  // A wide, flat course with two gentle bends and nothing that costs a life.
+  Level level;
+  level.number = 1;
+  level.kind = "tutorial";
+  level.title = "First Drive";
+  Theme th = theme_for("noon");
+  level.sky = {th.preset, th.top, th.horizon};
+  level.light = {glm::normalize(th.sun_direction), th.sun, th.ambient};
+  for (int i = 0; i < 3; ++i) level.light.sun_direction[i] = file_precision(level.light.sun_direction[i]);
+  level.fog = {true, th.fog, th.fog_density};
+  const glm::vec3 pts[] = {{0, 0, 0},     {0, 0, 60},    {0, 0, 120},    {20, 0, 175},
+                           {60, 0, 215},  {110, 0, 235}, {170, 0, 240},  {230, 0, 250},
+                           {270, 0, 285}, {290, 0, 335}, {295, 0, 395},  {295, 0, 450}};
+  for (const glm::vec3& p : pts) level.road.points.push_back({p, 14.0f, 0.0f});
+  level.terrain.seed = 11;
+  level.terrain.amplitude = 3.0f;
+  level.terrain.wavelength = 200.0f;
+  level.terrain.margin = 120.0f;
+  level.terrain.cell_size = 6.0f;
+  RoadPath path(level.road, {});
+  level.start.position = path.at(14.0f).position + glm::vec3(0, 0.6f, 0);
+  RoadSample end = path.at(path.length() - 30.0f);
+  level.finish.placement.position = end.position + glm::vec3(0, 3.0f, 0);
+  level.finish.placement.yaw_degrees = file_precision(glm::degrees(std::atan2(end.tangent.x, end.tangent.z)));
+  level.finish.size = glm::vec3(20.0f, 6.0f, 3.0f);
+  for (glm::vec3* v : {&level.start.position, &level.finish.placement.position})
+    *v = glm::vec3(file_precision(v->x), file_precision(v->y), file_precision(v->z));
+  for (float s = 20.0f; s < path.length(); s += 30.0f) {
+    RoadSample r = path.at(s);
+    for (int side : {-1, 1}) {
+      glm::vec3 p = r.position + r.right * ((r.width * 0.5f + 1.6f) * static_cast<float>(side));
+      level.decorations.push_back({DecorationKind::pole, {file_precision(p.x), file_precision(p.z)}, 1.0f, 0.0f});
+      glm::vec3 t = r.position + r.right * ((r.width * 0.5f + 18.0f + std::fmod(s, 23.0f)) * static_cast<float>(side));
+      level.decorations.push_back({DecorationKind::tree, {file_precision(t.x), file_precision(t.z)}, 1.2f, file_precision(std::fmod(s * 7.0f, 360.0f))});
+    }
+  }
+  return level;
+}
+
+}  // namespace
+
+Level generate_course(int number) {
+  if (number <= 1) return first_course();
+  Level level;
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    level = Level{};
+    Builder b(number, attempt);
+    if (b.run(level)) return level;
+  }
+  // Every attempt crossed itself: keep the last (the checker will say so).
+  return level;
+}
+
+}  // namespace levels
