@@ -1,0 +1,60 @@
+#include "engine/device/desktop_services.h"
+
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/device/device.h"
+
+namespace engine {
+
+bool DesktopShareSheet::share(const std::string& text, const std::filesystem::path& image,
+                              const std::string& subject) {
+  // Always inside the data folder, whatever folder the picture came from.
+  std::filesystem::path note = data_dir() / (image.stem().string() + "-share.txt");
+  std::ofstream out(note, std::ios::trunc);
+  if (!subject.empty()) out << subject << '\n';
+  out << text << '\n';
+  bool ok = static_cast<bool>(out);
+  Log::info("share", "sharing " + image.string() + " with \"" + text + "\"" +
+                         (ok ? " (text saved to " + note.string() + ")" : std::string(" (text not saved)")));
+  return true;
+}
+
+void DesktopLeaderboard::load_scores(const std::string& leaderboard_id, Callback done) {
+  Log::info("leaderboard", "\"" + leaderboard_id + "\" is not available on this desktop");
+  device_.post([done = std::move(done)] {
+    if (done) done(LeaderboardAnswer{false, {}});
+  });
+}
+
+void DesktopAnalytics::custom_event(const std::string& name, const std::map<std::string, std::string>& entries) {
+  std::string line = "event \"" + name + "\"";
+  for (const auto& [key, value] : entries) line += " " + key + "=" + value;
+  Log::info("analytics", line);
+}
+
+bool DesktopNotifications::schedule(const std::string& title, const std::string& message, long long delay_seconds) {
+  Log::info("notifications", "no reminders on this desktop: \"" + title + "\" / \"" + message + "\" in " +
+                                 std::to_string(delay_seconds) + " s not scheduled");
+  return false;
+}
+
+void DesktopNotifications::cancel_all() { Log::info("notifications", "nothing to cancel on this desktop"); }
+
+DesktopServices::DesktopServices(Engine& engine, Device& device) : leaderboard(device), engine_(engine) {
+  engine.services.put<ShareSheet>(&share);
+  engine.services.put<Leaderboard>(&leaderboard);
+  engine.services.put<Analytics>(&analytics);
+  engine.services.put<Notifications>(&notifications);
+}
+
+DesktopServices::~DesktopServices() {
+  if (engine_.services.get<ShareSheet>() == &share) engine_.services.remove<ShareSheet>();
+  if (engine_.services.get<Leaderboard>() == &leaderboard) engine_.services.remove<Leaderboard>();
+  if (engine_.services.get<Analytics>() == &analytics) engine_.services.remove<Analytics>();
+  if (engine_.services.get<Notifications>() == &notifications) engine_.services.remove<Notifications>();
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "engine/device/device.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include <SDL.h>
+#include <spawn.h>
+#include <stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/device/file_names.h"
+#include "engine/render/window.h"
+
+extern char** environ;
+
+namespace engine {
+
+bool write_png_atomically(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
+                          int height) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+  // The alpha the GUI leaves in the frame is not transparency: the picture is opaque.
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+  for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
+    std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+  std::filesystem::path tmp = path;
+  tmp += ".writing-" + std::to_string(::getpid());
+  std::error_code ec;
+  if (!stbi_write_png(tmp.c_str(), width, height, 3, rgb.data(), width * 3)) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+Device::Device(Engine& engine) : engine_(engine), alive_(std::make_shared<Device*>(this)) {
+  std::weak_ptr<Device*> token = alive_;
+  engine.hooks.read_input.push_back([token] {
+    if (auto p = token.lock(); p && *p) (*p)->on_frame_start();
+  });
+  engine.services.put<Device>(this);
+}
+
+Device::~Device() {
+  *alive_ = nullptr;
+  detach_window();
+  for (auto& w : writes_) w.wait();
+  reap_children(false);
+  if (engine_.services.get<Device>() == this) engine_.services.remove<Device>();
+}
+
+void Device::attach_window(Window& window) {
+  detach_window();
+  window_ = &window;
+  frame_reader_ = window.add_frame_reader([this] { on_present(); });
+  close_listener_ = window.add_close_listener([this] {
+    window_ = nullptr;  // the window removes its own lists as it goes
+  });
+  if (target_frame_rate_ > 0) window.set_frame_cap(target_frame_rate_);
+}
+
+void Device::detach_window() {
+  if (!window_) return;
+  window_->remove_frame_reader(frame_reader_);
+  window_->remove_close_listener(close_listener_);
+  window_ = nullptr;
+}
+
+int Device::screen_width() const { return window_ ? window_->drawable_size().x : headless_width_; }
+int Device::screen_height() const { return window_ ? window_->drawable_size().y : headless_height_; }
+
+void Device::set_headless_screen_size(int width, int height) {
+  headless_width_ = std::max(width, 1);
+  headless_height_ = std::max(height, 1);
+}
+
+void Device::set_sleep_allowed(bool allowed) {
+  sleep_allowed_ = allowed;
+  // Both are harmless without a video subsystem.
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
+
+void Device::set_target_frame_rate(int fps) {
+  target_frame_rate_ = fps > 0 ? fps : -1;
+  if (window_) window_->set_frame_cap(fps > 0 ? fps : 0);
+}
+
+void Device::set_report(const std::filesystem::path& path, CaptureState state) {
+  std::lock_guard lock(report_mutex_);
+  report_ = {path, state};
+}
+
+CaptureReport Device::last_capture() const {
+  std::lock_guard lock(report_mutex_);
+  return report_;
+}
+
+bool Device::capture_screenshot(const std::string& filename, int frames_later) {
+  if (!is_plain_file_name(filename)) {
+    Log::warn("device", "screenshot refused: \"" + filename + "\" is not a plain file name");
+    set_report(filename, CaptureState::rejected);
+    return false;
+  }
+  std::filesystem::path path = data_dir() / filename;
+  if (!window_) {
+    Log::info("device", "screenshot " + filename + " not written: nothing is drawn in a headless run");
+    set_report(path, CaptureState::not_written);
+    return false;
+  }
+  pending_.push_back({path, std::max(frames_later, 0), false});
+  set_report(path, CaptureState::pending);
+  return true;
+}
+
+bool Device::capture_to_path(const std::filesystem::path& path, bool quit_after) {
+  if (!window_) {
+    Log::info("device", "screenshot " + path.string() + " not written: nothing is drawn in a headless run");
+    set_report(path, CaptureState::not_written);
+    return false;
+  }
+  pending_.push_back({path, 0, quit_after});
+  set_report(path, CaptureState::pending);
+  return true;
+}
+
+void Device::on_present() {
+  for (size_t i = 0; i < pending_.size();) {
+    if (pending_[i].frames_left > 0) {
+      --pending_[i].frames_left;
+      ++i;
+      continue;
+    }
+    Pending p = pending_[i];
+    pending_.erase(pending_.begin() + static_cast<long>(i));
+    capture_now(p);
+  }
+  std::erase_if(writes_, [](std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+}
+
+void Device::capture_now(const Pending& p) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!window_ || !window_->read_pixels(rgba, w, h)) {
+    Log::warn("device", "screenshot " + p.path.string() + " failed: the frame could not be read");
+    set_report(p.path, CaptureState::failed);
+    return;
+  }
+  auto write = [this, path = p.path, rgba = std::move(rgba), w, h] {
+    bool ok = write_png_atomically(path, rgba, w, h);
+    if (ok)
+      Log::info("device", "screenshot written: " + path.string());
+    else
+      Log::warn("device", "screenshot " + path.string() + " could not be written");
+    set_report(path, ok ? CaptureState::written : CaptureState::failed);
+  };
+  if (p.quit_after) {
+    // The developer's capture: written before the program is asked to end.
+    write();
+    engine_.quit_requested = true;
+  } else {
+    // Encoding a PNG takes a while; the game goes on meanwhile and looks for the file.
+    writes_.push_back(std::async(std::launch::async, std::move(write)));
+  }
+}
+
+bool Device::open_url(const std::string& url) {
+  if (!is_web_address(url)) {
+    Log::warn("device", "not opening \"" + url + "\": only http and https addresses are opened");
+    return false;
+  }
+  reap_children(false);
+  std::string program = "xdg-open";
+  std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    Log::warn("device", "cannot start xdg-open: " + std::string(std::strerror(rc)));
+    return false;
+  }
+  children_.push_back(pid);
+  Log::info("device", "opening " + url);
+  return true;
+}
+
+void Device::reap_children(bool wait) {
+  std::erase_if(children_, [wait](pid_t pid) {
+    int status = 0;
+    pid_t r = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
+    return r == pid || (r < 0 && errno != EINTR);
+  });
+}
+
+void Device::post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+
+void Device::on_frame_start() {
+  reap_children(false);
+  if (posted_.empty()) return;
+  auto tasks = std::move(posted_);
+  posted_.clear();
+  for (auto& t : tasks) t();
+}
+
+void Device::wait_for_background() {
+  for (auto& w : writes_) w.wait();
+  writes_.clear();
+  reap_children(true);
+}
+
+}  // namespace engine

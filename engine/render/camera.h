@@ -1,0 +1,27 @@
+#pragma once
+// The view into the world. The object's forward (+z) is where it looks and its right
+// (+x) is the right of the screen. The active camera is the first enabled one on an
+// active object.
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class World;
+
+class Camera : public Component {
+ public:
+  float fov_degrees = 60;  // vertical field of view
+  float near_plane = 0.3f;
+  float far_plane = 1500;
+
+  // World to view space (OpenGL convention: looking down -z), keeping +x on the right.
+  glm::mat4 view_matrix() const;
+  glm::mat4 projection_matrix(float aspect, float far_limit = 0.0f) const;
+};
+
+// The first enabled camera on an active object, or nullptr.
+Camera* find_active_camera(const World& world);
+
+}  // namespace engine

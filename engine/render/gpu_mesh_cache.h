@@ -1,0 +1,47 @@
+#pragma once
+// GPU copies of shared meshes, made the first time a mesh is drawn and kept while some
+// owner still holds the mesh. The cache holds the mesh only weakly, so dropping the last
+// shared_ptr makes its GPU copy free-able (free_unused); release() deletes everything and
+// must run while the GL context is alive.
+#include <memory>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+struct GpuMesh {
+  GLuint vao = 0;
+  GLuint vertex_buffer = 0;
+  GLuint index_buffer = 0;
+  GLsizei index_count = 0;
+  Bounds bounds;
+};
+
+class GpuMeshCache {
+ public:
+  GpuMeshCache() = default;
+  ~GpuMeshCache();  // leaks nothing only if release() ran while the context was current
+  GpuMeshCache(const GpuMeshCache&) = delete;
+  GpuMeshCache& operator=(const GpuMeshCache&) = delete;
+
+  // The GPU copy of `mesh`, made now if needed. Null for an empty mesh.
+  const GpuMesh* get(const std::shared_ptr<const MeshData>& mesh);
+  // Deletes the copies of meshes nobody holds any more. Returns how many went.
+  size_t free_unused();
+  void release();
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<const MeshData> owner;
+    GpuMesh gpu;
+  };
+  static void destroy(GpuMesh& gpu);
+  static GpuMesh upload(const MeshData& mesh);
+  std::unordered_map<const MeshData*, Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#pragma once
+// Draws a mesh at its object's placement. The mesh is shared: many objects may draw the
+// same one, and its GPU copy lives as long as some MeshRenderer holds it.
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/render/mesh.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<const MeshData> mesh;
+  glm::vec4 tint{1};  // multiplies the vertex colours
+  bool visible = true;
+  bool unlit = false;        // full colour without sun, ambient or shadow (signs, lamps)
+  bool cast_shadows = true;  // into the sun's shadow map, at the quality levels that have one
+};
+
+}  // namespace engine

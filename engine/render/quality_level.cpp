@@ -1,0 +1,25 @@
+#include "engine/render/quality_level.h"
+
+#include <algorithm>
+
+namespace engine {
+
+const std::vector<QualityLevel>& quality_levels() {
+  // Draw distance and shadows cost the most under a software rasteriser; multisampling
+  // is cheap in comparison, so it starts one level earlier than shadows.
+  static const std::vector<QualityLevel> levels = {
+      {"Fastest", 0, 220.0f, 0, 0.0f},
+      {"Fast", 0, 350.0f, 0, 0.0f},
+      {"Good", 2, 550.0f, 1024, 70.0f},
+      {"Beautiful", 4, 800.0f, 2048, 100.0f},
+      {"Fantastic", 8, 1500.0f, 2048, 140.0f},
+  };
+  return levels;
+}
+
+int clamp_quality_level(int index) {
+  int last = static_cast<int>(quality_levels().size()) - 1;
+  return std::clamp(index, 0, last);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+#pragma once
+// Graphics quality levels, from the cheapest to the most beautiful. The game stores an
+// index into this list; a weak device picks a low one.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct QualityLevel {
+  std::string name;
+  int msaa_samples = 0;         // 0: no multisampling
+  float draw_distance = 300.0f; // metres: nothing further is drawn, fog hides the edge
+  int shadow_map_size = 0;      // 0: no sun shadows
+  float shadow_distance = 0.0f; // metres around the camera that receive shadows
+};
+
+// Always at least five levels: 0 "Fastest" to 4 "Fantastic".
+const std::vector<QualityLevel>& quality_levels();
+
+// An index made valid: below 0 gives 0, past the end gives the last level.
+int clamp_quality_level(int index);
+
+}  // namespace engine

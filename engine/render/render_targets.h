@@ -1,0 +1,44 @@
+#pragma once
+// The two offscreen targets the renderer draws into: the multisampled scene target
+// (absent at the quality levels without multisampling, where the scene goes straight to
+// the window's framebuffer) and the sun's shadow map.
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class SceneTarget {
+ public:
+  // Makes the target fit `size` with `samples` (0: none, the window's framebuffer is
+  // used). Samples are capped at what the driver offers. Returns the samples in use.
+  int ensure(glm::ivec2 size, int samples);
+  // Binds the framebuffer the scene is drawn into (0 without multisampling).
+  void bind() const;
+  GLuint framebuffer() const { return fbo_; }
+  // Copies the multisampled image into the window's framebuffer and leaves that bound.
+  void resolve() const;
+  void release();
+  int samples() const { return samples_; }
+
+ private:
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int samples_ = 0;
+  int failed_samples_ = 0;  // a count the driver refused: not asked for again
+  glm::ivec2 size_{0};
+};
+
+class ShadowMap {
+ public:
+  bool ensure(int size);  // 0 releases
+  void release();
+  int size() const { return size_; }
+  GLuint framebuffer() const { return fbo_; }
+  GLuint texture() const { return texture_; }
+
+ private:
+  GLuint fbo_ = 0, texture_ = 0;
+  int size_ = 0;
+  int failed_size_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// render_demo: draws the renderer's test view in a window and saves it as a PNG.
+//   render_demo [FILE.png] [--quality N] [--frames N] [--size WxH]
+// Run it under xvfb-run where there is no display.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "demo_scene.h"
+#include "engine/core/engine.h"
+#include "engine/device/device.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+int main(int argc, char** argv) {
+  std::string out = "render_demo.png";
+  int quality = 3, frames = 3, width = 1024, height = 768;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--quality" && i + 1 < argc) {
+      quality = std::atoi(argv[++i]);
+    } else if (a == "--frames" && i + 1 < argc) {
+      frames = std::atoi(argv[++i]);
+    } else if (a == "--size" && i + 1 < argc) {
+      std::sscanf(argv[++i], "%dx%d", &width, &height);
+    } else if (a.rfind("--", 0) == 0) {
+      std::fprintf(stderr, "usage: render_demo [FILE.png] [--quality N] [--frames N] [--size WxH]\n");
+      return 2;
+    } else {
+      out = a;
+    }
+  }
+  engine::Engine engine;
+  engine::RenderSettings settings;
+  settings.attach(engine);
+  engine::WindowOptions options;
+  options.title = "render demo";
+  options.width = width;
+  options.height = height;
+  options.vsync = false;
+  auto window = engine::Window::open(engine, options);
+  if (!window) return 1;
+  int status = 1;
+  {
+    engine::Renderer renderer(engine, *window, settings);
+    engine::Device device(engine);
+    device.attach_window(*window);
+    settings.set_quality_level(quality);
+    auto view = demo::build_test_view(engine, settings);
+    std::fprintf(stderr, "render_demo: %d objects, %ld triangles\n", view.objects, view.triangles);
+    for (int f = 0; f < frames && !engine.quit_requested; ++f) {
+      window->poll_events();
+      if (f == frames - 1) device.capture_to_path(out);
+      engine.run_frame(1.0 / 60.0);
+      window->present();
+    }
+    status = device.last_capture().state == engine::CaptureState::written ? 0 : 1;
+    engine.world.clear();
+  }
+  return status;
+}
