@@ -1,15 +1,19 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/audio/audio_system.h"
+#include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
 #include "shell/GameScenes.h"
 #include "shell/SceneNames.h"
 
@@ -25,22 +29,32 @@ struct Game::Modules {
   engine::Input input;
   engine::PhysicsWorld physics;
   std::unique_ptr<engine::AudioSystem> audio;
+  std::unique_ptr<engine::Device> device;
+  std::unique_ptr<engine::Window> window;
+  std::unique_ptr<engine::Renderer> renderer;
+  bool screenshot_requested = false;
 };
 
 Game::Game(const Options& options) : options_(options), modules_(std::make_unique<Modules>()) {
   if (!options_.data_dir.empty()) engine::set_data_dir(options_.data_dir);
-  engine_.headless = options_.headless;
+  windowed_ = !options_.headless && open_window();
+  engine_.headless = !windowed_;
 
   modules_->prefs = std::make_unique<engine::PrefStore>(engine::data_dir() / "prefs.json");
   engine_.services.put<engine::PrefStore>(modules_->prefs.get());
   modules_->render_settings.attach(engine_);
+  modules_->device = std::make_unique<engine::Device>(engine_);
   modules_->input.attach(engine_);
+  modules_->input.screen_size_source = [this] {
+    return glm::ivec2(modules_->device->screen_width(), modules_->device->screen_height());
+  };
   modules_->physics.attach(engine_);
   engine::AudioSystem::Options audio_options;
   audio_options.headless = options_.headless;
   modules_->audio = std::make_unique<engine::AudioSystem>(audio_options);
   modules_->audio->attach(engine_);
   if (!options_.input_file.empty()) play_input_script(options_.input_file);
+  if (windowed_) attach_drawing();
 
   add_shell_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.
@@ -52,6 +66,38 @@ Game::~Game() {
   engine_.scenes.wait_for_background();
   engine_.world.clear();
   if (modules_->prefs) modules_->prefs->save();
+  if (modules_->device) modules_->device->wait_for_background();
+  // GL objects go before the context: the renderer, then the window.
+  modules_->renderer.reset();
+  if (modules_->device) modules_->device->detach_window();
+  modules_->window.reset();
+}
+
+bool Game::open_window() {
+  engine::WindowOptions w;
+  w.width = options_.window_width;
+  w.height = options_.window_height;
+  w.fullscreen = options_.fullscreen;
+  w.vsync = options_.vsync;
+  w.frame_cap = options_.frame_cap;
+  std::string error;
+  modules_->window = engine::Window::open(engine_, w, &error);
+  if (!modules_->window) {
+    std::fprintf(stderr, "quendal: no display (%s); running headless instead\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The draw phase, in order: the 3D view, then the GUI and screen-space images over it,
+// then the window shows the frame (and captures it when asked).
+void Game::attach_drawing() {
+  engine::Window& window = *modules_->window;
+  window.add_event_listener([this](const SDL_Event& e) { modules_->input.handle_event(e); });
+  modules_->device->attach_window(window);
+  modules_->renderer =
+      std::make_unique<engine::Renderer>(engine_, window, modules_->render_settings);
+  engine_.hooks.draw.push_back([this] { modules_->window->present(); });
 }
 
 bool Game::play_input_script(const std::string& file) {
@@ -62,7 +108,24 @@ bool Game::play_input_script(const std::string& file) {
   return ok;
 }
 
-void Game::frame() { engine_.run_frame(kHeadlessFrame); }
+void Game::frame() {
+  double seconds = kHeadlessFrame;
+  if (windowed_) {
+    modules_->window->poll_events();
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (last_counter_ != 0)
+      seconds = static_cast<double>(now - last_counter_) /
+                static_cast<double>(SDL_GetPerformanceFrequency());
+    last_counter_ = now;
+  }
+  // The developer's screenshot: the frame drawn once --at seconds have passed.
+  if (windowed_ && !options_.screenshot_file.empty() && !modules_->screenshot_requested &&
+      engine_.clock.real_time() + seconds >= options_.screenshot_at) {
+    modules_->screenshot_requested = true;
+    modules_->device->capture_to_path(options_.screenshot_file, true);
+  }
+  engine_.run_frame(seconds);
+}
 
 int Game::run() {
   long frames = 0;
@@ -70,6 +133,14 @@ int Game::run() {
     if (options_.frames >= 0 && frames >= options_.frames) break;
     frame();
     ++frames;
+  }
+  if (modules_->screenshot_requested) {
+    modules_->device->wait_for_background();
+    if (modules_->device->last_capture().state != engine::CaptureState::written) {
+      std::fprintf(stderr, "quendal: the screenshot %s was not written\n",
+                   options_.screenshot_file.c_str());
+      return 1;
+    }
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // The whole game wired together: the engine, its platform modules, the preference store
 // and every scene of the game. The program runs it in a window or headless; scenario
 // tests run it headless with scripted input.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ class Game {
 
  private:
   struct Modules;
+  bool open_window();
+  void attach_drawing();
+  uint64_t last_counter_ = 0;
   Options options_;
   engine::Engine engine_;
   std::unique_ptr<Modules> modules_;

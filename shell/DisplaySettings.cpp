@@ -1,5 +1,6 @@
 #include "shell/DisplaySettings.h"
 
+#include "engine/device/device.h"
 #include "engine/render/render_settings.h"
 
 namespace quendal {
@@ -9,9 +10,7 @@ void apply_quality_level(engine::Engine& e, int level) {
 }
 
 void allow_screen_sleep(engine::Engine& e, bool allowed) {
-  // Wired to the device's screen saver once the device service is registered.
-  (void)e;
-  (void)allowed;
+  if (auto* device = e.services.get<engine::Device>()) device->set_sleep_allowed(allowed);
 }
 
 }  // namespace quendal

@@ -11,7 +11,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/render_settings.h"
 #include "shell/GameScenes.h"
 
 namespace quendal::testing {
@@ -32,17 +34,24 @@ class ShellFixture : public ::testing::Test {
   }
   void TearDown() override {
     engine::Log::set_sink(std::move(old_sink));
+    device.reset();
+    render.reset();
     e.reset();
     store.reset();
     std::filesystem::remove_all(dir);
   }
   // A fresh engine on the store file, as a new run of the game would have.
   void open_store() {
+    device.reset();
+    render.reset();
     e.reset();
     store.reset();
     store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
     e = std::make_unique<engine::Engine>();
     e->services.put<engine::PrefStore>(store.get());
+    render = std::make_unique<engine::RenderSettings>();
+    render->attach(*e);
+    device = std::make_unique<engine::Device>(*e);
     add_shell_scenes(e->scenes.catalogue);
     e->scenes.set_fallback("StoreLevelReal");
   }
@@ -58,6 +67,8 @@ class ShellFixture : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<engine::PrefStore> store;
   std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<engine::RenderSettings> render;
+  std::unique_ptr<engine::Device> device;
   std::vector<std::string> log;
   engine::Log::Sink old_sink;
 };

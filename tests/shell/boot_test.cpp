@@ -59,6 +59,19 @@ TEST_F(Boot, FreshStoreGetsEveryFirstRunValueAndOpensTheMenu) {
     EXPECT_FALSE(disk.has_key(absent)) << absent;
 }
 
+TEST_F(Boot, AppliesTheStoredQualityAndLetsTheScreenSleep) {
+  boot();
+  EXPECT_EQ(render->quality_level, 2);
+  EXPECT_TRUE(device->sleep_allowed());
+  store->set_int("AntiAliasing", 4);
+  store->save();
+  open_store();
+  device->set_sleep_allowed(false);  // as a race leaves it
+  boot();
+  EXPECT_EQ(render->quality_level, 4) << "applied even though the menu never opened";
+  EXPECT_TRUE(device->sleep_allowed());
+}
+
 TEST_F(Boot, SecondBootWritesNoDefaults) {
   boot();
   store->set_float("Accelerometer", 2.5f);
