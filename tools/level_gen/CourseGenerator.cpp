@@ -388,6 +388,9 @@ class Builder {
     wave2_ = rng_.uniform(230.0f, 300.0f);
     phase1_ = rng_.uniform(0.0f, 2.0f * kPi);
     phase2_ = rng_.uniform(0.0f, 2.0f * kPi);
+    // No climb steeper than about 11 %.
+    float steepest = 2.0f * kPi * (0.6f / wave1_ + 0.4f / wave2_);
+    plan_.hills = std::min(plan_.hills, 0.11f / steepest);
     rng_narrow_ = rng_.uniform(0.0f, 1.0f);
     std::vector<Point2> all;
     all.push_back({{0.0f, 0.0f}, 0.0f});
