@@ -1,0 +1,95 @@
+#include "race/Starting.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/overlay/screen_text.h"
+#include "engine/render/render_settings.h"
+#include "engine/text/number_text.h"
+#include "race/Accelerator.h"
+#include "race/OrvelGUI.h"
+#include "race/RaceScreen.h"
+#include "race/Timer.h"
+#include "shell/Layout.h"
+
+namespace quendal {
+
+void Starting::on_load() { timer = engine().clock.time() + 5.5f; }
+
+void Starting::on_start() {
+  if (!SkyV.empty())
+    if (auto* settings = engine().services.get<engine::RenderSettings>())
+      settings->set_sky_material(SkyV);
+  Life = 3;
+  if (auto* o = world().find("Main")) m_Car = {o->ref(), o->get<OrvelGUI>()};
+  if (auto* o = world().find("Accelerator")) m_Accelerator = {o->ref(), o->get<Accelerator>()};
+  if (auto* o = world().find("Timer")) m_Timer = {o->ref(), o->get<Timer>()};
+  StartBool = true;
+
+  auto* t = object().get<engine::ScreenText>();
+  if (!t) t = &object().add<engine::ScreenText>();
+  text_ = {object().ref(), t};
+  const glm::ivec2 screen = race_screen_size(engine());
+  t->offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
+  t->font = fontRetina;
+  t->font_size = screen_text_font_size(screen.x, 120.0f);
+}
+
+void Starting::update() {
+  if (!StartBool) return;
+  const float now = engine().clock.time();
+  // The first step takes off the whole game time, which with the 5.5 s set at load
+  // leaves 5.5 s minus the time since the scene was loaded.
+  timer -= now - startTime;
+  timeA = std::floor(timer);
+  good = engine::format_general(timeA);
+  if (timer > 1.0f) {
+    show(good);
+  } else {
+    // Not alternatives: every step whose condition holds is taken, in this order.
+    if (timer >= 0.5f) show("GO");
+    if (timer <= 0.29f) show("");
+    if (timer <= 0.2f) {
+      show("");
+      if (m_Timer) m_Timer->working = true;
+    }
+    if (timer <= 0.0f) {
+      show("");
+      StartBool = false;
+      if (m_Accelerator) m_Accelerator->working = true;
+    }
+  }
+  startTime = now;
+}
+
+void Starting::LifeLost() { start_routine("LifeLostOK", LifeLostOK()); }
+
+void Starting::CarDead() {
+  end_without_lives();
+  show("No Lives Left");
+}
+
+engine::Routine Starting::LifeLostOK() {
+  show("Lives left " + std::to_string(Life));
+  co_await engine::wait(1.5);
+  Life -= 1;
+  show("Lives left " + std::to_string(Life));
+  if (Life > 0) {
+    co_await engine::wait(2.0);
+    show("");
+  } else {
+    end_without_lives();
+    show("No Lives Left");
+  }
+}
+
+void Starting::end_without_lives() {
+  if (m_Car && m_Car->GameComplete != 2) m_Car->GameComplete = 1;
+}
+
+void Starting::show(const std::string& text) {
+  shown_ = text;
+  if (text_) text_->text = text;
+}
+
+}  // namespace quendal

@@ -1,0 +1,59 @@
+#pragma once
+// The start countdown and the race's lives, on the object "StartTimer". The countdown
+// shows 5 down to 1 and "GO", starts the clock 0.2 s before zero and the pedals at zero.
+// Hazards report each lost life here; the last one ends the race.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
+#include "engine/gui/font.h"
+
+namespace engine {
+class ScreenText;
+}
+
+namespace quendal {
+
+class Accelerator;
+class OrvelGUI;
+class Timer;
+
+class Starting : public engine::Component {
+ public:
+  engine::Font fontRetina = engine::Font::bold();
+  std::string SkyV;  // a sky for the race; empty: none
+  int Life = 3;
+  bool StartBool = false;  // the countdown is running
+
+  // Starts "LifeLostOK": the life goes 1.5 s of game time later.
+  void LifeLost();
+  // Ends the race at once for lack of lives.
+  void CarDead();
+
+  void on_load() override;
+  void on_start() override;
+  void update() override;
+
+  // The countdown's or the lives' text as last shown ("" when cleared).
+  const std::string& shown_text() const { return shown_; }
+  float countdown() const { return timer; }
+
+ private:
+  engine::Routine LifeLostOK();
+  void show(const std::string& text);
+  // Sets the race's outcome to "no lives left", unless the race has already finished:
+  // a finish that has been stored stays a finish.
+  void end_without_lives();
+
+  float timer = 0.0f;      // countdown seconds left
+  float startTime = 0.0f;  // game time of the previous countdown step
+  float timeA = 0.0f;      // the whole seconds shown
+  std::string good;
+  std::string shown_;
+  engine::ComponentRef<OrvelGUI> m_Car;
+  engine::ComponentRef<Accelerator> m_Accelerator;
+  engine::ComponentRef<Timer> m_Timer;
+  engine::ComponentRef<engine::ScreenText> text_;
+};
+
+}  // namespace quendal
