@@ -124,7 +124,7 @@ TestView build_test_view(engine::Engine& e, engine::RenderSettings& s) {
       float hills = 7.0f * std::sin(x * 0.017f) * std::cos(z * 0.013f) + 3.5f * std::sin(x * 0.041f + 1.3f) * std::sin(z * 0.037f);
       auto [d, road_h] = road.nearest(x, z);
       float away = std::clamp((d - road.width * 0.5f - 3.0f) / 45.0f, 0.0f, 1.0f);
-      float rise = away * away * (12.0f + 10.0f * hash(c / 8, r / 8));
+      float rise = away * away * (12.0f + 10.0f * (0.5f + 0.5f * std::sin(x * 0.023f + z * 0.019f) * std::cos(z * 0.031f)));
       float h = road_h - 0.35f + (hills + rise + 1.0f) * away * away * (3.0f - 2.0f * away) / 1.0f;
       field.heights.push_back(h);
       float n = hash(c, r) * 0.5f + hash(c / 3, r / 3) * 0.5f;

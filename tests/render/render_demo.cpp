@@ -1,5 +1,6 @@
 // render_demo: draws the renderer's test view in a window and saves it as a PNG.
-//   render_demo [FILE.png] [--quality N] [--frames N] [--size WxH]
+//   render_demo [FILE.png] [--quality N] [--frames N] [--size WxH] [--overview]
+// --overview looks from a hill back along the course, into the sun.
 // Run it under xvfb-run where there is no display.
 #include <cstdio>
 #include <cstdlib>
@@ -14,16 +15,19 @@
 int main(int argc, char** argv) {
   std::string out = "render_demo.png";
   int quality = 3, frames = 3, width = 1024, height = 768;
+  bool overview = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--quality" && i + 1 < argc) {
       quality = std::atoi(argv[++i]);
     } else if (a == "--frames" && i + 1 < argc) {
       frames = std::atoi(argv[++i]);
+    } else if (a == "--overview") {
+      overview = true;
     } else if (a == "--size" && i + 1 < argc) {
       std::sscanf(argv[++i], "%dx%d", &width, &height);
     } else if (a.rfind("--", 0) == 0) {
-      std::fprintf(stderr, "usage: render_demo [FILE.png] [--quality N] [--frames N] [--size WxH]\n");
+      std::fprintf(stderr, "usage: render_demo [FILE.png] [--quality N] [--frames N] [--size WxH] [--overview]\n");
       return 2;
     } else {
       out = a;
@@ -46,6 +50,10 @@ int main(int argc, char** argv) {
     device.attach_window(*window);
     settings.set_quality_level(quality);
     auto view = demo::build_test_view(engine, settings);
+    if (overview) {
+      glm::vec3 eye(120, 45, 300), target(40, 0, 80);
+      view.camera->transform().set_position_and_rotation(eye, demo::look_rotation(target - eye));
+    }
     std::fprintf(stderr, "render_demo: %d objects, %ld triangles\n", view.objects, view.triangles);
     for (int f = 0; f < frames && !engine.quit_requested; ++f) {
       window->poll_events();
