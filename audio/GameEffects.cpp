@@ -175,7 +175,8 @@ engine::ClipPtr rain() {
     }
     out.mix_mono(drop, at, level, pan, true);
   }
-  out.master(0.12f);
+  // A bed under the music, not over it.
+  out.master(0.06f);
   return out.to_clip("Rain");
 }
 

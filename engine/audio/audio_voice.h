@@ -40,6 +40,8 @@ class AudioVoice {
 
   // True when the voice plays through a device source.
   bool on_device() const { return source_ != 0; }
+  // False when no audio system moves this voice on (none was there, or it went away).
+  bool attached() const { return system_ != nullptr; }
   // Moves a voice without a device source on by `seconds` of playback (at its pitch).
   void advance(double seconds);
   // The audio system is going away: keep going as a self-tracked voice.

@@ -21,7 +21,7 @@ class EngineSoundVoice {
   struct Settings {
     float idle_hz = 26.0f;      // firing rate at revolutions 0 (about 800 rpm, four cylinders)
     float redline_hz = 230.0f;  // firing rate at revolutions 1 (about 7000 rpm)
-    float volume = 1.0f;
+    float volume = 0.6f;        // at full load about -20 dBFS RMS, near the race music
   };
 
   explicit EngineSoundVoice(Engine& engine);

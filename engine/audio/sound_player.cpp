@@ -8,9 +8,7 @@ namespace engine {
 
 AudioVoice& SoundPlayer::voice() const {
   if (!voice_) {
-    AudioSystem* system = engine().services.get<AudioSystem>();
-    standalone_ = system == nullptr;
-    voice_ = std::make_unique<AudioVoice>(system);
+    voice_ = std::make_unique<AudioVoice>(engine().services.get<AudioSystem>());
   }
   return *voice_;
 }
@@ -59,7 +57,7 @@ void SoundPlayer::on_start() {
 void SoundPlayer::late_update() {
   sync();
   // Without an audio system nobody else moves the voice on: follow game time here.
-  if (standalone_) voice_->advance(engine().clock.delta_time());
+  if (!voice_->attached()) voice_->advance(engine().clock.delta_time());
 }
 
 void SoundPlayer::on_destroy() {

@@ -42,7 +42,6 @@ class SoundPlayer : public Component {
   void sync() const;
 
   mutable std::unique_ptr<AudioVoice> voice_;
-  mutable bool standalone_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,242 @@
+// Sound players on objects, on every kind of output: the loopback device, the null mode,
+// and no audio service at all. The same game logic must see the same playing state and
+// position on each.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/engine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+ClipPtr tone(float seconds, float hz = 440.0f, int rate = 44100) {
+  std::vector<float> s(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = 0.5f * std::sin(6.2831853f * hz * i / rate);
+  return make_clip(std::move(s), rate, 1, "tone");
+}
+
+enum class Output { loopback, null, none };
+
+const char* name_of(Output o) {
+  switch (o) {
+    case Output::loopback: return "loopback";
+    case Output::null: return "null";
+    case Output::none: return "none";
+  }
+  return "?";
+}
+
+class SoundPlayerOn : public ::testing::TestWithParam<Output> {
+ protected:
+  void SetUp() override {
+    if (GetParam() != Output::none) {
+      AudioSystem::Options o;
+      o.force_null = GetParam() == Output::null;
+      audio = std::make_unique<AudioSystem>(o);
+      audio->attach(e);
+      ASSERT_EQ(audio->mode(), GetParam() == Output::null ? AudioSystem::Mode::null
+                                                          : AudioSystem::Mode::loopback);
+    }
+  }
+  void TearDown() override {
+    // The audio system goes before the engine, as in the program.
+    audio.reset();
+  }
+  void run_seconds(double s) {
+    int n = static_cast<int>(std::lround(s / kFrame));
+    for (int i = 0; i < n; ++i) e.run_frame(kFrame);
+  }
+  SoundPlayer& player(ClipPtr clip, bool loop = false) {
+    auto& p = e.world.create("speaker").add<SoundPlayer>();
+    p.clip = std::move(clip);
+    p.loop = loop;
+    e.world.initialize_pending();
+    return p;
+  }
+
+  Engine e;
+  std::unique_ptr<AudioSystem> audio;
+};
+
+}  // namespace
+
+TEST_P(SoundPlayerOn, OneShotPlaysItsLengthThenStops) {
+  SoundPlayer& p = player(tone(0.5f));
+  EXPECT_FALSE(p.is_playing());
+  p.play();
+  EXPECT_TRUE(p.is_playing());
+  run_seconds(0.25);
+  EXPECT_TRUE(p.is_playing());
+  EXPECT_NEAR(p.time(), 0.25f, 0.02f);
+  run_seconds(0.3);
+  EXPECT_FALSE(p.is_playing());
+  EXPECT_FLOAT_EQ(p.time(), 0.0f) << "a finished one-shot rewinds";
+}
+
+TEST_P(SoundPlayerOn, PauseHoldsThePositionAndPlayContinuesFromIt) {
+  SoundPlayer& p = player(tone(1.0f));
+  p.play();
+  run_seconds(0.4);
+  p.pause();
+  EXPECT_FALSE(p.is_playing());
+  EXPECT_TRUE(p.is_paused());
+  float held = p.time();
+  run_seconds(0.5);
+  EXPECT_FLOAT_EQ(p.time(), held) << "paused players stand still";
+  p.play();
+  EXPECT_NEAR(p.time(), held, 1e-3f) << "play after pause resumes, it does not restart";
+  run_seconds(0.5);
+  EXPECT_TRUE(p.is_playing());
+  EXPECT_NEAR(p.time(), 0.9f, 0.03f);
+  run_seconds(0.2);
+  EXPECT_FALSE(p.is_playing()) << "the clip ends after its remaining length";
+}
+
+TEST_P(SoundPlayerOn, PlayWhilePlayingRestartsAndStopRewinds) {
+  SoundPlayer& p = player(tone(1.0f));
+  p.play();
+  run_seconds(0.5);
+  p.play();
+  EXPECT_LT(p.time(), 0.02f) << "replaying starts the clip again";
+  run_seconds(0.2);
+  p.stop();
+  EXPECT_FALSE(p.is_playing());
+  EXPECT_FALSE(p.is_paused());
+  EXPECT_FLOAT_EQ(p.time(), 0.0f);
+  p.pause();
+  EXPECT_FALSE(p.is_paused()) << "a stopped player cannot be paused";
+}
+
+TEST_P(SoundPlayerOn, LoopingPlayerWrapsRoundItsClip) {
+  SoundPlayer& p = player(tone(0.3f), true);
+  p.play();
+  run_seconds(1.0);
+  EXPECT_TRUE(p.is_playing());
+  EXPECT_NEAR(p.time(), std::fmod(1.0f, 0.3f), 0.03f);
+}
+
+TEST_P(SoundPlayerOn, TimeRateZeroHoldsEveryPlayer) {
+  // Players follow game time: a paused game holds the music where it is.
+  SoundPlayer& p = player(tone(1.0f));
+  p.play();
+  run_seconds(0.3);
+  float at = p.time();
+  e.clock.set_time_rate(0.0f);
+  run_seconds(1.0);
+  EXPECT_TRUE(p.is_playing());
+  EXPECT_NEAR(p.time(), at, 1e-3f);
+  e.clock.set_time_rate(1.0f);
+  run_seconds(0.3);
+  EXPECT_NEAR(p.time(), at + 0.3f, 0.03f);
+}
+
+TEST_P(SoundPlayerOn, PlayOnAwakeStartsWithTheScene) {
+  struct MakesItsPlayer : Component {
+    ClipPtr clip;
+    SoundPlayer* made = nullptr;
+    void on_start() override {
+      made = &object().add<SoundPlayer>();
+      made->clip = clip;
+      made->play_on_awake = true;
+    }
+  };
+  auto& maker = e.world.create("maker").add<MakesItsPlayer>();
+  maker.clip = tone(1.0f);
+  e.world.initialize_pending();
+  ASSERT_NE(maker.made, nullptr);
+  EXPECT_TRUE(maker.made->is_playing()) << "a player added at scene start starts in the same pass";
+}
+
+TEST_P(SoundPlayerOn, NothingToPlayIsNotAnError) {
+  SoundPlayer& p = player(nullptr);
+  p.play();
+  EXPECT_FALSE(p.is_playing());
+  p.clip = make_clip({}, 44100, 1);
+  p.play();
+  EXPECT_FALSE(p.is_playing());
+  p.volume = NAN;
+  p.pitch = -3.0f;
+  p.clip = tone(0.2f);
+  p.play();
+  run_seconds(0.1);
+  EXPECT_TRUE(p.is_playing()) << "bad volume and pitch are clamped, not fatal";
+}
+
+TEST_P(SoundPlayerOn, PitchSpeedsThePositionUp) {
+  SoundPlayer& p = player(tone(2.0f));
+  p.pitch = 2.0f;
+  p.play();
+  run_seconds(0.5);
+  EXPECT_NEAR(p.time(), 1.0f, 0.04f);
+}
+
+TEST_P(SoundPlayerOn, PlayerGoesWithItsObject) {
+  GameObject& o = e.world.create("speaker");
+  auto& p = o.add<SoundPlayer>();
+  p.clip = tone(1.0f);
+  p.play();
+  size_t voices = audio ? audio->voice_count() : 0;
+  e.world.destroy(o);
+  run_seconds(0.1);
+  if (audio) {
+    EXPECT_EQ(audio->voice_count(), voices - 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, SoundPlayerOn,
+                         ::testing::Values(Output::loopback, Output::null, Output::none),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
+
+TEST(AudioSystemLifetime, PlayersOutliveTheAudioSystem) {
+  Engine e;
+  auto audio = std::make_unique<AudioSystem>();
+  audio->attach(e);
+  auto& p = e.world.create("speaker").add<SoundPlayer>();
+  p.clip = tone(1.0f);
+  p.play();
+  for (int i = 0; i < 12; ++i) e.run_frame(kFrame);
+  float before = p.time();
+  audio.reset();
+  EXPECT_EQ(e.services.get<AudioSystem>(), nullptr);
+  EXPECT_TRUE(p.is_playing()) << "the player keeps its state without the device";
+  EXPECT_NEAR(p.time(), before, 1e-3f);
+  for (int i = 0; i < 6; ++i) e.run_frame(kFrame);
+  EXPECT_GT(p.time(), before) << "and goes on tracking its position";
+}
+
+TEST(AudioSystemLifetime, ClipBuffersAreUploadedOnceAndFreedWhenUnused) {
+  Engine e;
+  AudioSystem audio;
+  audio.attach(e);
+  ClipPtr shared = tone(0.2f);
+  for (int i = 0; i < 3; ++i) {
+    auto& p = e.world.create("speaker").add<SoundPlayer>();
+    p.clip = shared;
+    p.play();
+  }
+  EXPECT_EQ(audio.buffer_count(), 1u);
+  e.world.clear();
+  shared.reset();
+  e.free_unused_assets();
+  EXPECT_EQ(audio.buffer_count(), 0u);
+}
+
+TEST(AudioSystemModes, HeadlessNeverTouchesASoundCardAndForcedNullHasNoRate) {
+  AudioSystem loop;
+  EXPECT_EQ(loop.mode(), AudioSystem::Mode::loopback);
+  EXPECT_EQ(loop.sample_rate(), 44100);
+  AudioSystem::Options o;
+  o.force_null = true;
+  AudioSystem null(o);
+  EXPECT_EQ(null.mode(), AudioSystem::Mode::null);
+  EXPECT_EQ(null.sample_rate(), 0);
+  null.advance(1.0);  // nothing to render, nothing to fail
+  EXPECT_TRUE(null.captured().empty());
+}
