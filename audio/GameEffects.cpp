@@ -65,7 +65,8 @@ engine::ClipPtr race_intro() {
   room.room = 0.6f;
   room.wet = 0.2f;
   engine::synth::reverb(mix, room, false, 1.0);
-  mix.master(0.14f);
+  mix.master(0.14f, 0.95f, false);
+  mix.trim_tail();
   mix.fade_edges(0.005, 0.3);
   return mix.to_clip("RaceIntro");
 }
@@ -91,7 +92,8 @@ engine::ClipPtr finish_jingle() {
   room.room = 0.7f;
   room.wet = 0.25f;
   engine::synth::reverb(mix, room, false, 1.2);
-  mix.master(0.15f);
+  mix.master(0.15f, 0.95f, false);
+  mix.trim_tail();
   mix.fade_edges(0.003, 0.4);
   return mix.to_clip("FinishJingle");
 }

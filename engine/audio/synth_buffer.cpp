@@ -59,14 +59,26 @@ float StereoBuffer::rms() const {
   return static_cast<float>(std::sqrt(sum / (2.0 * frames())));
 }
 
-void StereoBuffer::master(float target_rms, float ceiling) {
+void StereoBuffer::master(float target_rms, float ceiling, bool loop) {
   // No DC: a constant offset costs headroom and thumps when the clip starts and stops.
   for (auto* ch : {&left, &right}) {
     if (ch->empty()) continue;
-    double mean = 0.0;
-    for (float v : *ch) mean += v;
-    mean /= static_cast<double>(ch->size());
-    for (auto& v : *ch) v -= static_cast<float>(mean);
+    if (loop) {
+      double mean = 0.0;
+      for (float v : *ch) mean += v;
+      mean /= static_cast<double>(ch->size());
+      for (auto& v : *ch) v -= static_cast<float>(mean);
+    } else {
+      // y[n] = x[n] - x[n-1] + R y[n-1], corner near 10 Hz.
+      const float r = 1.0f - static_cast<float>(two_pi * 10.0 / rate);
+      float x1 = 0.0f, y1 = 0.0f;
+      for (auto& v : *ch) {
+        float y = v - x1 + r * y1;
+        x1 = v;
+        y1 = y;
+        v = y;
+      }
+    }
   }
   float r = rms();
   if (r > 0.0f) scale(target_rms / r);
@@ -81,6 +93,13 @@ void StereoBuffer::master(float target_rms, float ceiling) {
   };
   for (auto& s : left) shape(s);
   for (auto& s : right) shape(s);
+}
+
+void StereoBuffer::trim_tail(float threshold) {
+  size_t end = frames();
+  while (end > 0 && std::fabs(left[end - 1]) < threshold && std::fabs(right[end - 1]) < threshold) --end;
+  // Keep a few milliseconds past the last audible sample for the fade-out to work on.
+  resize(std::min(frames(), end + static_cast<size_t>(0.01 * rate)));
 }
 
 void StereoBuffer::fade_edges(double in_seconds, double out_seconds) {

@@ -31,8 +31,11 @@ struct StereoBuffer {
   float peak() const;
   float rms() const;
   // Removes any DC offset, scales to the target RMS, then rounds off peaks above
-  // `ceiling` smoothly.
-  void master(float target_rms, float ceiling = 0.95f);
+  // `ceiling` smoothly. A loop loses its mean; a one-shot goes through a DC blocker, so
+  // its silent start and end stay silent.
+  void master(float target_rms, float ceiling = 0.95f, bool loop = true);
+  // Cuts a one-shot's trailing stretch that stays below `threshold` (never used on loops).
+  void trim_tail(float threshold = 0.001f);
   // Short fades at the ends of a one-shot clip (never used on loops).
   void fade_edges(double in_seconds, double out_seconds);
 

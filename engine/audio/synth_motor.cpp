@@ -48,6 +48,21 @@ ClipPtr make_motor_loop(const MotorTone& tone, int rate, std::string name) {
     }
   }
 
+  // No two firings are quite alike: each cycle gets its own level, blended smoothly into
+  // the next so the roughness has no edges. The loop holds whole cycles, so it closes.
+  if (tone.roughness > 0.0f) {
+    const int cycles = f0;  // per one-second loop
+    std::vector<float> level(cycles);
+    for (auto& l : level) l = 1.0f + tone.roughness * rng.bipolar();
+    for (size_t i = 0; i < n; ++i) {
+      double c = static_cast<double>(f0) * i / rate;
+      int k = static_cast<int>(c) % cycles;
+      double frac = c - std::floor(c);
+      double blend = 0.5 - 0.5 * std::cos(pi * frac);
+      out[i] *= static_cast<float>(level[k] * (1.0 - blend) + level[(k + 1) % cycles] * blend);
+    }
+  }
+
   // Slow wobble at whole hertz so it closes with the loop.
   if (tone.wobble > 0.0f)
     for (size_t i = 0; i < n; ++i)

@@ -17,6 +17,7 @@ struct MotorTone {
   float rasp_cutoff = 2500;  // Hz, lowpass of that noise
   float wobble = 0.15f;      // slow level wobble (a few hertz), 0..1
   float brightness = 1.0f;   // tilts the partials: >1 brighter, <1 darker
+  float roughness = 0.25f;   // firing-to-firing level differences, 0..1
   unsigned seed = 7;
 };
 
