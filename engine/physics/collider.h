@@ -35,7 +35,9 @@ class Collider : public Component {
   glm::vec3 center{0.0f};    // offset of the shape in the object's frame
   glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
   bool is_trigger = false;
-  float friction = 0.6f;     // Bullet multiplies the two bodies' values
+  // Bullet multiplies the two bodies' values for sliding contacts; tyres read the ground's
+  // value as its grip (1: a dry road, lower: gravel, ice).
+  float friction = 1.0f;
   float restitution = 0.0f;
 
   Collider& set_box(const glm::vec3& full_size, const glm::vec3& offset = glm::vec3(0.0f));

@@ -1,0 +1,128 @@
+#include "vehicle/camera_controller.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/physics/rigid_body.h"
+
+namespace vehicle {
+
+namespace {
+
+struct Offsets {
+  float distance, height, look_height, look_ahead;
+};
+// Behind-and-above views: how far back, how high, where they look.
+constexpr Offsets kChase{6.5f, 2.4f, 1.1f, 2.0f};
+constexpr Offsets kFarChase{11.0f, 4.5f, 1.0f, 5.0f};
+constexpr Offsets kOverhead{3.0f, 20.0f, 0.0f, 3.0f};
+constexpr glm::vec3 kHoodEye{0.0f, 1.45f, 0.9f};
+
+glm::quat look_rotation(const glm::vec3& from, const glm::vec3& to, const glm::vec3& up) {
+  glm::vec3 z = to - from;
+  if (glm::length(z) < 1e-5f) return glm::quat(1, 0, 0, 0);
+  z = glm::normalize(z);
+  glm::vec3 x = glm::cross(up, z);
+  if (glm::length(x) < 1e-5f) x = glm::vec3(1, 0, 0);  // looking straight down
+  x = glm::normalize(x);
+  const glm::vec3 y = glm::cross(z, x);
+  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+float follow(float rate, float seconds) { return 1.0f - std::exp(-rate * seconds); }
+
+}  // namespace
+
+void CameraController::set_target(engine::GameObject* target) {
+  target_ = target ? target->ref() : engine::ObjectRef();
+  placed_ = false;
+  if (target) snap();
+}
+
+void CameraController::next_camera_mode() {
+  set_camera_mode(CameraMode((int(mode_) + 1) % mode_count));
+}
+
+void CameraController::set_camera_mode(CameraMode mode) {
+  mode_ = mode;
+  snap();  // a new view starts in place rather than flying across the scene
+}
+
+glm::vec3 CameraController::predicted_position() const {
+  engine::GameObject* t = target_.get();
+  glm::vec3 p = t->transform().position();
+  if (auto* rb = t->get<engine::RigidBody>(); rb && !rb->frozen())
+    p += rb->velocity() * float(engine().clock.fixed_accumulator);
+  return p;
+}
+
+CameraController::View CameraController::wanted_view(float seconds) {
+  engine::GameObject* t = target_.get();
+  const engine::Transform& tr = t->transform();
+  const glm::vec3 up(0, 1, 0);
+  // Heading: the car's forward laid flat (kept when the car points straight up or down).
+  glm::vec3 f = tr.forward();
+  f.y = 0.0f;
+  if (glm::length(f) > 0.1f) {
+    f = glm::normalize(f);
+    heading_ = glm::normalize(glm::mix(heading_, f, seconds < 0.0f ? 1.0f : follow(heading_damping, seconds)));
+    if (!std::isfinite(heading_.x) || glm::length(heading_) < 0.5f) heading_ = f;
+  }
+  const glm::vec3 p = predicted_position();
+  View v{};
+  const Offsets* o = nullptr;
+  switch (mode_) {
+    case CameraMode::chase: o = &kChase; break;
+    case CameraMode::far_chase: o = &kFarChase; break;
+    case CameraMode::overhead: o = &kOverhead; break;
+    case CameraMode::hood: {
+      const glm::vec3 offset = tr.rotation() * kHoodEye;
+      v.position = p + offset;
+      v.look_at = v.position + tr.forward() * 10.0f;
+      v.rotation = tr.rotation();
+      v.rigid = true;
+      return v;
+    }
+  }
+  v.position = p - heading_ * o->distance + up * o->height;
+  v.look_at = p + up * o->look_height + heading_ * o->look_ahead;
+  v.rigid = false;
+  return v;
+}
+
+void CameraController::snap() {
+  if (!target_.get()) return;
+  View v = wanted_view(-1.0f);
+  engine::Transform& tr = object().transform();
+  look_ = v.look_at;
+  tr.set_position(v.position);
+  tr.set_rotation(v.rigid ? v.rotation : look_rotation(v.position, look_, glm::vec3(0, 1, 0)));
+  placed_ = true;
+}
+
+void CameraController::on_start() {
+  if (target_.get() && !placed_) snap();
+}
+
+void CameraController::late_update() {
+  if (!target_.get()) return;
+  if (!placed_) {
+    snap();
+    return;
+  }
+  const float dt = engine().clock.delta_time();
+  View v = wanted_view(dt);
+  engine::Transform& tr = object().transform();
+  if (v.rigid) {
+    look_ = v.look_at;
+    tr.set_position(v.position);
+    tr.set_rotation(v.rotation);
+    return;
+  }
+  const glm::vec3 pos = glm::mix(tr.position(), v.position, follow(position_damping, dt));
+  look_ = glm::mix(look_, v.look_at, follow(look_damping, dt));
+  tr.set_position(pos);
+  tr.set_rotation(look_rotation(pos, look_, glm::vec3(0, 1, 0)));
+}
+
+}  // namespace vehicle

@@ -1,0 +1,65 @@
+#pragma once
+// The camera rig: follows a target car smoothly from one of four views, switched in turn
+// by next_camera_mode():
+//   chase      close behind and above;
+//   far_chase  further back and higher, more of the road ahead;
+//   hood       on the bonnet, looking where the car looks;
+//   overhead   high above, looking down on the car.
+// The rig object itself moves; the engine::Camera sits on it or on a child.
+//
+// Physics moves the car in 0.02 s steps while frames come every 1/60 s, so the rig
+// follows where the car is at the frame's own moment (its last placement carried on by
+// its velocity for the time the physics has not yet stepped). That keeps the view free
+// of the 50/60 beat.
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace vehicle {
+
+enum class CameraMode { chase = 0, far_chase = 1, hood = 2, overhead = 3 };
+
+class CameraController : public engine::Component {
+ public:
+  static constexpr int mode_count = 4;
+
+  void set_target(engine::GameObject* target);
+  void set_target(engine::GameObject& target) { set_target(&target); }
+  engine::GameObject* target() const { return target_.get(); }
+
+  // Advances by one view and wraps around after the last.
+  void next_camera_mode();
+  CameraMode camera_mode() const { return mode_; }
+  void set_camera_mode(CameraMode mode);
+
+  // Jumps straight to the wanted view (after a teleport, or when a mode changes).
+  void snap();
+
+  // Rates of the exponential follow, per second.
+  float position_damping = 7.0f;
+  float look_damping = 12.0f;
+  float heading_damping = 5.0f;
+
+  void on_start() override;
+  void late_update() override;
+
+ private:
+  struct View {
+    glm::vec3 position;
+    glm::vec3 look_at;
+    bool rigid;  // fixed to the car, no lag (the hood view)
+    glm::quat rotation;
+  };
+  View wanted_view(float seconds);
+  glm::vec3 predicted_position() const;
+
+  engine::ObjectRef target_;
+  CameraMode mode_ = CameraMode::chase;
+  glm::vec3 heading_{0, 0, 1};  // the target's flattened forward, smoothed
+  glm::vec3 look_{0.0f};
+  bool placed_ = false;
+};
+
+}  // namespace vehicle

@@ -1,0 +1,89 @@
+#include "vehicle/car_templates.h"
+
+#include <memory>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_model.h"
+#include "vehicle/car_pause.h"
+#include "vehicle/engine_sound.h"
+#include "vehicle/standard_input.h"
+
+namespace vehicle {
+
+namespace {
+
+// The car's shell slides on the ground when it lies on its side or roof.
+constexpr float kShellFriction = 0.4f;
+
+engine::GameObject& child(engine::World& world, engine::GameObject& parent, const char* name) {
+  engine::GameObject& o = world.create(name, parent.transform().position(),
+                                       parent.transform().rotation());
+  o.transform().set_parent(&parent.transform());
+  return o;
+}
+
+}  // namespace
+
+engine::ObjectTemplate car_template(const CarSpec& spec) {
+  // The meshes are built once per template and shared by every car made from it.
+  auto model = std::make_shared<const CarModel>(build_car_model(spec));
+  return [spec, model](engine::World& world, const glm::vec3& position,
+                       const glm::quat& rotation) -> engine::GameObject& {
+    engine::GameObject& car = world.create(spec.name, position, rotation);
+    car.set_tag("Player");
+    car.add<engine::RigidBody>(spec.mass);
+    const glm::vec3 bs = spec.body_size, cs = spec.cabin_size;
+    auto& shell = car.add<engine::Collider>();
+    shell.set_box(bs, {0, spec.ground_clearance + bs.y * 0.5f, 0});
+    shell.friction = kShellFriction;
+    if (cs.x > 0 && cs.y > 0 && cs.z > 0) {
+      auto& cabin = car.add<engine::Collider>();
+      cabin.set_box(cs, {0, spec.ground_clearance + bs.y + cs.y * 0.5f, spec.cabin_z});
+      cabin.friction = kShellFriction;
+    }
+    auto& controller = car.add<CarController>(spec);
+    car.add<EngineSound>();
+    car.add<CarPause>();
+    car.add<StandardInput>();
+
+    child(world, car, "Body").add<engine::MeshRenderer>().mesh = model->body;
+    auto& lights = child(world, car, "Lights").add<engine::MeshRenderer>();
+    lights.mesh = model->lights;
+    lights.unlit = true;
+    static const char* const kWheelNames[CarController::wheel_count] = {
+        "Wheel Front Left", "Wheel Front Right", "Wheel Rear Left", "Wheel Rear Right"};
+    for (int i = 0; i < CarController::wheel_count; ++i) {
+      engine::GameObject& w = child(world, car, kWheelNames[i]);
+      const CarController::Wheel& info = controller.wheel(i);
+      w.transform().local_position = info.mount - glm::vec3(0, spec.suspension_length, 0);
+      w.add<engine::MeshRenderer>().mesh = info.left ? model->wheel_left : model->wheel_right;
+      controller.set_wheel_visual(i, w);
+    }
+    return car;
+  };
+}
+
+std::vector<engine::ObjectTemplate> car_templates() {
+  std::vector<engine::ObjectTemplate> out;
+  for (const CarSpec& spec : car_specs()) out.push_back(car_template(spec));
+  return out;
+}
+
+engine::ObjectTemplate camera_rig_template() {
+  return [](engine::World& world, const glm::vec3& position,
+            const glm::quat& rotation) -> engine::GameObject& {
+    engine::GameObject& rig = world.create("Camera Rig", position, rotation);
+    rig.add<CameraController>();
+    engine::GameObject& cam = child(world, rig, "Main Camera");
+    cam.set_tag("MainCamera");
+    cam.add<engine::Camera>();
+    return rig;
+  };
+}
+
+}  // namespace vehicle
