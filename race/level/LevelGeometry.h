@@ -1,0 +1,65 @@
+#pragma once
+// Everything a level scene needs that can be made off the main thread: the checked
+// level, its road path and ground, the meshes to draw and the collision shapes. The
+// scene build then only creates objects around these shared pieces.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics_mesh.h"
+#include "engine/render/mesh.h"
+#include "race/level/Level.h"
+#include "race/level/RoadPath.h"
+#include "race/level/TerrainField.h"
+
+namespace levels {
+
+using MeshPtr = std::shared_ptr<const engine::MeshData>;
+using PhysicsMeshPtr = std::shared_ptr<const engine::PhysicsMesh>;
+
+// A solid box of the scenery (tree trunk, rock, sign post, finish post).
+struct SolidBox {
+  glm::vec3 center{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 size{1.0f};
+};
+
+// A flat surface drawn over a zone (water, mud, the river at the bottom of a gorge).
+struct ZoneSurface {
+  MeshPtr mesh;
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct LevelGeometry {
+  Level level;
+  RoadPath path;
+  TerrainGrid grid;
+
+  MeshPtr terrain_mesh;
+  PhysicsMeshPtr terrain_collision;
+  MeshPtr road_mesh;
+  PhysicsMeshPtr road_collision;
+  MeshPtr railing_mesh;             // empty when no bridge has railings
+  PhysicsMeshPtr railing_collision;
+  MeshPtr piers_mesh;               // bridge piers and the decks' undersides
+  MeshPtr scenery_mesh;             // all decorations and checkpoint posts in one mesh
+  std::vector<SolidBox> solids;     // the scenery that stops a car
+  std::vector<ZoneSurface> surfaces;
+  std::vector<MeshPtr> obstacle_meshes;  // one per obstacle, centred on it
+  MeshPtr finish_mesh;              // arch and banner, in the finish's own frame
+  std::vector<SolidBox> finish_posts;  // in world space
+  float lowest_ground = 0.0f;
+};
+
+// Reads, checks and builds level `number` from content/levels. A bad file gives no
+// geometry and its first fault in `error`.
+struct PreparedLevel {
+  std::shared_ptr<LevelGeometry> geometry;
+  std::string error;
+};
+PreparedLevel prepare_level(int number);
+// The same from a level already read (tests, tools).
+std::shared_ptr<LevelGeometry> build_geometry(const Level& level);
+
+}  // namespace levels

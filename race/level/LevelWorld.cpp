@@ -1,0 +1,79 @@
+#include "race/level/LevelWorld.h"
+
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+
+namespace levels {
+namespace {
+
+engine::GameObject& drawn(engine::Engine& engine, const std::string& name, const MeshPtr& mesh,
+                          const glm::vec3& position = glm::vec3(0.0f),
+                          const glm::quat& rotation = glm::quat(1, 0, 0, 0)) {
+  engine::GameObject& o = engine.world.create(name, position, rotation);
+  if (mesh) o.add<engine::MeshRenderer>().mesh = mesh;
+  return o;
+}
+
+void solid_mesh(engine::GameObject& o, const PhysicsMeshPtr& mesh, float friction) {
+  if (!mesh || mesh->empty()) return;
+  engine::Collider& c = o.add<engine::Collider>();
+  c.set_mesh(mesh);
+  c.friction = friction;
+}
+
+}  // namespace
+
+const char* sky_material_for(const std::string& preset) {
+  if (preset == "dawn") return "Morning";
+  if (preset == "dusk") return "Evening";
+  if (preset == "overcast") return "Overcast";
+  if (preset == "night") return "Night";
+  return "Day";
+}
+
+void apply_level_look(engine::Engine& engine, const Level& level) {
+  auto* rs = engine.services.get<engine::RenderSettings>();
+  if (!rs) return;
+  rs->set_sky_material(sky_material_for(level.sky.preset));
+  rs->sky.top = level.sky.top;
+  rs->sky.horizon = level.sky.horizon;
+  rs->fog_enabled = level.fog.enabled;
+  rs->fog_color = level.fog.color;
+  rs->fog_density = level.fog.density;
+  rs->ambient = level.light.ambient;
+  rs->sun_direction = glm::normalize(level.light.sun_direction);
+  rs->sun_color = level.light.sun_color;
+}
+
+engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometry& g) {
+  engine::GameObject& terrain = drawn(engine, "Terrain", g.terrain_mesh);
+  solid_mesh(terrain, g.terrain_collision, 0.8f);
+  engine::GameObject& road = drawn(engine, "Road", g.road_mesh);
+  solid_mesh(road, g.road_collision, 1.0f);
+  if (g.railing_mesh) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);
+  if (g.piers_mesh) drawn(engine, "Piers", g.piers_mesh);
+  for (size_t i = 0; i < g.surfaces.size(); ++i) {
+    engine::GameObject& s = drawn(engine, "Surface" + std::to_string(i), g.surfaces[i].mesh,
+                                  g.surfaces[i].position, g.surfaces[i].rotation);
+    s.get<engine::MeshRenderer>()->cast_shadows = false;
+  }
+  engine::GameObject& scenery = drawn(engine, "Scenery", g.scenery_mesh);
+  for (size_t i = 0; i < g.solids.size(); ++i) {
+    engine::GameObject& s = engine.world.create("Solid" + std::to_string(i), g.solids[i].center, g.solids[i].rotation);
+    s.transform().set_parent(&scenery.transform());
+    s.add<engine::Collider>().set_box(g.solids[i].size);
+  }
+  const Finish& f = g.level.finish;
+  engine::GameObject& arch = drawn(engine, "FinishArch", g.finish_mesh, f.placement.position, f.placement.rotation());
+  for (size_t i = 0; i < g.finish_posts.size(); ++i) {
+    engine::GameObject& post = engine.world.create("FinishPost" + std::to_string(i), g.finish_posts[i].center,
+                                                   g.finish_posts[i].rotation);
+    post.transform().set_parent(&arch.transform());
+    post.add<engine::Collider>().set_box(g.finish_posts[i].size);
+  }
+  apply_level_look(engine, g.level);
+  return arch;
+}
+
+}  // namespace levels
