@@ -83,6 +83,7 @@ Window::~Window() {
   make_current();
   close_listeners_.call();  // GL objects go first, while the context is alive
   if (engine_.services.get<Window>() == this) engine_.services.remove<Window>();
+  engine_.headless = true;  // nothing draws any more
   SDL_GL_MakeCurrent(window_, nullptr);
   SDL_GL_DeleteContext(context_);
   SDL_DestroyWindow(window_);

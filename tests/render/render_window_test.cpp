@@ -1,0 +1,294 @@
+// The renderer in a real window: what reaches the pixels at every quality level, the
+// screen capture of the whole frame, quality changes while running, and GL lifetimes.
+#include <cmath>
+#include <filesystem>
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+#include <unistd.h>
+
+#include "demo_scene.h"
+#include "engine/core/paths.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/quality_level.h"
+#include "window_fixture.h"
+
+namespace {
+
+using render_test::Rgb;
+
+const glm::vec4 kFog{0.60f, 0.70f, 0.80f, 1.0f};
+
+float distance(Rgb a, glm::vec4 b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+engine::MeshRenderer& add(engine::Engine& e, const char* name, engine::MeshData mesh, glm::vec3 at) {
+  auto& mr = e.world.create(name, at).add<engine::MeshRenderer>();
+  mr.mesh = std::make_shared<const engine::MeshData>(std::move(mesh));
+  return mr;
+}
+
+// A red box ahead, a blue one to its right, on a wide green plane in thick fog; the
+// camera stands 1 m up and looks level along +z, so the horizon is the middle row.
+class Scene : public render_test::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped()) return;
+    settings_.fog_enabled = true;
+    settings_.fog_color = kFog;
+    settings_.fog_density = 0.02f;
+    settings_.sun_direction = {0.3f, -0.8f, 0.5f};
+    add(engine_, "ground", engine::make_plane({4000, 4000}, {0.2f, 0.7f, 0.2f, 1}), {0, 0, 0});
+    add(engine_, "red", engine::make_box({2, 2, 2}, {0.9f, 0.1f, 0.1f, 1}), {0, 1, 10});
+    add(engine_, "blue", engine::make_box({1, 2, 1}, {0.1f, 0.2f, 0.9f, 1}), {3, 1, 10});
+    auto& cam = engine_.world.create("camera", {0, 1, 0}).add<engine::Camera>();
+    cam.far_plane = 3000;
+    camera_ = &cam;
+  }
+  engine::Camera* camera_ = nullptr;
+};
+
+class AtQuality : public Scene, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AtQuality, BoxIsRedGroundGreenAndTheHorizonFog) {
+  settings_.set_quality_level(GetParam());
+  auto px = frame();
+  ASSERT_FALSE(px.empty());
+  const int w = width(), h = height();
+  Rgb centre = pixel(px, w / 2, h / 2);
+  EXPECT_GT(centre.r, 0.45f);
+  EXPECT_GT(centre.r, 2.0f * centre.g);
+  EXPECT_GT(centre.r, 2.0f * centre.b);
+  // The blue box stands to the camera's right: the right half of the picture. Where its
+  // mirror image would be there is only hazy sky.
+  Rgb right = pixel(px, w / 2 + static_cast<int>(0.195f * w), h / 2 - 10);
+  EXPECT_GT(right.b, 0.5f);
+  EXPECT_LT(right.r, 0.3f) << right.r << " " << right.g << " " << right.b;
+  Rgb mirrored = pixel(px, w / 2 - static_cast<int>(0.195f * w), h / 2 - 10);
+  EXPECT_GT(mirrored.r, 0.4f) << mirrored.r << " " << mirrored.g << " " << mirrored.b;
+
+  // Far away, just below and just above the horizon: both the fog's colour.
+  Rgb far_ground = pixel(px, w / 10, h / 2 + 2);
+  Rgb far_sky = pixel(px, w / 10, h / 2 - 2);
+  EXPECT_LT(distance(far_ground, kFog), 0.06f) << far_ground.r << " " << far_ground.g << " " << far_ground.b;
+  EXPECT_LT(distance(far_sky, kFog), 0.06f) << far_sky.r << " " << far_sky.g << " " << far_sky.b;
+  // Near ground is green and lit; high sky is the sky's own blue, not fog.
+  Rgb near_ground = pixel(px, w / 2, h - 2);
+  EXPECT_GT(near_ground.g, near_ground.r + 0.2f);
+  EXPECT_GT(near_ground.g, near_ground.b + 0.2f);
+  Rgb zenith = pixel(px, w / 2, 1);
+  EXPECT_GT(zenith.b, zenith.r + 0.15f);
+
+  const auto& stats = renderer_->last_stats();
+  EXPECT_TRUE(stats.had_camera);
+  EXPECT_EQ(stats.drawn, 3);
+  const auto& level = engine::quality_levels()[static_cast<size_t>(GetParam())];
+  EXPECT_EQ(stats.msaa_samples > 0, level.msaa_samples > 0);
+  EXPECT_EQ(stats.shadow_map_size, level.shadow_map_size);
+  if (level.shadow_map_size > 0) {
+    EXPECT_GT(stats.shadow_casters, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AtQuality, ::testing::Values(0, 1, 2, 3, 4));
+
+TEST_F(Scene, ShadowDarkensTheGroundBehindTheBox) {
+  settings_.set_quality_level(3);
+  settings_.sun_direction = {0, -1, 1};  // the box's shadow falls along +z, behind it
+  camera_->object().transform().set_position_and_rotation({0, 12, 4}, demo::look_rotation({0, -1, 1}));
+  auto lit = frame();
+  Rgb lit_ground = pixel(lit, width() / 2, height() - 3);
+  settings_.set_quality_level(1);  // no shadows at this level
+  auto plain = frame();
+  // Somewhere on the ground behind the box the shadowed picture is clearly darker.
+  float darkest = 0;
+  for (int y = 0; y < height(); ++y) {
+    Rgb a = pixel(lit, width() / 2, y), b = pixel(plain, width() / 2, y);
+    darkest = std::max(darkest, b.g - a.g);
+  }
+  EXPECT_GT(darkest, 0.15f);
+  EXPECT_GT(lit_ground.g, 0.3f);
+}
+
+TEST_F(Scene, OnlyWhatIsSeenIsDrawn) {
+  add(engine_, "behind", engine::make_box({1, 1, 1}, {1, 1, 1, 1}), {0, 1, -20});
+  add(engine_, "beyond", engine::make_box({1, 1, 1}, {1, 1, 1, 1}), {0, 1, 2500});
+  auto& hidden = add(engine_, "hidden", engine::make_box({1, 1, 1}, {1, 1, 1, 1}), {0, 1, 5});
+  hidden.visible = false;
+  auto& off = add(engine_, "off", engine::make_box({1, 1, 1}, {1, 1, 1, 1}), {0, 1, 6});
+  off.object().set_active(false);
+  settings_.set_quality_level(0);  // the shortest draw distance
+  frame();
+  EXPECT_EQ(renderer_->last_stats().drawn, 3);
+  EXPECT_EQ(renderer_->last_stats().culled, 2);
+}
+
+TEST_F(Scene, QualityChangesApplyAtOnce) {
+  const int last = static_cast<int>(engine::quality_levels().size()) - 1;
+  settings_.set_quality_level(last);
+  EXPECT_EQ(renderer_->applied_quality_level(), last);  // before any frame
+  frame();
+  EXPECT_GT(renderer_->last_stats().msaa_samples, 0);
+  EXPECT_GT(renderer_->last_stats().shadow_map_size, 0);
+  settings_.set_quality_level(0);
+  frame();
+  EXPECT_EQ(renderer_->last_stats().msaa_samples, 0);
+  EXPECT_EQ(renderer_->last_stats().shadow_map_size, 0);
+  // Written straight into the field, out of range: clamped and applied by the next frame.
+  settings_.quality_level = 42;
+  frame();
+  EXPECT_EQ(settings_.quality_level, last);
+  EXPECT_EQ(renderer_->applied_quality_level(), last);
+}
+
+TEST_F(Scene, WithoutACameraTheViewIsFog) {
+  camera_->enabled = false;
+  auto px = frame();
+  EXPECT_FALSE(renderer_->last_stats().had_camera);
+  EXPECT_LT(distance(pixel(px, width() / 2, height() / 2), kFog), 0.02f);
+}
+
+// What draws after the 3D view (the GUI) lands in the same frame, and a capture holds both.
+class Capture : public Scene, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Scene::SetUp();
+    if (IsSkipped()) return;
+    data_ = std::filesystem::temp_directory_path() / ("quendal-capture-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(data_);
+    engine::set_data_dir(data_);
+    engine_.hooks.draw.push_back([] {  // a stand-in for the GUI: a yellow corner
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, 40, 30);  // bottom-left
+      glClearColor(1, 1, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    });
+  }
+  void TearDown() override {
+    Scene::TearDown();
+    engine::set_data_dir({});
+    std::filesystem::remove_all(data_);
+  }
+  std::filesystem::path data_;
+};
+
+TEST_P(Capture, ScreenshotIsTheWholeFrameAFewFramesLater) {
+  settings_.set_quality_level(GetParam());
+  auto path = data_ / "screenshot.png";
+  ASSERT_TRUE(device_->capture_screenshot("screenshot.png", 2));
+  frame();
+  frame();
+  device_->wait_for_background();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "written too early";
+  EXPECT_EQ(device_->last_capture().state, engine::CaptureState::pending);
+  frame();
+  device_->wait_for_background();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(device_->last_capture().state, engine::CaptureState::written);
+  int w = 0, h = 0, n = 0;
+  unsigned char* img = stbi_load(path.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(w, width());
+  EXPECT_EQ(h, height());
+  auto at = [&](int x, int y) {
+    const unsigned char* p = img + (static_cast<size_t>(y) * w + x) * 3;
+    return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+  };
+  Rgb centre = at(w / 2, h / 2), corner = at(5, h - 5);
+  stbi_image_free(img);
+  EXPECT_GT(centre.r, 2.0f * centre.g);
+  EXPECT_GT(corner.r, 0.95f);
+  EXPECT_GT(corner.g, 0.95f);
+  EXPECT_LT(corner.b, 0.05f);
+  EXPECT_FALSE(engine_.quit_requested);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutMultisampling, Capture, ::testing::Values(0, 3));
+
+TEST_F(Capture, DevelopersCaptureGoesToAnyPathThenAsksToQuit) {
+  auto path = data_ / "nested" / "frame.png";
+  std::filesystem::create_directories(path.parent_path());
+  ASSERT_TRUE(device_->capture_to_path(path));
+  frame();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_TRUE(engine_.quit_requested);
+}
+
+TEST_F(Scene, DeviceScreenIsTheLiveDrawable) {
+  EXPECT_EQ(device_->screen_width(), window_->drawable_size().x);
+  EXPECT_EQ(device_->screen_height(), window_->drawable_size().y);
+  SDL_SetWindowSize(window_->sdl_window(), 400, 300);
+  for (int i = 0; i < 200 && window_->drawable_size().x != 400; ++i) {
+    SDL_Delay(5);  // the X server answers the resize asynchronously
+    window_->poll_events();
+  }
+  if (window_->drawable_size().x != 400) GTEST_SKIP() << "this display does not resize windows";
+  EXPECT_EQ(device_->screen_width(), 400);
+  EXPECT_EQ(device_->screen_height(), 300);
+  auto px = frame();  // the view follows the new size
+  EXPECT_EQ(px.size(), 400u * 300u * 4u);
+  Rgb centre = pixel(px, 200, 150);
+  EXPECT_GT(centre.r, 2.0f * centre.g);
+}
+
+TEST_F(Scene, MeshesNobodyHoldsAreFreed) {
+  auto shared = std::make_shared<const engine::MeshData>(engine::make_sphere(1, 6, 8, {1, 1, 1, 1}));
+  auto& a = add(engine_, "a", {}, {-1, 1, 6});
+  auto& b = add(engine_, "b", {}, {1, 1, 6});
+  a.mesh = b.mesh = shared;
+  frame();
+  EXPECT_EQ(renderer_->cached_meshes(), 4u);  // ground, red, blue and the shared sphere
+  a.mesh.reset();
+  engine_.free_unused_assets();
+  EXPECT_EQ(renderer_->cached_meshes(), 4u);  // b and `shared` still hold it
+  b.mesh.reset();
+  shared.reset();
+  engine_.free_unused_assets();
+  EXPECT_EQ(renderer_->cached_meshes(), 3u);
+  // A new mesh made where the old one lived is uploaded afresh, not mistaken for it.
+  b.mesh = std::make_shared<const engine::MeshData>(engine::make_box({1, 1, 1}, {1, 1, 1, 1}));
+  frame();
+  EXPECT_EQ(renderer_->cached_meshes(), 4u);
+}
+
+// GL objects go before the context, whichever of window and renderer is closed first.
+TEST(RendererLifetime, ClosingInEitherOrderIsClean) {
+  for (bool window_first : {true, false}) {
+    render_test::choose_video_driver();
+    engine::Engine e;
+    engine::RenderSettings settings;
+    settings.quality_level = 4;
+    auto window = engine::Window::open(e, {"lifetime", 160, 120, false, false, 0, true});
+    if (!window) GTEST_SKIP() << "no window can be opened here";
+    auto renderer = std::make_unique<engine::Renderer>(e, *window, settings);
+    auto device = std::make_unique<engine::Device>(e);
+    device->attach_window(*window);
+    e.world.create("cam").add<engine::Camera>();
+    auto& mr = e.world.create("box", {0, 0, 5}).add<engine::MeshRenderer>();
+    mr.mesh = std::make_shared<const engine::MeshData>(engine::make_box({1, 1, 1}, {1, 0, 0, 1}));
+    e.run_frame(1.0 / 60);
+    window->present();
+    ASSERT_EQ(renderer->cached_meshes(), 1u);
+    if (window_first) {
+      window.reset();
+      EXPECT_FALSE(device->has_window());
+      EXPECT_EQ(device->screen_width(), 1024);  // back to the headless size
+      e.run_frame(1.0 / 60);  // headless from here: nothing drawn, nothing crashes
+      renderer.reset();
+    } else {
+      renderer.reset();
+      e.run_frame(1.0 / 60);
+      window->present();
+      window.reset();
+    }
+    device.reset();
+    e.world.clear();
+  }
+}
+
+}  // namespace
