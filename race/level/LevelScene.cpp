@@ -1,0 +1,119 @@
+#include "race/level/LevelScene.h"
+
+#include "audio/GameClips.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "race/GameCompleteFlag.h"
+#include "race/GameOverScript.h"
+#include "race/HUrdleBoxRidder.h"
+#include "race/HurdleBox.h"
+#include "race/HurdleGameOverTrigger.h"
+#include "race/RaceRig.h"
+#include "race/level/LevelParser.h"
+#include "race/level/LevelWorld.h"
+
+namespace levels {
+namespace {
+
+quendal::Placement race_placement(const Placement& p) { return {p.position, p.rotation()}; }
+
+engine::GameObject& trigger(engine::Engine& engine, const std::string& name, const Placement& p,
+                            const glm::vec3& size) {
+  engine::GameObject& o = engine.world.create(name, p.position, p.rotation());
+  o.add<engine::Collider>().set_box(size).is_trigger = true;
+  return o;
+}
+
+void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
+  for (size_t i = 0; i < g.level.obstacles.size(); ++i) {
+    const Obstacle& o = g.level.obstacles[i];
+    const std::string name = obstacle_object_name(i);
+    if (o.kind == ObstacleKind::moving) {
+      // The stroke runs along the block's own axes: a carrier turned with the block holds
+      // it, so its local position moves across the road.
+      engine::GameObject& track = engine.world.create(name + "Track", o.placement.position, o.placement.rotation());
+      engine::GameObject& block = engine.world.create(name, o.placement.position, o.placement.rotation());
+      block.transform().set_parent(&track.transform());
+      block.add<engine::MeshRenderer>().mesh = g.obstacle_meshes[i];
+      block.add<engine::RigidBody>().is_kinematic = true;
+      block.add<engine::Collider>().set_box(o.size);
+      quendal::HurdleBox& h = block.add<quendal::HurdleBox>();
+      h.Direction = o.direction;
+      h.Speed = o.speed;
+      h.Distance = o.distance;
+      if (o.reset) h.ResetPosition = race_placement(*o.reset);
+    } else {
+      engine::GameObject& block = engine.world.create(name, o.placement.position, o.placement.rotation());
+      block.add<engine::MeshRenderer>().mesh = g.obstacle_meshes[i];
+      block.add<engine::RigidBody>().is_kinematic = true;
+      block.add<engine::Collider>().set_box(o.size);
+      quendal::HUrdleBoxRidder& r = block.add<quendal::HUrdleBoxRidder>();
+      r.Direction = o.direction;
+      r.Speed = o.speed;
+      r.Distance = o.distance;
+    }
+  }
+}
+
+void add_zones(engine::Engine& engine, const LevelGeometry& g) {
+  for (size_t i = 0; i < g.level.reset_zones.size(); ++i) {
+    const ResetZone& z = g.level.reset_zones[i];
+    trigger(engine, "ResetZone" + std::to_string(i), z.placement, z.size)
+        .add<quendal::HurdleGameOverTrigger>()
+        .ResetPosition = race_placement(z.reset);
+  }
+  for (size_t i = 0; i < g.level.deadly_zones.size(); ++i) {
+    const DeadlyZone& z = g.level.deadly_zones[i];
+    trigger(engine, "DeadlyZone" + std::to_string(i), z.placement, z.size).add<quendal::GameOverScript>();
+  }
+  // Below everything: a car that leaves the world in any way ends its race.
+  Placement floor;
+  glm::vec2 mid = 0.5f * (g.path.min_xz() + g.path.max_xz());
+  floor.position = glm::vec3(mid.x, g.lowest_ground - 40.0f, mid.y);
+  trigger(engine, "WorldFloor", floor, glm::vec3(8000.0f, 20.0f, 8000.0f)).add<quendal::GameOverScript>();
+}
+
+void add_finish(engine::Engine& engine, const LevelGeometry& g) {
+  const Finish& f = g.level.finish;
+  engine::GameObject& flag = trigger(engine, kFinishObjectName, f.placement, f.size);
+  flag.add<quendal::GameCompleteFlag>().D = clips::FinishJingle();
+}
+
+}  // namespace
+
+std::string obstacle_object_name(size_t index) { return "Obstacle" + std::to_string(index); }
+
+void build_level_scene(engine::Engine& engine, const LevelGeometry& g) {
+  build_level_world(engine, g);
+  add_obstacles(engine, g);
+  add_zones(engine, g);
+  add_finish(engine, g);
+  quendal::RaceRigSettings rig;
+  rig.car_start = race_placement(g.level.start);
+  rig.sky_material = sky_material_for(g.level.sky.preset);
+  add_race_rig(engine, rig);
+  // The level's own look wins over the rig's defaults.
+  apply_level_look(engine, g.level);
+}
+
+void add_level_scenes(engine::SceneCatalogue& catalogue) {
+  for (int n = 1; n <= kLevelCount; ++n) {
+    engine::SceneDefinition def;
+    def.prepare = [n]() -> std::shared_ptr<void> { return std::make_shared<PreparedLevel>(prepare_level(n)); };
+    def.build = [n](engine::Engine& engine, std::shared_ptr<void> prepared) {
+      auto p = std::static_pointer_cast<PreparedLevel>(prepared);
+      if (!p) p = std::make_shared<PreparedLevel>(prepare_level(n));
+      if (!p->geometry) {
+        engine::Log::error("level", p->error);
+        engine.scenes.load("StoreLevelReal");
+        return;
+      }
+      build_level_scene(engine, *p->geometry);
+    };
+    catalogue.add("Level" + std::to_string(n), def);
+  }
+}
+
+}  // namespace levels

@@ -1,0 +1,21 @@
+#pragma once
+// The level scenes "Level1" to "Level30": each is prepared off the main thread (the file
+// is read and checked, meshes and collision shapes are built) and then built on the main
+// thread (ground, road, scenery, the hazards with their race components, the finish,
+// and the standard race rig). A level file with a fault is logged in one line and the
+// game goes back to the level list instead.
+#include "engine/core/engine.h"
+#include "race/level/LevelGeometry.h"
+
+namespace levels {
+
+void add_level_scenes(engine::SceneCatalogue& catalogue);
+
+// The same build the catalogue uses, for a level already prepared (tests and tools).
+void build_level_scene(engine::Engine& engine, const LevelGeometry& geometry);
+
+// Names of the objects the autopilot and the tests look for.
+std::string obstacle_object_name(size_t index);  // "Obstacle" + index
+inline constexpr const char* kFinishObjectName = "GameComplete";
+
+}  // namespace levels

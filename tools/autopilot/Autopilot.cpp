@@ -1,0 +1,150 @@
+#include "tools/autopilot/Autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "race/OrvelGUI.h"
+#include "race/Starting.h"
+#include "race/level/LevelParser.h"
+#include "race/level/LevelScene.h"
+#include "vehicle/car_controller.h"
+
+namespace autopilot {
+namespace {
+
+constexpr int kAcceleratorFinger = 41;
+constexpr int kBrakeFinger = 42;
+constexpr const char* kObjectName = "Autopilot";
+
+}  // namespace
+
+std::string result_line(const RaceResult& r) {
+  char buffer[160];
+  const char* what = r.outcome == 2 ? "finished" : r.outcome == 1 ? "no lives left" : r.outcome == 14 ? "time out" : "unfinished";
+  if (r.outcome == 2)
+    std::snprintf(buffer, sizeof buffer, "Level%d %s time %.2f lives %d", r.level, what, r.time, r.lives);
+  else
+    std::snprintf(buffer, sizeof buffer, "Level%d %s after %.0f m lives %d", r.level, what, r.distance, r.lives);
+  return buffer;
+}
+
+void Autopilot::begin_level() {
+  planner_.reset();
+  result_.reset();
+  ended_for_ = 0.0f;
+  last_positions_.clear();
+  levels::LevelResult r = levels::load_level_file(levels::level_file_path(level));
+  if (!r.ok()) {
+    engine::Log::error("autopilot", r.summary());
+    return;
+  }
+  planner_ = std::make_unique<DrivePlanner>(*r.level, settings);
+}
+
+void Autopilot::release() {
+  auto* input = engine().services.get<engine::Input>();
+  if (input && held_ == Pedal::accelerate) input->touch_up(kAcceleratorFinger);
+  if (input && held_ == Pedal::brake) input->touch_up(kBrakeFinger);
+  held_ = Pedal::none;
+}
+
+void Autopilot::hold(Pedal pedal) {
+  if (pedal == held_) return;
+  auto* input = engine().services.get<engine::Input>();
+  if (!input) return;
+  release();
+  glm::vec2 screen = glm::vec2(input->screen_size());
+  // Well inside the lower corners: the pedal areas are the lower quarters of the screen.
+  if (pedal == Pedal::accelerate) input->touch_down(kAcceleratorFinger, {screen.x * 0.9f, screen.y * 0.12f});
+  if (pedal == Pedal::brake) input->touch_down(kBrakeFinger, {screen.x * 0.1f, screen.y * 0.12f});
+  held_ = pedal;
+}
+
+void Autopilot::update() {
+  engine::Engine& e = engine();
+  const std::string wanted = "Level" + std::to_string(level);
+  if (e.scenes.current() != wanted) {
+    if (!scene_.empty()) release();
+    scene_.clear();
+    return;
+  }
+  if (scene_ != wanted) {
+    scene_ = wanted;
+    begin_level();
+  }
+  if (!planner_) return;
+  engine::GameObject* main = e.world.find("Main");
+  auto* race = main ? main->get<quendal::OrvelGUI>() : nullptr;
+  engine::GameObject* car = e.world.find_with_tag("Player");
+  auto* controller = car ? car->get<vehicle::CarController>() : nullptr;
+  auto* input = e.services.get<engine::Input>();
+  if (!race || !controller || !input) return;
+
+  if (race->GameComplete != 0) {
+    release();
+    input->set_acceleration({0.0f, -1.0f, 0.0f});
+    if (result_) return;
+    ended_for_ += e.clock.unscaled_delta_time();
+    // A finish settles once the clock has published its time and the finish box is due.
+    bool settled = race->GameComplete != 2 ? ended_for_ > 0.1f : race->finish_box_ready();
+    if (!settled) return;
+    RaceResult r;
+    r.level = level;
+    r.outcome = race->GameComplete;
+    r.time = race->YourTime;
+    engine::GameObject* start = e.world.find("StartTimer");
+    auto* starting = start ? start->get<quendal::Starting>() : nullptr;
+    r.lives = starting ? starting->Life : 0;
+    r.distance = planner_->progress();
+    result_ = r;
+    engine::Log::info("autopilot", result_line(r));
+    if (on_result) on_result(r);
+    if (quit_when_done) e.quit_requested = true;
+    return;
+  }
+
+  CarState state;
+  state.position = car->transform().position();
+  state.forward = car->transform().forward();
+  state.speed = controller->speed();
+  state.max_steer = controller->max_steer_angle(state.speed);
+  state.wheelbase = controller->spec().wheelbase;
+
+  std::vector<ObstacleView> seen;
+  const float dt = std::max(e.clock.delta_time(), 1e-4f);
+  const size_t count = planner_->obstacle_count();
+  last_positions_.resize(count, glm::vec3(std::nanf("")));
+  for (size_t i = 0; i < count; ++i) {
+    engine::GameObject* o = e.world.find(levels::obstacle_object_name(i));
+    ObstacleView v;
+    if (o) v.position = o->transform().position();
+    if (!std::isnan(last_positions_[i].x)) v.velocity = (v.position - last_positions_[i]) / dt;
+    last_positions_[i] = v.position;
+    seen.push_back(v);
+  }
+  controls_ = planner_->plan(state, seen, dt);
+  float sensitivity = race->steering_sensitivity();
+  if (sensitivity < 0.05f) sensitivity = 1.2f;
+  input->set_acceleration({std::clamp(controls_.steer / sensitivity, -1.5f, 1.5f), -0.9f, -0.4f});
+  hold(controls_.pedal);
+}
+
+void Autopilot::on_destroy() { release(); }
+
+Autopilot& attach(engine::Engine& engine, int level, bool quit_when_done) {
+  engine::GameObject& o = engine.world.create(kObjectName);
+  o.keep_across_loads();
+  Autopilot& a = o.add<Autopilot>();
+  a.level = level;
+  a.quit_when_done = quit_when_done;
+  return a;
+}
+
+void detach(engine::Engine& engine) {
+  if (engine::GameObject* o = engine.world.find(kObjectName)) engine.world.destroy(*o);
+}
+
+}  // namespace autopilot

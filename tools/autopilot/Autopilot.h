@@ -1,0 +1,67 @@
+#pragma once
+// The autopilot: drives a level through the player's own controls. It tilts the device
+// (the input's acceleration) and holds or lifts a finger on the accelerator or the brake
+// area, steering by the road of the level file. When the race is over it reports one
+// result line (and, if asked, ends the program after the finish box has come up).
+//
+//   autopilot::attach(engine, 7);   // drives "Level7" whenever it is the loaded scene
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "tools/autopilot/DrivePlanner.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace autopilot {
+
+struct RaceResult {
+  int level = 0;
+  int outcome = 0;  // the race controller's outcome: 1 no lives left, 2 finished, 14 time out
+  float time = 0.0f;  // race time in seconds (finished races)
+  int lives = 0;
+  float distance = 0.0f;  // metres along the road when the race ended
+};
+
+// "Level7 finished time 63.42 lives 3" (or "no lives left" / "time out", with the metres
+// driven instead of a time).
+std::string result_line(const RaceResult& result);
+
+class Autopilot : public engine::Component {
+ public:
+  int level = 0;
+  bool quit_when_done = false;  // ask the engine to quit once the result is known
+  PlannerSettings settings;
+  std::function<void(const RaceResult&)> on_result;
+
+  void update() override;
+  void on_destroy() override;
+
+  const std::optional<RaceResult>& result() const { return result_; }
+  const DrivePlanner* planner() const { return planner_.get(); }
+  const Controls& last_controls() const { return controls_; }
+
+ private:
+  void begin_level();
+  void release();
+  void hold(Pedal pedal);
+
+  std::unique_ptr<DrivePlanner> planner_;
+  std::string scene_;
+  std::optional<RaceResult> result_;
+  Controls controls_;
+  Pedal held_ = Pedal::none;
+  std::vector<glm::vec3> last_positions_;
+  float ended_for_ = 0.0f;
+};
+
+// Adds an object (kept across scene loads) that drives level `level` when it is loaded.
+Autopilot& attach(engine::Engine& engine, int level, bool quit_when_done = false);
+void detach(engine::Engine& engine);
+
+}  // namespace autopilot

@@ -1,0 +1,244 @@
+#include "tools/autopilot/DrivePlanner.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace autopilot {
+namespace {
+
+glm::vec3 flat(glm::vec3 v) {
+  v.y = 0.0f;
+  float l = glm::length(v);
+  return l > 1e-5f ? v / l : glm::vec3(0, 0, 1);
+}
+
+// Half the extent of a turned box along a direction.
+float half_extent(const glm::quat& rotation, const glm::vec3& size, const glm::vec3& dir) {
+  return 0.5f * (std::abs(glm::dot(rotation * glm::vec3(1, 0, 0), dir)) * size.x +
+                 std::abs(glm::dot(rotation * glm::vec3(0, 1, 0), dir)) * size.y +
+                 std::abs(glm::dot(rotation * glm::vec3(0, 0, 1), dir)) * size.z);
+}
+
+// Position along a back-and-forth stroke of length `len`, `t` seconds on, from `u`
+// moving with signed speed `v`.
+float bounce(float u, float v, float len, float t) {
+  if (len <= 1e-4f) return 0.0f;
+  float x = u + v * t;
+  float period = 2.0f * len;
+  x = std::fmod(x, period);
+  if (x < 0.0f) x += period;
+  return x <= len ? x : period - x;
+}
+
+}  // namespace
+
+DrivePlanner::DrivePlanner(const levels::Level& level, PlannerSettings settings)
+    : path_(level.road, level.bridges), settings_(settings) {
+  const auto& s = path_.samples();
+  const size_t n = s.size();
+  speed_plan_.assign(n, settings_.top_speed);
+  offset_plan_.assign(n, 0.0f);
+  if (n < 2) return;
+  const float step = path_.length() / static_cast<float>(n - 1);
+
+  // Mud across part of the road: aim for the middle of the clean part.
+  std::vector<float> raw(n, 0.0f);
+  for (const levels::ResetZone& z : level.reset_zones) {
+    levels::RoadProjection q = path_.project(z.placement.position);
+    levels::RoadSample r = path_.at(q.distance);
+    float half = half_extent(z.placement.rotation(), z.size, r.right);
+    float lo = q.lateral - half, hi = q.lateral + half;
+    float edge = r.width * 0.5f;
+    if (hi < -edge || lo > edge) continue;  // beside the road
+    float left_room = lo - (-edge), right_room = edge - hi;
+    float target = left_room > right_room ? -edge + left_room * 0.5f : hi + right_room * 0.5f;
+    float along = half_extent(z.placement.rotation(), z.size, r.tangent);
+    for (size_t i = 0; i < n; ++i) {
+      float d = s[i].distance - q.distance;
+      if (d > -along - 30.0f && d < along + 8.0f) {
+        float w = d < -along ? 1.0f - (-along - d) / 30.0f : 1.0f;
+        if (std::abs(target * w) > std::abs(raw[i])) raw[i] = target * w;
+      }
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    float sum = 0.0f;
+    int count = 0;
+    for (int k = -6; k <= 6; ++k) {
+      long j = static_cast<long>(i) + k;
+      if (j < 0 || j >= static_cast<long>(n)) continue;
+      sum += raw[static_cast<size_t>(j)];
+      ++count;
+    }
+    offset_plan_[i] = sum / static_cast<float>(count);
+  }
+
+  // Speeds: what the bends allow, lower on unguarded or narrow stretches.
+  for (size_t i = 0; i < n; ++i) {
+    float k = 0.0f;
+    for (int d = -3; d <= 3; ++d) {
+      long j = std::clamp(static_cast<long>(i) + d, 0L, static_cast<long>(n) - 1);
+      k = std::max(k, std::abs(s[static_cast<size_t>(j)].curvature));
+    }
+    float v = k > 1e-4f ? std::sqrt(settings_.lateral_grip / k) : settings_.top_speed;
+    bool unguarded = false;
+    if (s[i].bridge)
+      for (const levels::Bridge& b : level.bridges)
+        if (s[i].distance >= b.start - 5.0f && s[i].distance <= b.end && !b.railings) unguarded = true;
+    if (unguarded || s[i].width < 9.5f) v = std::min(v, settings_.unguarded_speed);
+    if (std::abs(offset_plan_[i]) > 0.5f) v = std::min(v, settings_.unguarded_speed);
+    speed_plan_[i] = std::min(v, settings_.top_speed);
+  }
+  // Brake in time: no sample asks for more than can be shed before the next.
+  for (size_t i = n - 1; i-- > 0;)
+    speed_plan_[i] = std::min(speed_plan_[i], std::sqrt(speed_plan_[i + 1] * speed_plan_[i + 1] + 2.0f * settings_.braking * step));
+
+  for (const levels::Obstacle& o : level.obstacles) {
+    Stroke st;
+    glm::vec3 axis(0.0f);
+    if (o.direction >= 1 && o.direction <= 3) axis[o.direction - 1] = 1.0f;
+    // A moving block strokes along its own axes, a gliding one along the world's.
+    glm::vec3 dir = o.kind == levels::ObstacleKind::moving ? o.placement.rotation() * axis : axis;
+    st.a = o.placement.position;
+    st.b = o.placement.position + dir * o.distance;
+    st.speed = o.speed;
+    st.moves = glm::length(axis) > 0.0f && o.distance > 0.0f;
+    levels::RoadProjection q = path_.project(0.5f * (st.a + st.b));
+    levels::RoadSample r = path_.at(q.distance);
+    st.road_distance = q.distance;
+    st.half_along = half_extent(o.placement.rotation(), o.size, r.tangent);
+    st.half_across = half_extent(o.placement.rotation(), o.size, r.right);
+    strokes_.push_back(st);
+  }
+}
+
+float DrivePlanner::planned_speed(float distance) const {
+  if (speed_plan_.empty()) return 0.0f;
+  float step = path_.length() / static_cast<float>(speed_plan_.size() - 1);
+  size_t i = std::min(speed_plan_.size() - 1, static_cast<size_t>(std::max(0.0f, distance) / step));
+  return speed_plan_[i];
+}
+
+float DrivePlanner::line_offset(float distance) const {
+  if (offset_plan_.empty()) return 0.0f;
+  float step = path_.length() / static_cast<float>(offset_plan_.size() - 1);
+  size_t i = std::min(offset_plan_.size() - 1, static_cast<size_t>(std::max(0.0f, distance) / step));
+  return offset_plan_[i];
+}
+
+bool DrivePlanner::blocked(const Stroke& s, const ObstacleView& seen, float t_in, float t_out,
+                           float car_lateral) const {
+  glm::vec3 dir = s.b - s.a;
+  float len = glm::length(dir);
+  levels::RoadSample r = path_.at(s.road_distance);
+  auto lateral_of = [&](const glm::vec3& p) { return glm::dot(p - r.position, r.right); };
+  const float clearance = s.half_across + 1.0f /* half a car */ + 1.2f /* margin */;
+  if (!s.moves || len < 1e-3f) return std::abs(lateral_of(seen.position) - car_lateral) < clearance;
+  dir /= len;
+  float u = std::clamp(glm::dot(seen.position - s.a, dir), 0.0f, len);
+  float v = glm::dot(seen.velocity, dir);
+  // A gliding block eases, so what it does now is the better guess; never assume it
+  // stands still, though.
+  float speed = std::max(std::abs(v), 0.5f * s.speed);
+  float sv = v >= 0.0f ? speed : -speed;
+  if (std::abs(v) < 0.05f) sv = (u < len * 0.5f) ? speed : -speed;
+  for (float t = t_in; t <= t_out; t += 0.05f) {
+    glm::vec3 p = s.a + dir * bounce(u, sv, len, t);
+    if (std::abs(lateral_of(p) - car_lateral) < clearance) return true;
+  }
+  return false;
+}
+
+Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>& obstacles, float dt) {
+  Controls out;
+  if (path_.empty()) return out;
+  // Where the car is: near the last place, or anywhere after a jump to a checkpoint.
+  levels::RoadProjection q = path_.project(car.position, hint_, 30);
+  levels::RoadSample here = path_.at(q.distance);
+  if (hint_ < 0 || std::abs(q.lateral) > here.width * 0.5f + 25.0f || std::abs(q.height_above) > 15.0f) {
+    q = path_.project(car.position);
+    here = path_.at(q.distance);
+  }
+  hint_ = q.index;
+  progress_ = q.distance;
+  lateral_ = q.lateral;
+  const float speed = car.speed;
+
+  // Steering: pure pursuit on the planned line.
+  float look = std::clamp(4.5f + 0.85f * std::abs(speed), 7.0f, 28.0f);
+  float ahead_d = q.distance + look;
+  levels::RoadSample ahead = path_.at(ahead_d);
+  glm::vec3 target = ahead.position + ahead.right * line_offset(ahead_d);
+  glm::vec3 fwd = flat(car.forward);
+  glm::vec3 right(fwd.z, 0.0f, -fwd.x);
+  glm::vec3 to = target - car.position;
+  to.y = 0.0f;
+  float dist = std::max(glm::length(to), 1.0f);
+  float alpha = std::atan2(glm::dot(to, right), glm::dot(to, fwd));
+  float curvature = 2.0f * std::sin(alpha) / dist;
+  float wheel = std::atan(car.wheelbase * curvature);
+  out.steer = std::clamp(wheel / std::max(car.max_steer, 0.05f), -1.0f, 1.0f);
+
+  // Speed: the plan a little ahead, then what the obstacles allow.
+  float want = std::min(planned_speed(q.distance + 2.0f), planned_speed(q.distance + 0.5f * std::abs(speed)));
+  for (size_t i = 0; i < strokes_.size() && i < obstacles.size(); ++i) {
+    const Stroke& s = strokes_[i];
+    float reach = s.half_along + 3.0f;  // car's half length and a margin
+    float entry = s.road_distance - reach - progress_;
+    float exit = s.road_distance + reach - progress_;
+    if (exit < 0.0f || entry > 70.0f) continue;
+    if (entry <= 0.5f) {
+      // Already crossing: never stop in the obstacle's path.
+      want = std::max(want, 8.0f);
+      continue;
+    }
+    // Times to reach and to leave its path at the speed the car will have.
+    auto time_to = [&](float d) {
+      float v = std::max(speed, 0.0f);
+      float cruise = std::max(want, 4.0f);
+      if (v >= cruise - 0.5f) return d / std::max(v, 1.0f);
+      float t_up = (cruise - v) / settings_.launch;
+      float d_up = v * t_up + 0.5f * settings_.launch * t_up * t_up;
+      if (d <= d_up) return (-v + std::sqrt(v * v + 2.0f * settings_.launch * d)) / settings_.launch;
+      return t_up + (d - d_up) / cruise;
+    };
+    float t_in = time_to(entry), t_out = time_to(exit) + 0.4f;
+    float car_lateral = line_offset(s.road_distance);
+    if (blocked(s, obstacles[i], std::max(0.0f, t_in - 0.3f), t_out, car_lateral)) {
+      out.waiting = true;
+      float stop = std::max(0.0f, entry - 1.5f);
+      want = std::min(want, std::sqrt(2.0f * settings_.braking * 0.8f * stop));
+    }
+  }
+  out.target_speed = want;
+
+  // Pedals.
+  if (out.waiting && want < 1.0f) {
+    // Hold still: the brake pedal would reverse once stopped, so only tap what is needed.
+    out.pedal = speed > 0.4f ? Pedal::brake : (speed < -0.3f ? Pedal::accelerate : Pedal::none);
+  } else if (speed < want - 0.3f) {
+    out.pedal = Pedal::accelerate;
+  } else if (speed > want + 1.2f) {
+    out.pedal = Pedal::brake;
+  }
+
+  // Stuck against something: back off for a moment, steering the other way.
+  if (reverse_time_ > 0.0f) {
+    reverse_time_ -= dt;
+    out.pedal = Pedal::brake;
+    out.steer = -out.steer;
+    return out;
+  }
+  if (out.pedal == Pedal::accelerate && std::abs(speed) < 0.5f && !out.waiting) {
+    stuck_time_ += dt;
+    if (stuck_time_ > 2.5f) {
+      stuck_time_ = 0.0f;
+      reverse_time_ = 1.6f;
+    }
+  } else {
+    stuck_time_ = 0.0f;
+  }
+  return out;
+}
+
+}  // namespace autopilot
