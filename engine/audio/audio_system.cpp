@@ -149,18 +149,23 @@ void AudioSystem::attach(Engine& engine) {
   hook_token_ = std::make_shared<AudioSystem*>(this);
   std::weak_ptr<AudioSystem*> token = hook_token_;
   Engine* e = &engine;
+  // Held only by the engine's hook lists: when it expires the engine is gone, and
+  // detach must not touch it.
+  auto engine_alive = std::make_shared<char>(0);
+  engine_alive_ = engine_alive;
   // After the GUI pass: everything this frame asked to play is in, mix the frame.
-  engine.hooks.gui_end.push_back([token, e] {
+  engine.hooks.gui_end.push_back([token, e, engine_alive] {
     if (auto t = token.lock(); t && *t) (*t)->advance(e->clock.delta_time());
   });
-  engine.asset_freers.push_back([token] {
+  engine.asset_freers.push_back([token, engine_alive] {
     if (auto t = token.lock(); t && *t) (*t)->free_unused_buffers();
   });
 }
 
 void AudioSystem::detach() {
   if (!engine_) return;
-  if (engine_->services.get<AudioSystem>() == this) engine_->services.remove<AudioSystem>();
+  if (!engine_alive_.expired() && engine_->services.get<AudioSystem>() == this)
+    engine_->services.remove<AudioSystem>();
   if (hook_token_) *hook_token_ = nullptr;
   hook_token_.reset();
   engine_ = nullptr;

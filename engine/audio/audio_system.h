@@ -6,8 +6,11 @@
 // state and position, so game logic behaves the same. It never fails and never blocks.
 //
 //   engine::Engine engine;
-//   engine::AudioSystem audio;      // declared after the engine: goes first at shutdown
+//   engine::AudioSystem audio;
 //   audio.attach(engine);           // registers the service and the per-frame hook
+//
+// Either may go first at shutdown: players left behind keep their state by themselves,
+// and a system outliving its engine leaves the dead engine alone.
 //
 // Everything runs on the main thread.
 #include <cstdint>
@@ -115,6 +118,7 @@ class AudioSystem {
   std::vector<AudioVoice*> voices_;
 
   Engine* engine_ = nullptr;
+  std::weak_ptr<char> engine_alive_;
   std::shared_ptr<AudioSystem*> hook_token_;
 };
 

@@ -240,3 +240,40 @@ TEST(AudioSystemModes, HeadlessNeverTouchesASoundCardAndForcedNullHasNoRate) {
   null.advance(1.0);  // nothing to render, nothing to fail
   EXPECT_TRUE(null.captured().empty());
 }
+
+TEST(AudioSystemModes, WindowedRunOpensARealTimeDeviceWhenThereIsOne) {
+  // Under the tests the device is OpenAL Soft's null output (ALSOFT_DRIVERS=null); on a
+  // machine with no usable device at all the system falls back to the loopback device.
+  AudioSystem::Options o;
+  o.headless = false;
+  AudioSystem audio(o);
+  ASSERT_NE(audio.mode(), AudioSystem::Mode::null);
+  EXPECT_GT(audio.sample_rate(), 0);
+  Engine e;
+  audio.attach(e);
+  auto& p = e.world.create("speaker").add<SoundPlayer>();
+  p.clip = make_clip(std::vector<float>(44100 * 5, 0.1f), 44100, 1);
+  p.play();
+  EXPECT_TRUE(p.is_playing());
+  p.pause();
+  EXPECT_TRUE(p.is_paused());
+  p.stop();
+  EXPECT_FALSE(p.is_playing());
+  e.world.clear();
+}
+
+TEST(AudioSystemLifetime, EngineMayGoFirst) {
+  AudioSystem audio;
+  {
+    Engine e;
+    audio.attach(e);
+    auto& p = e.world.create("speaker").add<SoundPlayer>();
+    p.clip = make_clip(std::vector<float>(4410, 0.1f), 44100, 1);
+    p.play();
+    e.run_frame(1.0 / 60.0);
+    EXPECT_EQ(audio.voice_count(), 1u);
+  }
+  EXPECT_EQ(audio.voice_count(), 0u) << "the engine's players went with it";
+  audio.advance(0.1);
+  audio.detach();  // the engine is gone: nothing to unregister from
+}
