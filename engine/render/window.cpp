@@ -18,7 +18,14 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     if (error) *error = message;
     return nullptr;
   };
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
+  // A busy X server (Xvfb under load) turns connections away now and then; a moment
+  // later it takes them again, so a few tries are made before giving up.
+  bool video = false;
+  for (int attempt = 0; attempt < 6 && !video; ++attempt) {
+    if (attempt > 0) SDL_Delay(static_cast<Uint32>(15 * attempt));
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!video) return fail("cannot start SDL video");
 
 #if defined(__ANDROID__)
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -136,7 +136,9 @@ TestView build_test_view(engine::Engine& e, engine::RenderSettings& s) {
     }
   }
   auto ground = std::make_shared<const MeshData>(engine::make_heightfield(field));
-  add_mesh(e, "Terrain", ground, {0, 0, 0}, glm::quat(1, 0, 0, 0), &view);
+  // The ground receives shadows but casts none: its gentle hills would shade little and
+  // it is most of the triangles the shadow pass would draw.
+  add_mesh(e, "Terrain", ground, {0, 0, 0}, glm::quat(1, 0, 0, 0), &view).get<engine::MeshRenderer>()->cast_shadows = false;
 
   // Buildings and crates beside the first straight and bend.
   const glm::vec4 walls[] = {{0.86f, 0.80f, 0.68f, 1}, {0.70f, 0.74f, 0.78f, 1}, {0.80f, 0.62f, 0.50f, 1}, {0.62f, 0.66f, 0.60f, 1}};

@@ -1,5 +1,6 @@
 // The renderer in a real window: what reaches the pixels at every quality level, the
 // screen capture of the whole frame, quality changes while running, and GL lifetimes.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -150,6 +151,61 @@ TEST_F(Scene, WithoutACameraTheViewIsFog) {
   auto px = frame();
   EXPECT_FALSE(renderer_->last_stats().had_camera);
   EXPECT_LT(distance(pixel(px, width() / 2, height() / 2), kFog), 0.02f);
+}
+
+// A see-through tint shows what is behind; an unlit mesh keeps its exact colour.
+TEST_F(Scene, SeeThroughAndUnlitMeshes) {
+  settings_.set_quality_level(0);
+  auto& glass = add(engine_, "glass", engine::make_box({3, 3, 0.2f}, {1, 1, 1, 1}), {0, 1, 5});
+  glass.tint = {1, 1, 1, 0.5f};
+  glass.unlit = true;
+  auto px = frame();
+  Rgb centre = pixel(px, width() / 2, height() / 2);  // half white over the red box
+  EXPECT_GT(centre.r, 0.85f);
+  EXPECT_GT(centre.g, 0.4f);
+  EXPECT_LT(centre.g, 0.7f);
+  EXPECT_NEAR(centre.g, centre.b, 0.08f);
+
+  glass.tint = {0.2f, 0.4f, 0.6f, 1};  // opaque now, and unlit: exactly this, barely fogged
+  px = frame();
+  centre = pixel(px, width() / 2, height() / 2);
+  EXPECT_NEAR(centre.r, 0.2f + (kFog.r - 0.2f) * 0.01f, 0.02f);
+  EXPECT_NEAR(centre.g, 0.4f + (kFog.g - 0.4f) * 0.01f, 0.02f);
+  EXPECT_NEAR(centre.b, 0.6f + (kFog.b - 0.6f) * 0.01f, 0.02f);
+}
+
+TEST_F(Scene, WindowEventsReachListenersAndCloseAsksToQuit) {
+  std::vector<Uint32> seen;
+  int id = window_->add_event_listener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_UP;
+  SDL_PushEvent(&key);
+  window_->poll_events();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_KEYDOWN)), seen.end());
+  EXPECT_FALSE(engine_.quit_requested);
+
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(window_->sdl_window());
+  SDL_PushEvent(&close);
+  window_->poll_events();
+  EXPECT_TRUE(engine_.quit_requested);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_WINDOWEVENT)), seen.end());
+
+  window_->remove_event_listener(id);
+  seen.clear();
+  SDL_PushEvent(&key);
+  window_->poll_events();
+  EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(Scene, TargetFrameRateCapsTheWindow) {
+  device_->set_target_frame_rate(60);
+  EXPECT_EQ(window_->frame_cap(), 60);
+  device_->set_target_frame_rate(-1);
+  EXPECT_EQ(window_->frame_cap(), 0);
 }
 
 // What draws after the 3D view (the GUI) lands in the same frame, and a capture holds both.
