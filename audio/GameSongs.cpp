@@ -151,10 +151,11 @@ engine::ClipPtr song_three() {
       }
     }
     bass_bar(bass, sound::saw_bass(), "RRRRRRRR", bars[b], at, kBar, -12, 0.8f);
-    Chord pc = power(bars[b].root - 12 + (bars[b].root < 50 ? 12 : 0));
+    // Power chords low on the neck: root (E2 to D#3), fifth and octave.
+    const double root = 40 + ((bars[b].root - 40) % 12 + 12) % 12;
     for (int e = 0; e < 8; ++e) {
       bool accent = e == 0 || e == 3 || e == 6;
-      gtr.chord(sound::power_guitar(), at + e * 0.5, accent ? 0.45 : 0.3, voicing(pc, pc.root + 5),
+      gtr.chord(sound::power_guitar(), at + e * 0.5, accent ? 0.45 : 0.3, {root, root + 7, root + 12},
                 accent ? 1.0f : 0.7f);
     }
   }
@@ -170,8 +171,8 @@ engine::ClipPtr song_three() {
   room.wet = 0.15f;
   auto r = engine::synth::render_all({&drums, &bass, &gtr, &lead}, true);
   return finish({{std::move(r[0]), 1.0f},
-                 {std::move(r[1]), 0.9f},
-                 {std::move(r[2]), 1.0f},
+                 {std::move(r[1]), 0.75f},
+                 {std::move(r[2]), 1.4f},
                  {with_echo(std::move(r[3]), 0.75 * 60.0 / bpm, 0.25f, 0.2f), 1.0f}},
                 room)
       .to_clip("Song3");

@@ -357,11 +357,12 @@ Instrument power_guitar() {
   i.mix2 = 0.6f;
   i.detune2 = 9.0f;
   i.env = {0.004f, 0.3f, 0.6f, 0.1f};
-  i.cutoff = 1800.0f;
+  i.cutoff = 2600.0f;
   i.cutoff_env = 1500.0f;
   i.cutoff_decay = 0.15f;
+  i.key_track = 0.2f;
   i.drive = 2.5f;
-  i.gain = 0.09f;
+  i.gain = 0.2f;
   return i;
 }
 
