@@ -94,6 +94,7 @@ void CameraController::snap() {
   if (!target_.get()) return;
   View v = wanted_view(-1.0f);
   engine::Transform& tr = object().transform();
+  last_target_ = target_.get()->transform().position();
   look_ = v.look_at;
   tr.set_position(v.position);
   tr.set_rotation(v.rigid ? v.rotation : look_rotation(v.position, look_, glm::vec3(0, 1, 0)));
@@ -106,10 +107,12 @@ void CameraController::on_start() {
 
 void CameraController::late_update() {
   if (!target_.get()) return;
-  if (!placed_) {
+  const glm::vec3 at = target_.get()->transform().position();
+  if (!placed_ || glm::distance(at, last_target_) > teleport_distance) {
     snap();
     return;
   }
+  last_target_ = at;
   const float dt = engine().clock.delta_time();
   View v = wanted_view(dt);
   engine::Transform& tr = object().transform();

@@ -34,8 +34,10 @@ class CameraController : public engine::Component {
   CameraMode camera_mode() const { return mode_; }
   void set_camera_mode(CameraMode mode);
 
-  // Jumps straight to the wanted view (after a teleport, or when a mode changes).
+  // Jumps straight to the wanted view (when a mode changes, or when the target jumps
+  // further than teleport_distance in one frame, as a car put back at a checkpoint does).
   void snap();
+  float teleport_distance = 15.0f;
 
   // Rates of the exponential follow, per second.
   float position_damping = 7.0f;
@@ -59,6 +61,7 @@ class CameraController : public engine::Component {
   CameraMode mode_ = CameraMode::chase;
   glm::vec3 heading_{0, 0, 1};  // the target's flattened forward, smoothed
   glm::vec3 look_{0.0f};
+  glm::vec3 last_target_{0.0f};
   bool placed_ = false;
 };
 

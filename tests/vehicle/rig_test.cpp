@@ -202,6 +202,14 @@ TEST_F(CameraRig, FollowsWithoutTheBeatOfPhysicsAndFrames) {
   EXPECT_LT(glm::dot(offset, car->object().transform().forward()), -4.0f) << "still behind";
 }
 
+TEST_F(CameraRig, JumpsAlongWhenTheCarIsPutBackFarAway) {
+  track.run(30);
+  const glm::vec3 offset = eye() - car_at();
+  car->body()->set_position({200, 0, 300});  // back to a checkpoint across the level
+  track.run(1);
+  EXPECT_LT(glm::distance(eye() - car_at(), offset), 0.5f) << "no long flight across the level";
+}
+
 TEST_F(CameraRig, LosingTheTargetLeavesTheCameraWhereItIs) {
   track.engine.world.destroy(car->object());
   track.run(1);  // gone at the end of this frame
