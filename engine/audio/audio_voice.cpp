@@ -76,7 +76,8 @@ void AudioVoice::play() {
     alSourcePlay(source_);
     return;
   }
-  if (state_ != State::paused) position_ = 0.0;
+  // Playing: start again. Paused: go on. Stopped: from the start, or from set_time.
+  if (state_ == State::playing) position_ = 0.0;
   state_ = State::playing;
 }
 

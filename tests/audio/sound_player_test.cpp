@@ -114,6 +114,17 @@ TEST_P(SoundPlayerOn, PlayWhilePlayingRestartsAndStopRewinds) {
   EXPECT_FALSE(p.is_paused()) << "a stopped player cannot be paused";
 }
 
+TEST_P(SoundPlayerOn, SetTimeWhileStoppedStartsThereAndIsClamped) {
+  SoundPlayer& p = player(tone(1.0f));
+  p.set_time(0.6f);
+  p.play();
+  EXPECT_NEAR(p.time(), 0.6f, 0.01f);
+  run_seconds(0.2);
+  EXPECT_NEAR(p.time(), 0.8f, 0.03f);
+  p.set_time(5.0f);
+  EXPECT_LE(p.time(), 1.0f) << "never past the clip";
+}
+
 TEST_P(SoundPlayerOn, LoopingPlayerWrapsRoundItsClip) {
   SoundPlayer& p = player(tone(0.3f), true);
   p.play();
