@@ -5,6 +5,7 @@
 
 #include "engine/audio/engine_sound_voice.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/pref_store.h"
 #include "vehicle/car_controller.h"
 
 namespace vehicle {
@@ -40,8 +41,10 @@ void EngineSound::disable() {
 }
 
 void EngineSound::on_start() {
+  if (auto* prefs = engine().services.get<engine::PrefStore>(); prefs && prefs->has_key("AudioV"))
+    effects_volume_ = std::clamp(prefs->get_float("AudioV"), 0.0f, 1.0f);
   voice_ = std::make_unique<engine::EngineSoundVoice>(engine());
-  voice_->set_volume(volume);
+  voice_->set_volume(volume * effects_volume_);
   voice_->set_enabled(sound_on_);
 }
 
@@ -49,7 +52,7 @@ void EngineSound::late_update() {
   if (!voice_) return;
   const CarController* c = car();
   if (!c) return;
-  voice_->set_volume(volume);
+  voice_->set_volume(volume * effects_volume_);
   voice_->set_state(c->engine_revs(), std::clamp(std::abs(c->inputs().throttle), 0.0f, 1.0f),
                     c->gear());
 }

@@ -4,11 +4,8 @@
 // frame. Disabled it is silent; the gear still reads.
 #include <memory>
 
+#include "engine/audio/engine_sound_voice.h"
 #include "engine/core/component.h"
-
-namespace engine {
-class EngineSoundVoice;
-}
 
 namespace vehicle {
 
@@ -19,7 +16,9 @@ class EngineSound : public engine::Component {
   EngineSound();
   ~EngineSound() override;
 
-  float volume = 0.8f;
+  // Loudness of the engine (the voice's own level by default, set near the race music)
+  // before the player's effects volume ("AudioV", when stored) scales it.
+  float volume = engine::EngineSoundVoice::Settings{}.volume;
 
   // Below 0 reverse, 0 neutral, above 0 the gear number.
   int gear() const;
@@ -41,6 +40,7 @@ class EngineSound : public engine::Component {
  private:
   CarController* car() const;
   std::unique_ptr<engine::EngineSoundVoice> voice_;
+  float effects_volume_ = 1.0f;
   bool sound_on_ = true;
 };
 
