@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include <SDL.h>
 #include <unistd.h>
 
 namespace render_test {
@@ -53,6 +54,10 @@ const bool reexecuted_under_xvfb = [] {
 void choose_video_driver() {
   (void)reexecuted_under_xvfb;
   ::setenv("SDL_VIDEODRIVER", has_display() ? "x11" : "offscreen", 1);
+  // One reference to SDL's video kept for the whole run, so the GL driver stays loaded
+  // between windows: a leak checker can then name the driver's own allocations.
+  static const bool video_kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  (void)video_kept;
 }
 
 void WindowTest::SetUp() {
