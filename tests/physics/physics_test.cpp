@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,32 @@ TEST_F(Physics, BoxFallsOntoTheGroundMeshAndComesToRest) {
   EXPECT_NEAR(box.transform().position().y, 0.5f, 0.03f) << "the box sits on the mesh";
   EXPECT_LT(glm::length(box.get<RigidBody>()->velocity()), 0.05f);
   EXPECT_EQ(engine.services.get<PhysicsWorld>(), &physics);
+}
+
+TEST_F(Physics, EveryShapeComesToRestAtItsOwnSize) {
+  struct Case {
+    const char* name;
+    std::function<void(Collider&)> shape;
+    float rest_height;  // of the object's origin
+  };
+  const Case cases[] = {
+      {"box", [](Collider& c) { c.set_box({2, 0.6f, 1}); }, 0.3f},
+      {"sphere", [](Collider& c) { c.set_sphere(0.4f); }, 0.4f},
+      {"capsule", [](Collider& c) { c.set_capsule(0.3f, 2.0f); }, 1.0f},
+      {"offset box", [](Collider& c) { c.set_box({1, 1, 1}, {0, 0.5f, 0}); }, 0.0f},
+  };
+  ground();
+  std::vector<GameObject*> bodies;
+  float x = -9;
+  for (const Case& c : cases) {
+    GameObject& o = engine.world.create(c.name, {x += 4, 3, 0});
+    c.shape(o.add<Collider>());
+    o.add<RigidBody>(2.0f).angular_damping = 0.5f;
+    bodies.push_back(&o);
+  }
+  run(240);
+  for (size_t i = 0; i < bodies.size(); ++i)
+    EXPECT_NEAR(bodies[i]->transform().position().y, cases[i].rest_height, 0.03f) << cases[i].name;
 }
 
 TEST_F(Physics, ContactStayEveryStepWhileRestingThenExitWhenLifted) {
