@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 
 namespace engine {
 
@@ -37,6 +38,8 @@ void Input::detach() {
 
 glm::ivec2 Input::screen_size() const {
   if (screen_size_source) return screen_size_source();
+  if (Device* device = engine_ ? engine_->services.get<Device>() : nullptr)
+    return {device->screen_width(), device->screen_height()};
   return fixed_screen_;
 }
 

@@ -96,8 +96,9 @@ class Input {
   VirtualAxis horizontal;
   VirtualAxis vertical;
 
-  // Screen size in pixels: by default the fixed size below (1024 x 768, or what
-  // set_screen_size gives); the program can point it at the device's live size.
+  // Screen size in pixels: the device's live size when a Device is registered, else the
+  // fixed size below (1024 x 768, or what set_screen_size gives); screen_size_source
+  // overrides both.
   std::function<glm::ivec2()> screen_size_source;
   void set_screen_size(int width, int height) { fixed_screen_ = {width, height}; }
   glm::ivec2 screen_size() const;

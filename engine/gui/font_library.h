@@ -1,0 +1,81 @@
+#pragma once
+// The fonts of the GUI and the screen texts, baked into one Dear ImGui atlas with
+// FreeType. Any whole pixel size can be asked for: a size not baked yet is drawn with the
+// nearest baked one (scaled) and baked before the next frame, so text is sharp from its
+// second frame on. Sizes that were not used for a while make room for new ones.
+// Headless runs build the atlas on the CPU only.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ImFont;
+struct ImFontAtlas;
+
+namespace engine {
+
+class FontLibrary {
+ public:
+  static constexpr int min_size = 4;
+  static constexpr int max_size = 320;
+
+  FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+  ~FontLibrary();
+
+  // Sizes are em sizes, as type is usually measured: at size 40 a capital letter of
+  // DejaVu Sans stands about 29 pixels tall, and lines are the font's own line height
+  // apart (about 1.16 em for DejaVu).
+  struct Face {
+    ImFont* font = nullptr;
+    float em = 0.0f;           // the size asked for, within the limits
+    float line_height = 0.0f;  // what Dear ImGui calls the font size: pass it to AddText
+    bool exact = false;        // baked at exactly this size
+  };
+  // The font of that family for drawing at `pixel_size`. Families are system TrueType
+  // files by name ("DejaVuSans-Bold"); a missing one falls back to DejaVuSans, then to
+  // any common sans face, then to Dear ImGui's own small font.
+  Face get(std::string_view family, int pixel_size);
+
+  // Between frames: bakes the sizes asked for since the last call and rebuilds the atlas.
+  // Returns true when the atlas changed (its texture has to be uploaded again).
+  bool prepare_frame();
+
+  ImFontAtlas& atlas() { return *atlas_; }
+  int baked_count() const { return static_cast<int>(baked_.size()); }
+  bool is_baked(std::string_view family, int pixel_size) const;
+  int rebuild_count() const { return rebuilds_; }
+  // The file a family is drawn from; empty when it falls back to the built-in font.
+  std::filesystem::path file_of(std::string_view family);
+
+  // Where TrueType files are looked for (QUENDAL_FONT_DIR first, then system folders).
+  static std::vector<std::filesystem::path> search_folders();
+
+ private:
+  struct Source {
+    std::string family;        // as asked for
+    std::filesystem::path file;  // empty: built-in font
+    std::shared_ptr<std::vector<char>> bytes;
+    float line_per_em = 1.0f;  // the face's ascender less descender, in ems
+  };
+  struct Baked {
+    const Source* source;
+    int size;
+    ImFont* font = nullptr;
+    long last_used = 0;
+  };
+  const Source& source(std::string_view family);
+  static int clamp_size(int size);
+  void build();
+
+  std::unique_ptr<ImFontAtlas> atlas_;
+  std::vector<std::unique_ptr<Source>> sources_;
+  std::vector<Baked> baked_;
+  std::vector<Baked> requested_;
+  long frame_ = 0;
+  int rebuilds_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,496 @@
+#include "engine/gui/gui.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui_painter.h"
+#include "engine/gui/gui_renderer.h"
+#include "engine/input/input.h"
+
+namespace engine {
+namespace {
+
+// The font atlas stands for itself in the draw lists; the renderer maps it to its GL
+// texture, which may be made (and remade) after the lists were drawn.
+void* const kFontTexture = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
+
+constexpr float kWheelStep = 48.0f;  // pixels per wheel notch
+
+}  // namespace
+
+void* Gui::font_texture_id() { return kFontTexture; }
+
+Gui::Gui()
+    : shared_(std::make_unique<ImDrawListSharedData>()),
+      draw_data_(std::make_unique<ImDrawData>()),
+      renderer_(std::make_unique<GuiRenderer>()),
+      built_in_(Skin::built_in()) {
+  skin_ = &built_in_;
+  shared_->ClipRectFullscreen = ImVec4(-8192.0f, -8192.0f, 8192.0f, 8192.0f);
+  shared_->CurveTessellationTol = 1.25f;
+  shared_->SetCircleTessellationMaxError(0.30f);
+  shared_->InitialFlags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill |
+                          ImDrawListFlags_AntiAliasedLinesUseTex | ImDrawListFlags_AllowVtxOffset;
+  for (auto& layer : layers_) layer = std::make_unique<ImDrawList>(shared_.get());
+  refresh_font_data();
+  reset_layers();
+}
+
+Gui::~Gui() { detach(); }
+
+void Gui::attach(Engine& engine) {
+  if (engine_) detach();
+  engine_ = &engine;
+  engine.services.put<Gui>(this);
+  // The hooks reach this object through a shared slot that detach empties.
+  hook_target_ = std::make_shared<Gui*>(this);
+  engine.hooks.gui_begin.push_back([t = hook_target_] { if (*t) (*t)->begin_pass(); });
+  engine.hooks.gui_end.push_back([t = hook_target_] { if (*t) (*t)->end_pass(); });
+  engine.hooks.draw.push_back([t = hook_target_] { if (*t) (*t)->draw(); });
+}
+
+void Gui::release_gl() { renderer_->shutdown(); }
+
+void Gui::detach() {
+  renderer_->shutdown();
+  if (!engine_) return;
+  if (engine_->services.get<Gui>() == this) engine_->services.remove<Gui>();
+  *hook_target_ = nullptr;
+  hook_target_.reset();
+  engine_ = nullptr;
+}
+
+Skin* Gui::load_skin(std::string_view name) {
+  if (auto it = loaded_skins_.find(name); it != loaded_skins_.end()) return it->second.get();
+  std::string error;
+  auto skin = Skin::load(content_path("skins") / (std::string(name) + ".json"), &error);
+  if (!skin) {
+    Log::error("gui", "skin \"" + std::string(name) + "\": " + error);
+    return nullptr;
+  }
+  auto& slot = loaded_skins_[std::string(name)];
+  slot = std::make_unique<Skin>(std::move(*skin));
+  return slot.get();
+}
+
+float Gui::tap_slop() const {
+  return std::max(6.0f, 0.012f * static_cast<float>(std::min(screen_.x, screen_.y)));
+}
+
+// --- the pass ---
+
+void Gui::refresh_font_data() {
+  ImFontAtlas& atlas = fonts_.atlas();
+  atlas.SetTexID(kFontTexture);
+  shared_->TexUvWhitePixel = atlas.TexUvWhitePixel;
+  shared_->TexUvLines = atlas.TexUvLines;
+  shared_->Font = atlas.Fonts.Size > 0 ? atlas.Fonts[0] : nullptr;
+  shared_->FontSize = shared_->Font ? shared_->Font->FontSize : 16.0f;
+}
+
+void Gui::reset_layers() {
+  float w = static_cast<float>(screen_.x), h = static_cast<float>(screen_.y);
+  for (auto& layer : layers_) {
+    layer->_ResetForNewFrame();
+    layer->PushTextureID(kFontTexture);
+    layer->PushClipRect(ImVec2(0, 0), ImVec2(w, h));
+  }
+}
+
+void Gui::begin_pass() {
+  if (in_pass_) end_pass();
+  in_pass_ = true;
+  Device* device = engine_ ? engine_->services.get<Device>() : nullptr;
+  screen_ = screen_size_source ? screen_size_source()
+            : device           ? glm::ivec2(device->screen_width(), device->screen_height())
+                               : fixed_screen_;
+  screen_ = glm::max(screen_, glm::ivec2(1));
+
+  if (fonts_.prepare_frame()) {
+    renderer_->fonts_changed(fonts_.atlas());
+    refresh_font_data();
+  }
+  if (!renderer_->supports_vertex_offset()) shared_->InitialFlags &= ~ImDrawListFlags_AllowVtxOffset;
+  reset_layers();
+
+  Input* input = engine_ ? engine_->services.get<Input>() : nullptr;
+  static const std::vector<Touch> no_touches;
+  glm::vec2 mouse = input ? input->mouse_position() : glm::vec2(0.0f);
+  pointer_.update(input ? input->touches() : no_touches, static_cast<float>(screen_.y),
+                  input && input->has_mouse_position() ? &mouse : nullptr);
+  wheel_ = input ? input->wheel() : glm::vec2(0.0f);
+  if (pointer_.canceled || pointer_.pressed) {
+    active_ = 0;
+    scroll_dragging_ = false;
+    scroll_candidate_ = 0;
+  }
+
+  skin_ = &built_in_;
+  content_color = glm::vec4(1.0f);
+  layer_ = &widget_layer();
+  origin_ = {0.0f, 0.0f};
+  clips_.assign(1, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)});
+  scrolls_.clear();
+  container_ = 0;
+  sequence_ = 0;
+  press_claimed_ = false;
+  last_window_rects_.clear();
+  for (auto& w : windows_) last_window_rects_.push_back(w.rect);
+  windows_.clear();
+  blocked_ = std::any_of(last_window_rects_.begin(), last_window_rects_.end(),
+                         [&](const Rect& r) { return pointer_.present && r.contains(pointer_.position); });
+}
+
+void Gui::end_pass() {
+  if (!in_pass_) return;
+  while (!scrolls_.empty()) {
+    Log::warn("gui", "a scroll view was not ended in this pass");
+    end_scroll_view();
+  }
+  run_windows();
+  if (!pointer_.down) {
+    active_ = 0;
+    scroll_dragging_ = false;
+    scroll_candidate_ = 0;
+  }
+  in_pass_ = false;
+}
+
+void Gui::run_windows() {
+  // Windows are drawn after everything else, in call order; the pointer belongs to the
+  // topmost window under it.
+  int topmost = -1;
+  for (size_t i = 0; i < windows_.size(); ++i)
+    if (pointer_.present && windows_[i].rect.contains(pointer_.position)) topmost = static_cast<int>(i);
+  for (size_t i = 0; i < windows_.size(); ++i) {
+    WindowEntry w = windows_[i];  // the contents may add windows, moving the list
+    const Skin* saved_skin = skin_;
+    glm::vec4 saved_colour = content_color;
+    skin_ = w.skin;
+    content_color = w.content_color;
+    layer_ = &window_layer();
+    container_ = static_cast<unsigned>(w.id) + 1u;
+    sequence_ = 0;
+    blocked_ = static_cast<int>(i) != topmost;
+    origin_ = {0.0f, 0.0f};
+    clips_.assign(1, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)});
+    draw_styled(w.rect, w.text, *w.style, w.style->normal);
+    push_clip(w.rect);
+    origin_ = w.rect.position();
+    if (w.contents) w.contents(w.id);
+    while (!scrolls_.empty()) end_scroll_view();
+    pop_clip();
+    skin_ = saved_skin;
+    content_color = saved_colour;
+  }
+  layer_ = &widget_layer();
+  container_ = 0;
+  origin_ = {0.0f, 0.0f};
+}
+
+void Gui::push_clip(const Rect& r) {
+  Rect c = r.intersect(clip());
+  clips_.push_back(c);
+  layer_->PushClipRect(ImVec2(c.x, c.y), ImVec2(c.x_max(), c.y_max()), false);
+}
+
+void Gui::pop_clip() {
+  if (clips_.size() <= 1) return;
+  clips_.pop_back();
+  layer_->PopClipRect();
+}
+
+// --- interaction ---
+
+Gui::Id Gui::next_id(Kind kind) {
+  return (static_cast<Id>(container_) << 40) | (static_cast<Id>(kind) << 32) | sequence_++;
+}
+
+Gui::Interaction Gui::interact(Id id, const Rect& r) {
+  Interaction i;
+  i.hit = pointer_.present && !blocked_ && !scroll_dragging_ && clip().contains(pointer_.position) &&
+          r.contains(pointer_.position);
+  if (pointer_.pressed && i.hit && !press_claimed_) {
+    press_claimed_ = true;
+    active_ = id;
+  }
+  i.active = active_ == id;
+  i.clicked = i.active && pointer_.released && i.hit;
+  return i;
+}
+
+const GuiStyle& Gui::named(std::string_view name) {
+  if (const GuiStyle* s = skin_->find(name)) return *s;
+  auto it = missing_styles_.find(name);
+  if (it == missing_styles_.end()) {
+    Log::warn("gui", "skin \"" + skin_->name + "\" has no style \"" + std::string(name) + "\"");
+    GuiStyle plain;
+    plain.name = std::string(name);
+    it = missing_styles_.emplace(std::string(name), std::move(plain)).first;
+  }
+  return it->second;
+}
+
+FontLibrary::Face Gui::face_of(const GuiStyle& style) {
+  return fonts_.get(skin_->family_of(style), skin_->font_size_of(style));
+}
+
+const StyleLook& Gui::look_of(const GuiStyle& style, const Interaction& i) const {
+  if (i.active && i.hit) return style.active;
+  if (i.hit && active_ == 0) return style.hover;
+  return style.normal;
+}
+
+void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& style, const StyleLook& look) {
+  paint::background(*layer_, style, look, r);
+  if (text.empty()) return;
+  paint::TextOptions o;
+  o.alignment = style.alignment;
+  o.word_wrap = style.word_wrap;
+  o.colour = look.text_color * content_color;
+  o.shadow = style.text_shadow;
+  o.shadow.a *= o.colour.a;
+  o.shadow_distance = style.text_shadow_distance;
+  Rect area = r.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
+                  .translated(style.content_offset);
+  paint::text(*layer_, face_of(style), area, text, o);
+}
+
+// --- widgets ---
+
+void Gui::label(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  draw_styled(to_screen(rect), text, style, style.normal);
+}
+void Gui::label(const Rect& rect, std::string_view text, std::string_view style) {
+  label(rect, text, named(style));
+}
+void Gui::box(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  draw_styled(to_screen(rect), text, style, style.normal);
+}
+void Gui::box(const Rect& rect, std::string_view text, std::string_view style) {
+  box(rect, text, named(style));
+}
+
+bool Gui::button(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  Rect r = to_screen(rect);
+  Interaction i = interact(next_id(Kind::button), r);
+  draw_styled(r, text, style, look_of(style, i));
+  return i.clicked;
+}
+bool Gui::button(const Rect& rect, std::string_view text, std::string_view style) {
+  return button(rect, text, named(style));
+}
+
+bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiStyle& style) {
+  Rect r = to_screen(rect);
+  Interaction i = interact(next_id(Kind::toggle), r);
+  if (i.clicked) value = !value;
+  // A check box on the left, the text beside it.
+  float side = style.fixed_width > 0.0f ? std::min(style.fixed_width, r.height) : r.height * 0.7f;
+  Rect check{r.x + style.padding.left, r.y + (r.height - side) * 0.5f, side, side};
+  const StyleLook& base = look_of(style, i);
+  StyleLook look = value ? style.on : base;
+  if (value && i.hit) look.background_top = glm::mix(look.background_top, base.background_top, 0.35f);
+  paint::background(*layer_, style, look, check);
+  if (value) {
+    ImU32 c = paint::to_u32(look.text_color * content_color);
+    ImVec2 a(check.x + side * 0.22f, check.y + side * 0.52f), b(check.x + side * 0.42f, check.y + side * 0.72f),
+        e(check.x + side * 0.78f, check.y + side * 0.28f);
+    layer_->AddLine(a, b, c, std::max(2.0f, side * 0.12f));
+    layer_->AddLine(b, e, c, std::max(2.0f, side * 0.12f));
+  }
+  GuiStyle text_style = style;
+  text_style.normal.background_top = text_style.normal.background_bottom = glm::vec4(0.0f);
+  text_style.normal.border_color = glm::vec4(0.0f);
+  text_style.drop_shadow = text_style.highlight = glm::vec4(0.0f);
+  text_style.padding.left += side + side * 0.4f;
+  StyleLook text_look = text_style.normal;
+  text_look.text_color = base.text_color;
+  draw_styled(r, text, text_style, text_look);
+  return value;
+}
+bool Gui::toggle(const Rect& rect, bool value, std::string_view text, std::string_view style) {
+  return toggle(rect, value, text, named(style));
+}
+
+float Gui::horizontal_slider(const Rect& rect, float value, float min, float max,
+                             const GuiStyle& track, const GuiStyle& thumb) {
+  Rect r = to_screen(rect);
+  Id id = next_id(Kind::slider);
+  float tw = thumb.fixed_width > 0.0f ? std::min(thumb.fixed_width, r.width) : r.height;
+  float th = thumb.fixed_height > 0.0f ? std::min(thumb.fixed_height, r.height) : r.height;
+  float travel = std::max(0.0f, r.width - tw);
+  float span = max - min;
+  float t = span != 0.0f ? std::clamp((value - min) / span, 0.0f, 1.0f) : 0.0f;
+  Rect knob{r.x + t * travel, r.y + (r.height - th) * 0.5f, tw, th};
+
+  bool was_active = active_ == id;
+  Interaction i = interact(id, r);
+  if (i.active && !was_active) {
+    // Grabbing the thumb keeps where it was held; pressing the track jumps the thumb's
+    // middle to the finger.
+    drag_offset_ = knob.contains(pointer_.position) ? pointer_.position.x - knob.x : tw * 0.5f;
+  }
+  if (i.active && (pointer_.down || pointer_.released)) {
+    float x = std::clamp(pointer_.position.x - drag_offset_, r.x, r.x + travel);
+    t = travel > 0.0f ? (x - r.x) / travel : 0.0f;
+    value = min + t * span;
+    knob.x = r.x + t * travel;
+  }
+
+  Rect bar = r;
+  if (track.fixed_height > 0.0f) bar = {r.x, r.y + (r.height - track.fixed_height) * 0.5f, r.width, track.fixed_height};
+  paint::background(*layer_, track, track.normal, bar);
+  StyleLook fill = track.on;
+  if (fill.has_background() && fill.background_top != track.normal.background_top) {
+    // The part of the track left of the thumb, in the track's "on" look.
+    Rect filled{bar.x, bar.y, knob.x + tw * 0.5f - bar.x, bar.height};
+    paint::gradient_rect(*layer_, filled, track.corner_radius, fill.background_top, fill.background_bottom);
+  }
+  Interaction on_knob = i;
+  on_knob.hit = i.hit && (i.active || knob.contains(pointer_.position));
+  draw_styled(knob, {}, thumb, i.active ? thumb.active : look_of(thumb, on_knob));
+  return value;
+}
+float Gui::horizontal_slider(const Rect& rect, float value, float min, float max,
+                             std::string_view track, std::string_view thumb) {
+  return horizontal_slider(rect, value, min, max, named(track), named(thumb));
+}
+
+glm::vec2 Gui::begin_scroll_view(const Rect& view, glm::vec2 scroll, const Rect& content,
+                                 ScrollViewOptions options) {
+  Rect v = to_screen(view);
+  Id id = next_id(Kind::scroll_view);
+  Id vbar_id = next_id(Kind::scrollbar_v);
+  Id hbar_id = next_id(Kind::scrollbar_h);
+  const GuiStyle& vbar = named("verticalScrollbar");
+  const GuiStyle& vthumb = named("verticalScrollbarThumb");
+  const GuiStyle& hbar = named("horizontalScrollbar");
+  const GuiStyle& hthumb = named("horizontalScrollbarThumb");
+  float bar_w = vbar.fixed_width > 0.0f ? vbar.fixed_width : 12.0f;
+  float bar_h = hbar.fixed_height > 0.0f ? hbar.fixed_height : 12.0f;
+
+  bool need_v = options.always_show_vertical || content.height > v.height;
+  bool need_h = options.always_show_horizontal || content.width > v.width - (need_v ? bar_w : 0.0f);
+  if (need_h && !need_v) need_v = content.height > v.height - bar_h;
+  Rect c{v.x, v.y, v.width - (need_v ? bar_w : 0.0f), v.height - (need_h ? bar_h : 0.0f)};
+  glm::vec2 lo{content.x, content.y};
+  glm::vec2 hi = lo + glm::max(glm::vec2(0.0f), glm::vec2(content.width - c.width, content.height - c.height));
+
+  bool over = pointer_.present && !blocked_ && clip().contains(pointer_.position) && c.contains(pointer_.position);
+  // Phone-like dragging: a press that travels past the tap distance becomes a drag of the
+  // content and clicks nothing inside it.
+  if (pointer_.pressed && over && scroll_candidate_ == 0) scroll_candidate_ = id;
+  if (scroll_candidate_ == id && pointer_.down) {
+    if (!scroll_dragging_ && glm::length(pointer_.position - pointer_.press_position) > tap_slop()) {
+      scroll_dragging_ = true;
+      active_ = 0;
+    }
+    if (scroll_dragging_ && options.drag_content) scroll -= pointer_.delta;
+  }
+  if (over && (wheel_.x != 0.0f || wheel_.y != 0.0f)) {
+    scroll.y -= wheel_.y * kWheelStep;
+    scroll.x -= wheel_.x * kWheelStep;
+  }
+
+  // Scrollbars: drag the thumb, or press the track to move a page toward the finger.
+  auto bar = [&](Id bar_id, bool vertical, Rect track_rect, const GuiStyle& track, const GuiStyle& thumb) {
+    int axis = vertical ? 1 : 0;
+    float length = vertical ? track_rect.height : track_rect.width;
+    float visible = vertical ? c.height : c.width;
+    float total = vertical ? content.height : content.width;
+    float range = hi[axis] - lo[axis];
+    float thumb_len = std::clamp(total > 0.0f ? length * visible / total : length, std::min(length, 2.0f * (vertical ? bar_w : bar_h)), length);
+    float travel = length - thumb_len;
+    auto thumb_rect = [&](float s) {
+      float f = range > 0.0f ? (s - lo[axis]) / range : 0.0f;
+      float start = (vertical ? track_rect.y : track_rect.x) + f * travel;
+      return vertical ? Rect{track_rect.x, start, track_rect.width, thumb_len}
+                      : Rect{start, track_rect.y, thumb_len, track_rect.height};
+    };
+    Rect knob = thumb_rect(scroll[axis]);
+    bool was_active = active_ == bar_id;
+    Interaction i = interact(bar_id, track_rect);
+    float p = pointer_.position[axis];
+    float knob_start = vertical ? knob.y : knob.x;
+    if (i.active && !was_active) {
+      if (knob.contains(pointer_.position)) {
+        drag_offset_ = p - knob_start;
+      } else {
+        scroll[axis] += (p < knob_start ? -visible : visible);
+        drag_offset_ = -1.0f;  // a page jump, not a drag
+      }
+    } else if (i.active && pointer_.down && drag_offset_ >= 0.0f && travel > 0.0f) {
+      float start = p - drag_offset_ - (vertical ? track_rect.y : track_rect.x);
+      scroll[axis] = lo[axis] + std::clamp(start / travel, 0.0f, 1.0f) * range;
+    }
+    scroll[axis] = std::clamp(scroll[axis], lo[axis], hi[axis]);
+    paint::background(*layer_, track, track.normal, track_rect);
+    draw_styled(thumb_rect(scroll[axis]), {}, thumb, i.active ? thumb.active : look_of(thumb, i));
+  };
+  scroll = glm::clamp(scroll, lo, hi);
+  const GuiStyle& frame = named("ScrollView");
+  paint::background(*layer_, frame, frame.normal, v);
+  if (need_v) bar(vbar_id, true, Rect{v.x_max() - bar_w, v.y, bar_w, c.height}, vbar, vthumb);
+  if (need_h) bar(hbar_id, false, Rect{v.x, v.y_max() - bar_h, c.width, bar_h}, hbar, hthumb);
+
+  scrolls_.push_back({id, c, origin_});
+  push_clip(c);
+  origin_ = c.position() - scroll;
+  return scroll;
+}
+
+void Gui::end_scroll_view() {
+  if (scrolls_.empty()) {
+    Log::warn("gui", "end_scroll_view without a scroll view");
+    return;
+  }
+  origin_ = scrolls_.back().origin_before;
+  scrolls_.pop_back();
+  pop_clip();
+}
+
+Rect Gui::window(int id, const Rect& rect, WindowFunction contents, std::string_view text,
+                 const GuiStyle& style) {
+  windows_.push_back({id, rect, std::move(contents), std::string(text), &style, skin_, content_color});
+  return rect;
+}
+Rect Gui::window(int id, const Rect& rect, WindowFunction contents, std::string_view text,
+                 std::string_view style) {
+  return window(id, rect, std::move(contents), text, named(style));
+}
+
+// --- drawing ---
+
+ImDrawData& Gui::draw_data() {
+  ImDrawList** lists = list_pointers_;
+  ImDrawData& d = *draw_data_;
+  d.Clear();
+  d.Valid = true;
+  d.CmdListsCount = 0;
+  for (auto& layer : layers_) {
+    if (layer->CmdBuffer.Size == 0 || layer->VtxBuffer.Size == 0) continue;
+    lists[d.CmdListsCount++] = layer.get();
+    d.TotalVtxCount += layer->VtxBuffer.Size;
+    d.TotalIdxCount += layer->IdxBuffer.Size;
+  }
+  d.CmdLists = lists;
+  d.DisplayPos = ImVec2(0, 0);
+  d.DisplaySize = ImVec2(static_cast<float>(screen_.x), static_cast<float>(screen_.y));
+  d.FramebufferScale = ImVec2(1, 1);
+  return d;
+}
+
+void Gui::draw() {
+  if (!engine_ || engine_->headless) return;
+  renderer_->render(draw_data(), fonts_.atlas(), kFontTexture);
+}
+
+}  // namespace engine

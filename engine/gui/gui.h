@@ -1,0 +1,209 @@
+#pragma once
+// The immediate-mode GUI: widgets at absolute rectangles in screen pixels (from the
+// top-left, y downward), drawn in the look of the current skin's styles, called from the
+// components' on_gui in the engine's GUI pass.
+//
+//   label, box          text (and the style's backdrop); they take no input
+//   button              true once, when a press that began on it is released over it
+//   toggle              flips when clicked
+//   horizontal_slider   drag the thumb, or press the track to jump there
+//   begin/end_scroll_view   a clipped view of a larger content, dragged like a phone
+//                       list, with scrollbars and the mouse wheel
+//   window              a panel drawn above everything else of the pass, whatever the
+//                       call order; it takes the pointer from what lies beneath it
+//
+// The pointer is the input layer's newest touch (the mouse is finger 0), so the GUI
+// receives the same touches as the rest of the game. Dear ImGui supplies the font atlas,
+// the draw lists and the OpenGL renderer, none of its own widgets. Headless, everything
+// but the GL upload runs, so tests can click and then read what was drawn.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/gui/font_library.h"
+#include "engine/gui/gui_pointer.h"
+#include "engine/gui/gui_style.h"
+#include "engine/gui/rect.h"
+#include "engine/gui/skin.h"
+
+struct ImDrawData;
+struct ImDrawList;
+struct ImDrawListSharedData;
+
+namespace engine {
+
+class Engine;
+class GuiRenderer;
+
+struct ScrollViewOptions {
+  bool always_show_horizontal = false;
+  bool always_show_vertical = false;
+  // Dragging the content with the pointer scrolls it. A screen that moves the scroll
+  // position from the touches itself turns this off, or the list would move twice.
+  bool drag_content = true;
+};
+
+class Gui {
+ public:
+  Gui();
+  Gui(const Gui&) = delete;
+  Gui& operator=(const Gui&) = delete;
+  ~Gui();
+
+  // Registers the service and its gui_begin, gui_end and draw hooks; detach (also run by
+  // the destructor) undoes them and releases the GL objects while the context still
+  // exists. Attach to an engine that outlives this object.
+  void attach(Engine& engine);
+  void detach();
+  // Deletes the GL objects (the window is closing and its context is still current).
+  // Drawing again later makes them anew.
+  void release_gl();
+
+  // --- widgets: call them from on_gui ---
+  void label(const Rect& rect, std::string_view text, const GuiStyle& style);
+  void label(const Rect& rect, std::string_view text, std::string_view style = "Label");
+  void box(const Rect& rect, std::string_view text, const GuiStyle& style);
+  void box(const Rect& rect, std::string_view text, std::string_view style = "Box");
+  bool button(const Rect& rect, std::string_view text, const GuiStyle& style);
+  bool button(const Rect& rect, std::string_view text, std::string_view style = "Button");
+  bool toggle(const Rect& rect, bool value, std::string_view text, const GuiStyle& style);
+  bool toggle(const Rect& rect, bool value, std::string_view text, std::string_view style = "Toggle");
+  float horizontal_slider(const Rect& rect, float value, float min, float max,
+                          const GuiStyle& track, const GuiStyle& thumb);
+  float horizontal_slider(const Rect& rect, float value, float min, float max,
+                          std::string_view track = "musicSlider",
+                          std::string_view thumb = "musicSliderThumb");
+  // Returns the scroll position after the pointer's dragging, the scrollbars and the
+  // wheel, kept within the content. Widgets until end_scroll_view are placed in the
+  // content's coordinates and clipped to the view.
+  glm::vec2 begin_scroll_view(const Rect& view, glm::vec2 scroll_position, const Rect& content,
+                              ScrollViewOptions options = {});
+  void end_scroll_view();
+  // The window's contents run at the end of the pass, inside the window (coordinates
+  // from its top-left corner), with the skin and content colour of this call.
+  using WindowFunction = std::function<void(int id)>;
+  Rect window(int id, const Rect& rect, WindowFunction contents, std::string_view text,
+              const GuiStyle& style);
+  Rect window(int id, const Rect& rect, WindowFunction contents, std::string_view text,
+              std::string_view style = "Window");
+
+  // Tints the text of the widgets that follow. White at the start of every pass.
+  glm::vec4 content_color{1.0f};
+  // The skin the widgets draw with (nullptr: the built-in one). The built-in skin is
+  // back at the start of every pass, so each screen sets its own.
+  void set_skin(const Skin* skin) { skin_ = skin ? skin : &built_in_; }
+  const Skin& skin() const { return *skin_; }
+  // The skin content/skins/<name>.json, read once and shared by every screen that asks
+  // (screens set its style font sizes each pass). nullptr when it cannot be read.
+  Skin* load_skin(std::string_view name);
+
+  // --- the screen ---
+  // The device's live size when a Device is registered, else the fixed size below
+  // (1024 x 768 or what set_screen_size gives); screen_size_source overrides both.
+  // Read at the start of every pass.
+  std::function<glm::ivec2()> screen_size_source;
+  void set_screen_size(int width, int height) { fixed_screen_ = {width, height}; }
+  int screen_width() const { return screen_.x; }
+  int screen_height() const { return screen_.y; }
+
+  // --- the pass (the hooks call these; a test without the frame may too) ---
+  void begin_pass();
+  void end_pass();
+  // Renders the pass with OpenGL (the draw hook, in a window only).
+  void draw();
+
+  // --- what was drawn, for the renderer and for tests ---
+  // Layers in drawing order: screen-space images and texts, the widgets, the windows.
+  ImDrawList& overlay_layer() { return *layers_[0]; }
+  ImDrawList& widget_layer() { return *layers_[1]; }
+  ImDrawList& window_layer() { return *layers_[2]; }
+  ImDrawData& draw_data();
+  FontLibrary& fonts() { return fonts_; }
+  const GuiPointer& pointer() const { return pointer_; }
+  // How far a press may travel inside a scroll view and still be a tap, in pixels.
+  float tap_slop() const;
+  // The font texture's handle in the draw lists (the renderer maps it to its texture).
+  static void* font_texture_id();
+
+ private:
+  using Id = unsigned long long;
+  enum class Kind : unsigned { button = 1, toggle, slider, scroll_view, scrollbar_v, scrollbar_h };
+  struct Interaction {
+    bool hit = false;      // the pointer is over it and may act on it
+    bool active = false;   // it holds the press
+    bool clicked = false;  // the press was released over it in this pass
+  };
+  struct ScrollFrame {
+    Id id;
+    Rect clip;
+    glm::vec2 origin_before;
+  };
+  struct WindowEntry {
+    int id;
+    Rect rect;
+    WindowFunction contents;
+    std::string text;
+    const GuiStyle* style;
+    const Skin* skin;
+    glm::vec4 content_color;
+  };
+
+  Id next_id(Kind kind);
+  Interaction interact(Id id, const Rect& screen_rect);
+  const GuiStyle& named(std::string_view name);
+  FontLibrary::Face face_of(const GuiStyle& style);
+  const StyleLook& look_of(const GuiStyle& style, const Interaction& i) const;
+  void draw_styled(const Rect& screen_rect, std::string_view text, const GuiStyle& style,
+                   const StyleLook& look);
+  Rect to_screen(const Rect& r) const { return r.translated(origin_); }
+  const Rect& clip() const { return clips_.back(); }
+  void push_clip(const Rect& r);
+  void pop_clip();
+  void reset_layers();
+  void refresh_font_data();
+  void run_windows();
+
+  Engine* engine_ = nullptr;
+  std::shared_ptr<Gui*> hook_target_;
+  FontLibrary fonts_;
+  std::unique_ptr<ImDrawListSharedData> shared_;
+  std::unique_ptr<ImDrawList> layers_[3];
+  std::unique_ptr<ImDrawData> draw_data_;
+  ImDrawList* list_pointers_[3] = {};
+  std::unique_ptr<GuiRenderer> renderer_;
+
+  Skin built_in_;
+  const Skin* skin_ = nullptr;
+  std::map<std::string, std::unique_ptr<Skin>, std::less<>> loaded_skins_;
+  std::map<std::string, GuiStyle, std::less<>> missing_styles_;
+
+  glm::ivec2 fixed_screen_{1024, 768};
+  glm::ivec2 screen_{1024, 768};
+  GuiPointer pointer_;
+  bool in_pass_ = false;
+
+  ImDrawList* layer_ = nullptr;  // where widgets draw now
+  glm::vec2 origin_{0.0f};       // added to widget rectangles
+  std::vector<Rect> clips_;
+  std::vector<ScrollFrame> scrolls_;
+  unsigned container_ = 0;  // 0: the screen; a window's id + 1 inside it
+  unsigned sequence_ = 0;
+  bool blocked_ = false;    // the pointer belongs to a window above
+  bool press_claimed_ = false;
+  Id active_ = 0;
+  float drag_offset_ = 0.0f;
+  Id scroll_candidate_ = 0;  // the scroll view a press began in
+  bool scroll_dragging_ = false;
+
+  std::vector<WindowEntry> windows_;
+  std::vector<Rect> last_window_rects_;
+  glm::vec2 wheel_{0.0f};
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/gui/gui_painter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace engine::paint {
+namespace {
+
+ImVec2 v2(float x, float y) { return ImVec2(x, y); }
+
+float clamp_radius(const Rect& r, float radius) {
+  return std::max(0.0f, std::min(radius, 0.5f * std::min(r.width, r.height)));
+}
+
+// Recolours the vertices added since `first` with a vertical gradient, keeping the
+// anti-aliasing fringe's coverage (the shape was filled white).
+void shade_vertical(ImDrawList& list, int first, float y0, float y1, glm::vec4 top, glm::vec4 bottom) {
+  float span = std::max(1e-3f, y1 - y0);
+  for (int i = first; i < list.VtxBuffer.Size; ++i) {
+    ImDrawVert& v = list.VtxBuffer[i];
+    float t = std::clamp((v.pos.y - y0) / span, 0.0f, 1.0f);
+    glm::vec4 c = top + (bottom - top) * t;
+    float coverage = static_cast<float>((v.col >> IM_COL32_A_SHIFT) & 0xFF) / 255.0f;
+    c.a *= coverage;
+    v.col = to_u32(c);
+  }
+}
+
+struct Line {
+  const char* begin;
+  const char* end;
+  float width;
+};
+
+std::vector<Line> lay_out(const FontLibrary::Face& face, std::string_view text, float wrap_width) {
+  std::vector<Line> lines;
+  if (!face.font) return lines;
+  ImFont* font = face.font;
+  float scale = face.line_height / font->FontSize;
+  const char* s = text.data();
+  const char* end = text.data() + text.size();
+  auto width_of = [&](const char* a, const char* b) {
+    return font->CalcTextSizeA(face.line_height, FLT_MAX, 0.0f, a, b).x;
+  };
+  while (s <= end) {
+    const char* nl = std::find(s, end, '\n');
+    if (wrap_width > 0.0f) {
+      const char* p = s;
+      do {
+        const char* cut = font->CalcWordWrapPositionA(scale, p, nl, wrap_width);
+        if (cut == p && p < nl) ++cut;  // a word longer than the line still advances
+        const char* line_end = cut;
+        while (line_end > p && line_end[-1] == ' ') --line_end;
+        lines.push_back({p, line_end, width_of(p, line_end)});
+        p = cut;
+        while (p < nl && (*p == ' ')) ++p;
+      } while (p < nl);
+    } else {
+      lines.push_back({s, nl, width_of(s, nl)});
+    }
+    if (nl == end) break;
+    s = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+unsigned to_u32(glm::vec4 c) {
+  auto byte = [](float f) { return static_cast<unsigned>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+  return IM_COL32(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+void gradient_rect(ImDrawList& list, const Rect& r, float radius, glm::vec4 top, glm::vec4 bottom) {
+  if (r.width <= 0.0f || r.height <= 0.0f || (top.a <= 0.0f && bottom.a <= 0.0f)) return;
+  float rad = clamp_radius(r, radius);
+  int first = list.VtxBuffer.Size;
+  if (top == bottom) {
+    list.AddRectFilled(v2(r.x, r.y), v2(r.x_max(), r.y_max()), to_u32(top), rad);
+    return;
+  }
+  list.AddRectFilled(v2(r.x, r.y), v2(r.x_max(), r.y_max()), IM_COL32_WHITE, rad);
+  shade_vertical(list, first, r.y, r.y_max(), top, bottom);
+}
+
+void border(ImDrawList& list, const Rect& r, float radius, float width, glm::vec4 colour) {
+  if (width <= 0.0f || colour.a <= 0.0f) return;
+  // Drawn inside the rectangle so neighbours do not overlap.
+  float h = width * 0.5f;
+  Rect in = r.inset(h, h, h, h);
+  list.AddRect(v2(in.x, in.y), v2(in.x_max(), in.y_max()), to_u32(colour),
+               std::max(0.0f, clamp_radius(r, radius) - h), 0, width);
+}
+
+void soft_shadow(ImDrawList& list, const Rect& r, float radius, float size, glm::vec4 colour) {
+  if (size <= 0.0f || colour.a <= 0.0f) return;
+  constexpr int kLayers = 6;
+  float drop = size * 0.35f;
+  for (int i = kLayers; i >= 1; --i) {
+    float grow = size * static_cast<float>(i) / kLayers;
+    glm::vec4 c = colour;
+    c.a = colour.a * 1.6f / kLayers * (1.0f - static_cast<float>(i - 1) / kLayers);
+    Rect s = r.inset(-grow, -grow, -grow + drop, -grow - drop);
+    list.AddRectFilled(v2(s.x, s.y), v2(s.x_max(), s.y_max()), to_u32(c), clamp_radius(r, radius) + grow);
+  }
+}
+
+void background(ImDrawList& list, const GuiStyle& style, const StyleLook& look, const Rect& r) {
+  if (!look.has_background() && look.border_color.a <= 0.0f) return;
+  if (look.has_background()) soft_shadow(list, r, style.corner_radius, style.drop_shadow_size, style.drop_shadow);
+  gradient_rect(list, r, style.corner_radius, look.background_top, look.background_bottom);
+  if (style.highlight.a > 0.0f && look.has_background()) {
+    // Gloss: the upper part of the shape lit, fading out toward the middle.
+    float inset = std::max(1.0f, style.border_width);
+    Rect g = r.inset(inset, inset, inset, r.height * 0.45f);
+    float rad = clamp_radius(r, style.corner_radius) - inset;
+    if (g.height > 1.0f && g.width > 1.0f) {
+      int first = list.VtxBuffer.Size;
+      list.AddRectFilled(v2(g.x, g.y), v2(g.x_max(), g.y_max()), IM_COL32_WHITE,
+                         std::max(0.0f, std::min(rad, 0.5f * g.width)), ImDrawFlags_RoundCornersTop);
+      glm::vec4 clear = style.highlight;
+      clear.a = 0.0f;
+      shade_vertical(list, first, g.y, g.y_max(), style.highlight, clear);
+    }
+  }
+  border(list, r, style.corner_radius, style.border_width, look.border_color);
+}
+
+glm::vec2 measure(const FontLibrary::Face& face, std::string_view text, float wrap_width) {
+  auto lines = lay_out(face, text, wrap_width);
+  float w = 0.0f;
+  for (auto& l : lines) w = std::max(w, l.width);
+  return {w, face.line_height * static_cast<float>(lines.size())};
+}
+
+void text(ImDrawList& list, const FontLibrary::Face& face, const Rect& area, std::string_view str,
+          const TextOptions& o) {
+  if (str.empty() || !face.font || o.colour.a <= 0.0f) return;
+  auto lines = lay_out(face, str, o.word_wrap ? area.width : 0.0f);
+  float line_height = face.line_height;
+  float total = line_height * static_cast<float>(lines.size());
+  int column = static_cast<int>(o.alignment) % 3;  // left, centre, right
+  int row = static_cast<int>(o.alignment) / 3;     // upper, middle, lower
+  float y = row == 0 ? area.y : row == 1 ? area.y + (area.height - total) * 0.5f : area.y_max() - total;
+  float shadow = std::max(1.0f, std::round(face.em * o.shadow_distance));
+  unsigned colour = to_u32(o.colour);
+  unsigned shadow_colour = to_u32(o.shadow);
+  for (auto& l : lines) {
+    float x = column == 0 ? area.x : column == 1 ? area.x + (area.width - l.width) * 0.5f
+                                                  : area.x_max() - l.width;
+    ImVec2 p(std::floor(x + 0.5f), std::floor(y + 0.5f));
+    if (l.begin != l.end) {
+      if (o.shadow.a > 0.0f)
+        list.AddText(face.font, face.line_height, ImVec2(p.x + shadow, p.y + shadow), shadow_colour, l.begin, l.end);
+      list.AddText(face.font, face.line_height, p, colour, l.begin, l.end);
+    }
+    y += line_height;
+  }
+}
+
+}  // namespace engine::paint

@@ -1,0 +1,147 @@
+#include "engine/overlay/overlay.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gui/gui.h"
+#include "engine/gui/gui_painter.h"
+#include "engine/overlay/screen_image.h"
+#include "engine/overlay/screen_text.h"
+
+namespace engine {
+namespace {
+
+struct Element {
+  int depth;
+  ScreenImage* image;
+  ScreenText* text;
+};
+
+}  // namespace
+
+Overlay::~Overlay() { detach(); }
+
+void Overlay::attach(Engine& engine) {
+  if (engine_) detach();
+  engine_ = &engine;
+  engine.services.put<Overlay>(this);
+  hook_target_ = std::make_shared<Overlay*>(this);
+  engine.hooks.overlay.push_back([t = hook_target_] { if (*t) (*t)->build(); });
+}
+
+void Overlay::detach() {
+  release_gl();
+  if (!engine_) return;
+  if (engine_->services.get<Overlay>() == this) engine_->services.remove<Overlay>();
+  *hook_target_ = nullptr;
+  hook_target_.reset();
+  engine_ = nullptr;
+}
+
+void Overlay::release_gl() {
+  // Without a current context the textures went with it; only forget them.
+  bool gl = SDL_GL_GetCurrentContext() != nullptr;
+  for (auto& [key, t] : textures_)
+    if (gl && t.id) glDeleteTextures(1, &t.id);
+  textures_.clear();
+}
+
+void* Overlay::texture_for(const PictureRef& picture) {
+  if (engine_->headless || !SDL_GL_GetCurrentContext())
+    return const_cast<void*>(static_cast<const void*>(picture.get()));
+  auto it = textures_.find(picture.get());
+  if (it != textures_.end() && it->second.picture.lock() != picture) {
+    // A new picture at the address of one that is gone.
+    glDeleteTextures(1, &it->second.id);
+    textures_.erase(it);
+    it = textures_.end();
+  }
+  if (it == textures_.end()) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width(), picture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, picture->pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    it = textures_.emplace(picture.get(), Texture{picture, id, false}).first;
+  }
+  it->second.used = true;
+  return reinterpret_cast<void*>(static_cast<intptr_t>(it->second.id));
+}
+
+void Overlay::forget_unused_textures() {
+  bool gl = SDL_GL_GetCurrentContext() != nullptr;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.picture.expired()) {
+      if (gl) glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      it->second.used = false;
+      ++it;
+    }
+  }
+}
+
+void Overlay::build() {
+  images_drawn_ = texts_drawn_ = 0;
+  if (!engine_) return;
+  Gui* gui = engine_->services.get<Gui>();
+  if (!gui) return;
+
+  std::vector<Element> elements;
+  for (GameObject* o : engine_->world.objects()) {
+    if (o->destroy_pending() || !o->active()) continue;
+    for (auto& c : o->components()) {
+      if (!c->enabled) continue;
+      if (auto* image = dynamic_cast<ScreenImage*>(c.get())) elements.push_back({image->depth, image, nullptr});
+      else if (auto* text = dynamic_cast<ScreenText*>(c.get())) elements.push_back({text->depth, nullptr, text});
+    }
+  }
+  std::stable_sort(elements.begin(), elements.end(),
+                   [](const Element& a, const Element& b) { return a.depth < b.depth; });
+
+  ImDrawList& list = gui->overlay_layer();
+  float screen_h = static_cast<float>(gui->screen_height());
+  for (const Element& e : elements) {
+    if (ScreenImage* im = e.image) {
+      if (!im->picture || im->picture->empty() || im->width == 0.0f || im->height == 0.0f) continue;
+      void* texture = texture_for(im->picture);
+      glm::vec4 tint = glm::min(im->color * 2.0f, glm::vec4(1.0f));
+      if (tint.a <= 0.0f) continue;
+      list.AddImage(texture, ImVec2(im->x, screen_h - (im->y + im->height)), ImVec2(im->x + im->width, screen_h - im->y),
+                    ImVec2(0, 0), ImVec2(1, 1), paint::to_u32(tint));
+      ++images_drawn_;
+    } else if (ScreenText* t = e.text) {
+      if (t->text.empty()) continue;
+      FontLibrary::Face face = gui->fonts().get(t->font.family, t->size());
+      // The anchor point lies on the matching corner or edge of the text's block.
+      constexpr float kRoom = 100000.0f;
+      int column = static_cast<int>(t->anchor) % 3, row = static_cast<int>(t->anchor) / 3;
+      glm::vec2 at{t->pixel_offset.x, screen_h - t->pixel_offset.y};
+      Rect area{at.x - kRoom * 0.5f * static_cast<float>(column), at.y - kRoom * 0.5f * static_cast<float>(row), kRoom, kRoom};
+      paint::TextOptions options;
+      options.alignment = t->anchor;
+      options.colour = t->color;
+      options.shadow = t->shadow;
+      options.shadow.a *= t->color.a;
+      paint::text(list, face, area, t->text, options);
+      ++texts_drawn_;
+    }
+  }
+  forget_unused_textures();
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// The screen-space overlay: every frame (the overlay hook, after the GUI pass) it draws
+// the enabled ScreenImage and ScreenText components of active objects into the GUI's
+// lowest layer, so they appear over the 3D view and under the GUI. Pictures go to GL
+// textures the first time they are drawn in a window; headless, nothing touches GL.
+#include <memory>
+#include <unordered_map>
+
+#include "engine/overlay/picture.h"
+
+namespace engine {
+
+class Engine;
+class Gui;
+
+class Overlay {
+ public:
+  Overlay() = default;
+  Overlay(const Overlay&) = delete;
+  Overlay& operator=(const Overlay&) = delete;
+  ~Overlay();
+
+  // Registers the service and its overlay hook (the Gui must be attached too, it draws
+  // the layer). detach (also run by the destructor) undoes both and frees the textures.
+  void attach(Engine& engine);
+  void detach();
+  // Deletes the GL textures (the window is closing and its context is still current).
+  void release_gl();
+
+  // Draws this frame's images and texts into the GUI's overlay layer.
+  void build();
+
+  int images_drawn() const { return images_drawn_; }
+  int texts_drawn() const { return texts_drawn_; }
+  int texture_count() const { return static_cast<int>(textures_.size()); }
+
+ private:
+  // Headless: the picture itself stands for its texture (nothing is rendered).
+  void* texture_for(const PictureRef& picture);
+  void forget_unused_textures();
+
+  struct Texture {
+    std::weak_ptr<const Picture> picture;
+    unsigned id = 0;
+    bool used = false;
+  };
+  Engine* engine_ = nullptr;
+  std::shared_ptr<Overlay*> hook_target_;
+  std::unordered_map<const Picture*, Texture> textures_;
+  int images_drawn_ = 0;
+  int texts_drawn_ = 0;
+};
+
+}  // namespace engine

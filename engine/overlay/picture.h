@@ -1,0 +1,41 @@
+#pragma once
+// A picture made by code: RGBA8 pixels with straight (not premultiplied) alpha, rows from
+// the top. Screen-space images draw it; in a window it goes to a GL texture the first
+// time it is drawn.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+class Picture {
+ public:
+  Picture() = default;
+  Picture(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+  glm::u8vec4 pixel(int x, int y) const;
+  void set_pixel(int x, int y, glm::u8vec4 colour);
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::vector<uint8_t>& pixels() { return pixels_; }
+
+  // Gives fully transparent pixels the colour of their nearest visible neighbours, so
+  // filtering at the edges of a shape does not darken it.
+  void bleed_edges(int passes = 4);
+
+  std::string name;  // for logs
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+};
+
+using PictureRef = std::shared_ptr<const Picture>;
+
+}  // namespace engine

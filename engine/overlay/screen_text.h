@@ -1,0 +1,30 @@
+#pragma once
+// A single line of text drawn over the 3D view and under the GUI's windows. Its anchor
+// (by default the lower-left corner of the text) sits at `pixel_offset`, in screen pixels
+// from the bottom-left corner (y upward). The component's `enabled` flag shows or hides it.
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/component.h"
+#include "engine/gui/font.h"
+#include "engine/gui/gui_style.h"
+
+namespace engine {
+
+class ScreenText : public Component {
+ public:
+  std::string text;
+  glm::vec2 pixel_offset{0.0f};
+  Font font;           // a screen picks its normal or retina font
+  int font_size = 0;   // pixels; 0: the font's own size
+  glm::vec4 color{1.0f};
+  glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.45f};  // keeps light text readable over bright scenes
+  TextAnchor anchor = TextAnchor::lower_left;
+  int depth = 0;  // higher draws later (on top); equal depths keep creation order
+
+  int size() const { return font_size > 0 ? font_size : font.size; }
+};
+
+}  // namespace engine

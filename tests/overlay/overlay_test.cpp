@@ -1,0 +1,158 @@
+// Screen-space images and texts: placed from the bottom-left corner, tinted, ordered,
+// shown only while enabled and active, and drawn under the GUI.
+#include "tests/gui/gui_fixture.h"
+
+#include "engine/overlay/pictures.h"
+#include "engine/overlay/screen_image.h"
+#include "engine/overlay/screen_text.h"
+
+using namespace engine;
+using namespace gui_testing;
+
+namespace {
+
+class OverlayTest : public GuiFixture {
+ protected:
+  ScreenImage& image(const char* name, float x, float y, float w, float h) {
+    auto& im = engine.world.create(name).add<ScreenImage>();
+    im.set_rect(x, y, w, h);
+    im.picture = std::make_shared<Picture>(4, 4, glm::u8vec4(255, 255, 255, 255));
+    return im;
+  }
+  // Image quads in the overlay layer, in drawing order, as (texture, extent).
+  std::vector<std::pair<void*, Extent>> quads() const {
+    std::vector<std::pair<void*, Extent>> out;
+    const ImDrawList& list = const_cast<Gui&>(gui).overlay_layer();
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.TextureId == Gui::font_texture_id() || cmd.ElemCount == 0) continue;
+      Extent e;
+      for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        const ImDrawVert& v = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+        e.x0 = std::min(e.x0, v.pos.x);
+        e.y0 = std::min(e.y0, v.pos.y);
+        e.x1 = std::max(e.x1, v.pos.x);
+        e.y1 = std::max(e.y1, v.pos.y);
+      }
+      out.emplace_back(cmd.TextureId, e);
+    }
+    return out;
+  }
+};
+
+TEST_F(OverlayTest, ImageRectangleIsMeasuredFromTheBottomLeft) {
+  ScreenImage& im = image("Accelerator", 916, 8, 100, 160);
+  frame();
+  auto q = quads();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].first, im.picture.get()) << "headless, the picture stands for its texture";
+  EXPECT_FLOAT_EQ(q[0].second.x0, 916);
+  EXPECT_FLOAT_EQ(q[0].second.x1, 1016);
+  EXPECT_FLOAT_EQ(q[0].second.y1, 768 - 8) << "8 pixels above the bottom edge";
+  EXPECT_FLOAT_EQ(q[0].second.y0, 768 - 168);
+}
+
+TEST_F(OverlayTest, ShownOnlyWhileEnabledActiveAndWithAPicture) {
+  ScreenImage& im = image("button", 10, 10, 50, 50);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+  };
+  Case cases[] = {
+      {"disabled", [&] { im.enabled = false; }, [&] { im.enabled = true; }},
+      {"inactive object", [&] { im.object().set_active(false); }, [&] { im.object().set_active(true); }},
+      {"no picture", [&, p = im.picture] { im.picture = nullptr; }, [&, p = im.picture] { im.picture = p; }},
+      {"zero width", [&] { im.width = 0; }, [&] { im.width = 50; }},
+      {"clear tint", [&] { im.color.a = 0; }, [&] { im.color.a = 0.5f; }},
+  };
+  for (Case& c : cases) {
+    frame();
+    ASSERT_EQ(overlay.images_drawn(), 1) << "before " << c.what;
+    c.change();
+    frame();
+    EXPECT_EQ(overlay.images_drawn(), 0) << c.what;
+    c.undo();
+  }
+}
+
+TEST_F(OverlayTest, TintOfHalfGreyShowsThePictureAsItIs) {
+  struct Case {
+    glm::vec4 tint;
+    ImU32 vertex;
+  };
+  ScreenImage& im = image("button", 10, 10, 50, 50);
+  for (Case c : {Case{{0.5f, 0.5f, 0.5f, 0.5f}, IM_COL32(255, 255, 255, 255)},
+                 Case{{1, 1, 1, 1}, IM_COL32(255, 255, 255, 255)},
+                 Case{{0.5019608f, 0.5019608f, 0.5019608f, 0.23529412f}, IM_COL32(255, 255, 255, 120)},
+                 Case{{0.11372549f, 0.11372549f, 0.11372549f, 0.23529412f}, IM_COL32(58, 58, 58, 120)}}) {
+    im.color = c.tint;
+    frame();
+    const ImDrawList& list = gui.overlay_layer();
+    ASSERT_GT(list.VtxBuffer.Size, 0);
+    EXPECT_EQ(list.VtxBuffer[0].col, c.vertex) << c.tint.r << " " << c.tint.a;
+  }
+}
+
+TEST_F(OverlayTest, DepthOrdersDrawingAndEqualDepthsKeepCreationOrder) {
+  ScreenImage& back = image("background", 0, 0, 1024, 768);
+  ScreenImage& a = image("a", 10, 10, 20, 20);
+  ScreenImage& b = image("b", 40, 10, 20, 20);
+  back.depth = -1;
+  a.depth = 1;
+  b.depth = 1;
+  ScreenImage& top = image("top", 70, 10, 20, 20);
+  top.depth = 5;
+  std::swap(back.depth, top.depth);  // now the first created is on top
+  frame();
+  auto q = quads();
+  ASSERT_EQ(q.size(), 4u);
+  EXPECT_EQ(q[0].first, top.picture.get());
+  EXPECT_EQ(q[1].first, a.picture.get());
+  EXPECT_EQ(q[2].first, b.picture.get());
+  EXPECT_EQ(q[3].first, back.picture.get());
+}
+
+TEST_F(OverlayTest, TextSitsOnItsOffsetAtItsSize) {
+  auto& t = engine.world.create("Loading").add<ScreenText>();
+  t.text = "LOADING";
+  t.pixel_offset = {400, 100};
+  t.font = Font::bold();
+  t.font_size = 48;
+  t.shadow.a = 0;
+  frame(2);
+  EXPECT_EQ(overlay.texts_drawn(), 1);
+  Extent e = glyph_extent(gui.overlay_layer());
+  EXPECT_NEAR(e.x0, 400, 6.0f);
+  // The lower-left corner of the line sits 100 pixels above the bottom: letters stand on
+  // a baseline a little higher, and a capital is about 0.73 of the size.
+  EXPECT_LT(e.y1, 768 - 100);
+  EXPECT_GT(e.y1, 768 - 100 - 0.35f * 48);
+  EXPECT_NEAR(e.height(), 0.73f * 48, 4.0f);
+  t.enabled = false;
+  frame();
+  EXPECT_EQ(overlay.texts_drawn(), 0);
+}
+
+TEST_F(OverlayTest, OverlayIsDrawnUnderTheWidgetsAndWindows) {
+  image("picture", 0, 0, 100, 100);
+  on_gui([](Gui& g) {
+    g.box({0, 0, 100, 100}, "box");
+    g.window(1, {0, 0, 50, 50}, [](int) {}, "");
+  });
+  frame();
+  ImDrawData& d = gui.draw_data();
+  ASSERT_EQ(d.CmdListsCount, 3);
+  EXPECT_EQ(d.CmdLists[0], &gui.overlay_layer());
+  EXPECT_EQ(d.CmdLists[1], &gui.widget_layer());
+  EXPECT_EQ(d.CmdLists[2], &gui.window_layer());
+}
+
+TEST_F(OverlayTest, DestroyedObjectsAreNotDrawnAfterTheirFrame) {
+  ScreenImage& im = image("gone", 0, 0, 10, 10);
+  frame();
+  engine.world.destroy(im.object());
+  frame();
+  EXPECT_EQ(overlay.images_drawn(), 0);
+}
+
+}  // namespace
