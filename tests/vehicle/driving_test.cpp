@@ -1,6 +1,7 @@
 // Driving the shipped cars on a flat track: throttle, brakes, reverse, steering, the
 // gearbox, resets, pause, and how the four cars differ.
 #include <algorithm>
+#include <tuple>
 
 #include "engine/audio/engine_sound_voice.h"
 #include "engine/core/log.h"
@@ -263,4 +264,20 @@ TEST(Cars, ShippedFileLoadsCleanly) {
   ASSERT_EQ(cars.size(), 4u);
   const char* names[] = {"Turbo Van", "Turbo SUV", "Military Car", "Black Cobra"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(cars[size_t(i)].name, names[i]);
+}
+
+TEST(Cars, SameInputsGiveTheSameDrive) {
+  auto drive = [] {
+    Track track;
+    CarController& car = track.spawn(3);
+    for (int f = 0; f < 600; ++f) {
+      const float t = float(f) / 60.0f;
+      car.set_inputs(std::sin(t * 1.3f), f < 400 ? 1.0f : -0.5f, f > 450 ? 0.6f : 0.0f, 0);
+      track.run(1);
+    }
+    const engine::Transform& tr = car.object().transform();
+    return std::make_tuple(tr.position(), tr.rotation(), car.gear(), car.wheel(0).spin);
+  };
+  const auto first = drive();
+  EXPECT_TRUE(first == drive()) << "bit for bit";
 }
