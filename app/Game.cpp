@@ -1,11 +1,14 @@
 #include "app/Game.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "audio/GameClips.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
@@ -49,10 +52,14 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
     return glm::ivec2(modules_->device->screen_width(), modules_->device->screen_height());
   };
   modules_->physics.attach(engine_);
+  // A machine without a sound card: skip the ALSA probe (it only prints errors) and let
+  // the audio system fall back to its loopback output.
+  if (!std::filesystem::exists("/dev/snd")) setenv("ALSOFT_DRIVERS", "pulse", 0);
   engine::AudioSystem::Options audio_options;
   audio_options.headless = options_.headless;
   modules_->audio = std::make_unique<engine::AudioSystem>(audio_options);
   modules_->audio->attach(engine_);
+  clips::Preload();  // the songs are made in the background while the menus run
   if (!options_.input_file.empty()) play_input_script(options_.input_file);
   if (windowed_) attach_drawing();
 
