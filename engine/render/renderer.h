@@ -9,6 +9,14 @@
 // blending and the scissor test are off; no program, vertex array or texture is bound.
 // Whatever draws later in the frame (GUI, screen-space images) lands in the same target,
 // and the window's present() resolves it into the back buffer before capture and swap.
+//
+// Wiring, in this order (whatever else draws registers its draw hook after this one):
+//   engine::RenderSettings settings;  settings.attach(engine);
+//   auto window = engine::Window::open(engine, options);
+//   engine::Renderer renderer(engine, *window, settings);
+//   engine::Device device(engine);  device.attach_window(*window);
+//   each frame: window->poll_events(); engine.run_frame(dt); window->present();
+// Closing the window first is safe: the renderer lets go of its GL objects then.
 #include <memory>
 #include <vector>
 
