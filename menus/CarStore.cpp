@@ -1,0 +1,191 @@
+#include "menus/CarStore.h"
+
+#include <algorithm>
+
+#include "menus/CompositeFormat.h"
+#include "menus/MenuScreen.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+
+namespace quendal {
+
+using menu::frac;
+using menu::set_font;
+
+namespace {
+
+struct CarTexts {
+  const char* name;
+  const char* power;
+  const char* weight;
+  const char* drive;
+  const char* unlocks;
+  int name_widths[2];
+};
+
+const CarTexts kCars[4] = {
+    {"Turbo Van\n", "1250 cc\n", "1500 Kg\n", "FWD [2x2]\n", "Level 01", {-11, 11}},
+    {"Turbo SUV\n", "2000 cc\n", "2000 Kg\n", "AWD [4x4]\n", "Level 03", {-12, 10}},
+    {"Military Car\n", "6200 cc\n", "4800 Kg\n", "AWD [4x4]\n", "Level 06", {-10, 6}},
+    {"Black Cobra\n", "2900 cc\n", "1100 Kg\n", "AWD [4x4]\n", "Level 09", {-9, 6}},
+};
+
+// The level count that opens each car.
+constexpr int kUnlockAt[4] = {0, 3, 6, 9};
+
+}  // namespace
+
+bool CarStore::unlocked(int index, int levels) {
+  if (index == 0) return true;
+  if (index < 0 || index > 3) return false;
+  return levels >= kUnlockAt[index];
+}
+
+std::string CarStore::car_details(int index, bool is_unlocked) {
+  const CarTexts& c = kCars[std::clamp(index, 0, 3)];
+  return "Car Details\n" + two_fields("Name :", c.name_widths[0], c.name, c.name_widths[1]) +
+         two_fields("Power :", -12, c.power, 12) + two_fields("Weight :", -11, c.weight, 12) +
+         two_fields("Drive :", -12, c.drive, 11) + two_fields("Unlocks :", -12, c.unlocks, 11) +
+         (is_unlocked ? "\nSELECTED" : "\nLOCKED");
+}
+
+void CarStore::on_load() {
+  engine().clock.set_time_rate(1.0f);
+  if (MenuMusicTemplate && !world().find_with_tag("MenuMusic")) {
+    engine::Transform& t = object().transform();
+    world().instantiate(MenuMusicTemplate, t.position(), t.rotation());
+  }
+}
+
+void CarStore::on_start() {
+  engine::Engine& e = engine();
+  e.clock.set_time_rate(1.0f);
+  optionsSkin = menu::screen_width(e) > 959 ? RetinaSkin : NormalSkin;
+  auto& store = prefs(*this);
+  if (store.has_key("AudioV")) DVolume = store.get_float("AudioV");
+  ABS = store.get_int("AntiLock") == 28;
+  TC = !store.has_key("TractionControl") || store.get_int("TractionControl") == 28;
+  ESP = store.get_int("ESP") == 28;
+  DAudio = &menu::add_click_player(object(), D, DVolume);
+  start = object().ref();
+  TexturePos();
+  levelsCompleted = store.get_int("QuendalHighwayLevel");
+  BestCar();
+  TempCarSelected = CarSelected;
+  end = viewpoint(CarSelected);
+  turboVan = car_details(0, unlocked(0, levelsCompleted));
+  suv = car_details(1, unlocked(1, levelsCompleted));
+  hummer = car_details(2, unlocked(2, levelsCompleted));
+  superCar = car_details(3, unlocked(3, levelsCompleted));
+}
+
+void CarStore::TexturePos() {
+  auto& store = prefs(*this);
+  popup = store.get_int("PopupBox");
+  if (popup > 8) {
+    popup = 1;
+    store.set_int("PopupBox", 1);
+  }
+  store.save();
+}
+
+void CarStore::BestCar() {
+  CarSelected = 0;
+  if (levelsCompleted >= 3) CarSelected = 1;
+  if (levelsCompleted >= 6) CarSelected = 2;
+  if (levelsCompleted >= 9) CarSelected = 3;
+}
+
+float CarStore::getScale() {
+  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  return warLabelFontSize;
+}
+
+engine::ObjectRef CarStore::viewpoint(int index) const {
+  // A scene with fewer viewpoints than cars simply has nowhere to glide for the others.
+  if (index < 0 || index >= static_cast<int>(GoodAngles.size())) return {};
+  return GoodAngles[static_cast<size_t>(index)];
+}
+
+const std::string& CarStore::details_of(int index) const {
+  switch (index) {
+    case 1: return suv;
+    case 2: return hummer;
+    case 3: return superCar;
+    default: return turboVan;
+  }
+}
+
+void CarStore::update() {
+  if (CarSelected != TempCarSelected) {
+    end = viewpoint(CarSelected);
+    TempCarSelected = CarSelected;
+  }
+  engine::GameObject* target = end.get();
+  if (!target) return;
+  float t = std::clamp(engine().clock.delta_time() * speed, 0.0f, 1.0f);
+  engine::Transform& own = object().transform();
+  glm::vec3 from = own.position();
+  own.set_position(from + (target->transform().position() - from) * t);
+}
+
+bool CarStore::click(float fx, float fy, float fw, float fh, const char* text) {
+  if (!menu::gui(engine())->button(frac(engine(), fx, fy, fw, fh), text)) return false;
+  menu::play(DAudio);
+  return true;
+}
+
+void CarStore::on_gui() {
+  engine::Gui* g = menu::gui(engine());
+  if (!g || !optionsSkin) return;
+  engine::Engine& e = engine();
+  g->set_skin(optionsSkin);
+  float s = getScale();
+  set_font(*optionsSkin, "Button", s);
+  set_font(*optionsSkin, "Label", s, 1.1f);
+  set_font(*optionsSkin, "Box", s, 1.1f);
+  set_font(*optionsSkin, "Window", s);
+  for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
+    set_font(*optionsSkin, style, s);
+  set_font(*optionsSkin, "Toggle", s, 0.8f);
+
+  g->label(frac(e, -0.58f, -0.029f, 2.0f, 0.15f), "SELECT    CAR");
+  details = details_of(CarSelected);
+  g->box(frac(e, 0.455f, 0.12f, 0.54f, 0.64f), details);
+
+  if (click(0.0f, 0.77f, 0.27f, 0.122f, "<< Prev")) {
+    if (CarSelected <= 0)
+      CarSelected += Circulation;
+    else
+      CarSelected -= 1;
+  }
+  if (click(0.734f, 0.77f, 0.27f, 0.122f, "Next >>")) {
+    if (CarSelected < Circulation)
+      CarSelected += 1;
+    else
+      CarSelected -= Circulation;
+  }
+  if (g->button(frac(e, 0.3f, 0.84f, 0.4f, 0.16f), "Play Game")) {
+    StartPlaying();
+    return;
+  }
+  if (click(0.8f, -0.03f, 0.2f, 0.15f, "Back")) {
+    prefs(*this).save();
+    e.scenes.load(scenes::kLevelList);
+  }
+}
+
+void CarStore::StartPlaying() {
+  menu::play(DAudio);
+  auto& store = prefs(*this);
+  store.set_int("ABS", ABS ? 8 : 2);
+  store.set_int("TC", TC ? 8 : 2);
+  store.set_int("ESP", ESP ? 8 : 2);
+  if (!unlocked(CarSelected, levelsCompleted)) BestCar();  // shows the car that is stored
+  store.set_int("SelectedCar", CarSelected);
+  store.save();
+  engine().scenes.load(scenes::kLoading);
+}
+
+}  // namespace quendal

@@ -1,0 +1,77 @@
+#include "menus/MainMenuPanel.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "menus/MenuScreen.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+
+namespace quendal {
+
+engine::ScreenImage* MainMenuPanel::image() const { return object().get<engine::ScreenImage>(); }
+
+void MainMenuPanel::on_load() {
+  // The messages may come before this panel has started.
+  object().on_message("PageA", [this] { PageA(); });
+  object().on_message("PageB", [this] { PageB(); });
+  if (!image()) object().add<engine::ScreenImage>();
+}
+
+void MainMenuPanel::on_start() {
+  engine::ScreenImage* img = image();
+  img->enabled = true;
+  img->picture = nullptr;  // invisible until shown
+  DAudio = &menu::add_click_player(object(), D, DVolume);
+  TexturePosition();
+}
+
+void MainMenuPanel::TexturePosition() {
+  int w = menu::screen_width(engine()), h = menu::screen_height(engine());
+  image()->set_rect(0.0f, percent_y(h, 13.020833f), static_cast<float>(w), percent_y(h, 74.21875f));
+}
+
+void MainMenuPanel::PageA() {
+  engine::ScreenImage* img = image();
+  img->enabled = true;
+  img->picture = MainMenuTexture;
+  working = true;
+}
+
+void MainMenuPanel::PageB() {
+  image()->picture = nullptr;
+  working = false;
+}
+
+void MainMenuPanel::update() {
+  if (!working) return;
+  const engine::Input* input = engine().services.get<engine::Input>();
+  if (!input) return;
+  engine::ScreenImage* img = image();
+  for (const engine::Touch& t : input->touches()) {
+    glm::vec2 p = t.position;
+    bool on = p.x >= img->x && p.x < img->x + img->width && p.y >= img->y && p.y < img->y + img->height;
+    if (!on) continue;
+    switch (t.phase) {
+      case engine::TouchPhase::began:
+        img->picture = MainMenuTexture;
+        break;
+      case engine::TouchPhase::stationary:
+        img->picture = MainMenuTextureDown;
+        break;
+      case engine::TouchPhase::ended: {
+        menu::play(DAudio);
+        auto& store = prefs(*this);
+        store.set_int("ControlSystem", scheme());
+        store.set_int("ControllingD", 88);
+        store.save();
+        img->picture = MainMenuTexture;
+        break;
+      }
+      case engine::TouchPhase::moved:
+      case engine::TouchPhase::canceled:
+        break;
+    }
+  }
+}
+
+}  // namespace quendal

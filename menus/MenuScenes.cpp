@@ -1,0 +1,167 @@
+#include "menus/MenuScenes.h"
+
+#include "audio/GameAudioObjects.h"
+#include "audio/GameClips.h"
+#include "engine/core/engine.h"
+#include "engine/overlay/pictures.h"
+#include "engine/overlay/screen_text.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "menus/BGImage.h"
+#include "menus/BackgourndImage.h"
+#include "menus/CarStore.h"
+#include "menus/MainMenuAccelButton.h"
+#include "menus/MainMenuButtonBased.h"
+#include "menus/MenuBackdrop.h"
+#include "menus/MenuScreen.h"
+#include "menus/OrvelMainSelectorScene.h"
+#include "menus/SelectControls.h"
+#include "menus/Shaker.h"
+#include "menus/TextRescale.h"
+#include "menus/VStoreLevel.h"
+#include "menus/rotater.h"
+#include "shell/GameServices.h"
+#include "shell/Manager.h"
+#include "shell/SceneNames.h"
+#include "vehicle/car_model.h"
+#include "vehicle/car_spec.h"
+
+namespace quendal {
+
+namespace {
+
+using engine::Engine;
+using Prepared = std::shared_ptr<void>;
+
+// The newest car the player has earned, for the main menu's podium.
+int best_car(Engine& e) {
+  auto* store = e.services.get<engine::PrefStore>();
+  int levels = store ? store->get_int("QuendalHighwayLevel") : 0;
+  return levels >= 9 ? 3 : levels >= 6 ? 2 : levels >= 3 ? 1 : 0;
+}
+
+void build_main_menu(Engine& e, Prepared) {
+  engine::World& w = e.world;
+  backdrop::set_sky(e, "Evening", {0.78f, 0.55f, 0.45f, 1.0f}, 0.0045f);
+  backdrop::make_ground(w, {0.30f, 0.36f, 0.22f, 1}, {0.36f, 0.33f, 0.26f, 1});
+  backdrop::make_podium(w, "Podium", {0, 0, 0}, best_car(e), 14.0f, 210.0f);
+  backdrop::make_camera(w, "Main Camera", {5.4f, 2.3f, -7.6f}, {0.0f, 0.7f, 0.0f}, 50.0f);
+
+  engine::GameObject& background = w.create("Background");
+  background.add<BackgourndImage>().MenuMusicTemplate = game_audio::menu_music_template();
+
+  auto& menu = w.create("MainMenu").add<OrvelMainSelectorScene>();
+  menu.GuiskNormal = menu::menu_skin("menu_normal");
+  menu.GuiskRetina = menu::menu_skin("menu_retina");
+  menu.D = clips::Click();
+}
+
+void build_level_list(Engine& e, Prepared) {
+  engine::World& w = e.world;
+  backdrop::set_sky(e, "Day", {0.70f, 0.80f, 0.90f, 1.0f}, 0.0035f);
+  backdrop::make_ground(w, {0.32f, 0.45f, 0.24f, 1}, {0.40f, 0.44f, 0.30f, 1});
+  backdrop::make_road(w, {0.0f, 0.03f, -20.0f});
+  // A slow pan over the course ahead.
+  engine::GameObject& pivot = w.create("Camera Pivot", {0.0f, 0.0f, 10.0f});
+  auto& pan = pivot.add<rotater>();
+  pan.xSpeed = 2.5f;
+  pan.ySpeed = pan.zSpeed = 0.0f;
+  engine::GameObject& cam = backdrop::make_camera(w, "Main Camera", {-14.0f, 9.0f, -24.0f}, {6.0f, 0.0f, 40.0f}, 55.0f);
+  cam.transform().set_parent(&pivot.transform());
+
+  engine::GameObject& background = w.create("Background");
+  background.add<BGImage>().MenuMusicTemplate = game_audio::menu_music_template();
+
+  auto& list = w.create("LevelList").add<VStoreLevel>();
+  list.NormalSkin = menu::menu_skin("menu_normal");
+  list.RetinaSkin = menu::menu_skin("menu_retina");
+  list.D = clips::Click();
+}
+
+// The four display cars stand in a row along +x; each viewpoint looks at its car from
+// the front-right, so the car shows in the left half of the screen beside the details.
+constexpr float kCarSpacing = 9.0f;
+const glm::vec3 kViewOffset{3.3f, 2.1f, -8.8f};
+const glm::vec3 kViewTarget{3.3f, 0.9f, 0.0f};
+
+void build_car_store(Engine& e, Prepared) {
+  engine::World& w = e.world;
+  backdrop::set_sky(e, "Evening", {0.55f, 0.45f, 0.52f, 1.0f}, 0.005f);
+  backdrop::make_ground(w, {0.22f, 0.24f, 0.26f, 1}, {0.30f, 0.28f, 0.30f, 1});
+  std::vector<engine::ObjectRef> views;
+  for (int i = 0; i < 4; ++i) {
+    glm::vec3 at{i * kCarSpacing, 0.0f, 0.0f};
+    backdrop::make_podium(w, "Podium " + std::to_string(i), at, i, 20.0f, 200.0f + 35.0f * i);
+    views.push_back(w.create("View " + std::to_string(i), at + kViewOffset).ref());
+  }
+  // The store's own object is the camera that glides from view to view; it looks the
+  // same way from each of them.
+  int first = best_car(e);
+  glm::vec3 from = glm::vec3(first * kCarSpacing, 0, 0) + kViewOffset;
+  engine::GameObject& cam = backdrop::make_camera(w, "CarStore", from, from - kViewOffset + kViewTarget, 50.0f);
+  auto& store = cam.add<CarStore>();
+  store.NormalSkin = menu::menu_skin("store_normal");
+  store.RetinaSkin = menu::menu_skin("store_retina");
+  store.D = clips::Click();
+  store.GoodAngles = views;
+  store.MenuMusicTemplate = game_audio::menu_music_template();
+}
+
+void build_loading(Engine& e, Prepared) {
+  engine::World& w = e.world;
+  backdrop::set_sky(e, "Night", {0.05f, 0.07f, 0.12f, 1.0f}, 0.02f);
+  w.create("Manager").add<Manager>();
+  backdrop::make_camera(w, "Main Camera", {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f}, 45.0f);
+
+  // The spinning wheel: a tyre of the first car, large and close to the view.
+  engine::GameObject& icon = w.create("Loading Wheel", {2.35f, -1.05f, 0.0f});
+  icon.transform().local_scale = glm::vec3(2.4f);
+  icon.add<engine::MeshRenderer>().mesh = vehicle::build_car_model(vehicle::car_specs()[0]).wheel_right;
+  icon.add<Shaker>().speed = 100.0f;
+
+  engine::GameObject& text = w.create("Loading Text");
+  auto& label = text.add<engine::ScreenText>();
+  label.color = {1.0f, 0.93f, 0.82f, 1.0f};
+  text.add<TextRescale>();
+}
+
+void build_select_controls(Engine& e, Prepared) {
+  engine::World& w = e.world;
+  backdrop::set_sky(e, "Evening", {0.78f, 0.55f, 0.45f, 1.0f}, 0.0045f);
+  backdrop::make_ground(w, {0.30f, 0.36f, 0.22f, 1}, {0.36f, 0.33f, 0.26f, 1});
+  backdrop::make_camera(w, "Main Camera", {0.0f, 3.0f, -12.0f}, {0.0f, 2.0f, 0.0f}, 55.0f);
+
+  engine::GameObject& tilt = w.create("AccelButton");
+  auto& accel = tilt.add<MainMenuAccelButton>();
+  accel.MainMenuTexture = engine::pictures::panel_tilt(false);
+  accel.MainMenuTextureDown = engine::pictures::panel_tilt(true);
+  accel.D = clips::Click();
+
+  engine::GameObject& buttons = w.create("ButtonBased");
+  auto& based = buttons.add<MainMenuButtonBased>();
+  based.MainMenuTexture = engine::pictures::panel_buttons(false);
+  based.MainMenuTextureDown = engine::pictures::panel_buttons(true);
+  based.D = clips::Click();
+
+  auto& screen = w.create("SelectControls").add<SelectControls>();
+  screen.GuiskNormal = menu::menu_skin("menu_normal");
+  screen.GuiskRetina = menu::menu_skin("menu_retina");
+  screen.D = clips::Click();
+  screen.AccelButton = tilt.ref();
+  screen.ButtonBased = buttons.ref();
+  // The panels' clicks play at the effects volume.
+  if (auto* store = e.services.get<engine::PrefStore>(); store && store->has_key("AudioV"))
+    accel.DVolume = based.DVolume = store->get_float("AudioV");
+}
+
+}  // namespace
+
+void add_menu_scenes(engine::SceneCatalogue& catalogue) {
+  catalogue.add(scenes::kMainMenu, {nullptr, build_main_menu});
+  catalogue.add(scenes::kLevelList, {nullptr, build_level_list});
+  catalogue.add(scenes::kCarStore, {nullptr, build_car_store});
+  catalogue.add(scenes::kLoading, {nullptr, build_loading});
+  catalogue.add(kSelectControlsScene, {nullptr, build_select_controls});
+}
+
+}  // namespace quendal

@@ -1,0 +1,10 @@
+#include "menus/Notification.h"
+
+#include "engine/core/engine.h"
+#include "menus/WorldTurn.h"
+
+namespace quendal {
+
+void Notification::late_update() { turn_about_world_axis(object(), kWorldUp, engine().clock.delta_time()); }
+
+}  // namespace quendal

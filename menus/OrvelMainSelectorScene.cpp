@@ -1,0 +1,222 @@
+#include "menus/OrvelMainSelectorScene.h"
+
+#include <cmath>
+
+#include "engine/device/device.h"
+#include "engine/text/number_text.h"
+#include "menus/GameLinks.h"
+#include "menus/MenuScreen.h"
+#include "shell/DisplaySettings.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+
+namespace quendal {
+
+using menu::frac;
+using menu::set_font;
+
+void OrvelMainSelectorScene::on_start() {
+  engine::Engine& e = engine();
+  e.clock.set_time_rate(1.0f);
+  Guisk = choose_by_width(menu::screen_width(e), GuiskNormal, GuiskRetina);
+
+  auto& store = prefs(*this);
+  hSliderValue = store.has_key("Accelerometer") ? store.get_float("Accelerometer") : 1.2f;
+  MusicV = store.has_key("MusicV") ? store.get_float("MusicV") : 1.0f;
+  AudioV = DVolume = store.has_key("AudioV") ? store.get_float("AudioV") : 1.0f;
+
+  DAudio = &menu::add_click_player(object(), D, DVolume);
+
+  if (engine::GameObject* music = world().find_with_tag("MenuMusic")) {
+    MainA = music->ref();
+    m_Car = {MainA, music->get<MenuMusicDestroyer>()};
+  }
+  // The stored tier; the quality itself was applied by the boot.
+  AntiAliasing = static_cast<float>(store.get_int("AntiAliasing"));
+}
+
+float OrvelMainSelectorScene::Convert(float x) { return engine::round_hundredths_half_even(x); }
+
+float OrvelMainSelectorScene::getScale() {
+  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  return warLabelFontSize;
+}
+
+OrvelMainSelectorScene::Tier OrvelMainSelectorScene::tier_of(float position) {
+  switch (static_cast<int>(std::floor(position))) {
+    case 0: return {"Simple", 0};
+    case 1: return {"Good", 0};
+    case 2: return {"Optimised", 1};
+    case 3: return {"Beautiful", 1};
+    case 4: return {"Epic", 2};
+    default: return {"Beautiful", 2};
+  }
+}
+
+void OrvelMainSelectorScene::SaveAll() {
+  auto& store = prefs(*this);
+  store.set_float("Accelerometer", hSliderValue);
+  store.set_float("MusicV", MusicV);
+  store.set_float("AudioV", AudioV);
+  store.set_int("AntiAliasing", static_cast<int>(std::trunc(AntiAliasing)));
+  store.save();
+}
+
+void OrvelMainSelectorScene::ChangeVolume() {
+  if (MenuMusicDestroyer* music = m_Car.get()) music->ChangeVolume();
+}
+
+bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, const char* text) {
+  if (!menu::gui(engine())->button(frac(engine(), fx, fy, fw, fh), text)) return false;
+  menu::play(DAudio);
+  return true;
+}
+
+void OrvelMainSelectorScene::Title(const char* text) {
+  menu::gui(engine())->label(frac(engine(), -0.1f, -0.01f, 1.2f, 0.15f), text);
+}
+
+bool OrvelMainSelectorScene::BackToOptions() {
+  if (!Button(0.31f, 0.88f, 0.4f, 0.14f, "Back")) return false;
+  SaveAll();
+  ChangeVolume();
+  Page = 2;
+  return true;
+}
+
+void OrvelMainSelectorScene::on_gui() {
+  engine::Gui* g = menu::gui(engine());
+  if (!g || !Guisk) return;
+  g->set_skin(Guisk);
+  float s = getScale();
+  switch (Page) {
+    case 1: TitlePage(s); break;
+    case 2: OptionsPage(s); break;
+    case 3: AudioPage(s); break;
+    case 4: ControlsPage(s); break;
+    case 5: GraphicsPage(s); break;
+    case 6: CreditsPage(s); break;
+    default: break;
+  }
+}
+
+void OrvelMainSelectorScene::TitlePage(float s) {
+  set_font(*Guisk, "Button", s, 1.2f);
+  if (Button(0.25f, 0.22f, 0.5f, 0.15f, "Start Game")) {
+    SaveAll();
+    engine().scenes.load(scenes::kLevelList);
+    return;
+  }
+  if (Button(0.25f, 0.41f, 0.5f, 0.15f, "Options")) Page = 2;
+  if (Button(0.25f, 0.625f, 0.5f, 0.15f, "Credits")) Page = 6;
+}
+
+void OrvelMainSelectorScene::OptionsPage(float s) {
+  set_font(*Guisk, "Button", s);
+  set_font(*Guisk, "Box", s, 1.1f);
+  set_font(*Guisk, "Label", s, 1.1f);
+  Title("OPTIONS");
+  struct Choice {
+    float y;
+    const char* text;
+    int page;
+  };
+  for (Choice c : {Choice{0.25f, "Controls", 4}, Choice{0.45f, "Graphics", 5}, Choice{0.65f, "Audio", 3}}) {
+    if (Button(0.27f, c.y, 0.48f, 0.15f, c.text)) {
+      SaveAll();
+      ChangeVolume();
+      Page = c.page;
+    }
+  }
+  if (Button(0.31f, 0.88f, 0.4f, 0.14f, "Back")) {
+    SaveAll();
+    ChangeVolume();
+    Page = 1;
+  }
+}
+
+void OrvelMainSelectorScene::AudioPage(float s) {
+  engine::Gui& g = *menu::gui(engine());
+  set_font(*Guisk, "Button", s);
+  set_font(*Guisk, "Label", s, 1.1f);
+  for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb"}) set_font(*Guisk, style, s);
+  Title("Audio");
+
+  MusicV = Convert(g.horizontal_slider(frac(engine(), 0.255f, 0.34f, 0.59f, 0.1f), MusicV, 0.0f, 1.0f,
+                                       "musicSlider", "musicSliderThumb"));
+  if (MusicV != MusicV_temp) {
+    // The menu music follows the slider at once.
+    MusicV_temp = MusicV;
+    SaveAll();
+    ChangeVolume();
+  }
+  g.label(frac(engine(), 0.01f, 0.33f, 0.24f, 0.1f), "Music");
+  g.label(frac(engine(), 0.85f, 0.33f, 0.14f, 0.1f), engine::format_general(MusicV * 100.0f));
+
+  AudioV = Convert(g.horizontal_slider(frac(engine(), 0.255f, 0.54f, 0.59f, 0.1f), AudioV, 0.0f, 1.0f,
+                                       "musicSlider", "soundSliderThumb"));
+  if (AudioV != AudioV_temp) {
+    // A click at the new volume lets the player hear the change.
+    DVolume = AudioV;
+    if (DAudio) DAudio->volume = AudioV;
+    menu::play(DAudio);
+    AudioV_temp = AudioV;
+    SaveAll();
+    ChangeVolume();
+  }
+  g.label(frac(engine(), 0.01f, 0.53f, 0.24f, 0.1f), "FX");
+  g.label(frac(engine(), 0.85f, 0.53f, 0.14f, 0.1f), engine::format_general(AudioV * 100.0f));
+
+  BackToOptions();
+}
+
+void OrvelMainSelectorScene::ControlsPage(float s) {
+  engine::Gui& g = *menu::gui(engine());
+  set_font(*Guisk, "Button", s);
+  set_font(*Guisk, "Label", s, 1.1f);
+  set_font(*Guisk, "Box", s, 1.1f);
+  set_font(*Guisk, "musicSlider", s);
+  set_font(*Guisk, "onOffSliderThumb", s);
+  Title("Controls");
+  // Stored only by SaveAll, when the page is left.
+  hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.55f, 0.8f, 0.26f), hSliderValue, 0.1f, 3.0f,
+                                             "musicSlider", "onOffSliderThumb"));
+  g.label(frac(engine(), 0.06f, 0.2f, 0.69f, 0.2f), "Steering  Sensitivity : ");
+  g.label(frac(engine(), 0.79f, 0.2f, 0.2f, 0.2f), engine::format_general(hSliderValue * 50.0f));
+  BackToOptions();
+}
+
+void OrvelMainSelectorScene::GraphicsPage(float s) {
+  engine::Gui& g = *menu::gui(engine());
+  set_font(*Guisk, "Button", s);
+  set_font(*Guisk, "Label", s, 1.1f);
+  set_font(*Guisk, "Box", s, 1.1f);
+  set_font(*Guisk, "musicSlider", s);
+  set_font(*Guisk, "onOffSliderThumb", s);
+  Title("Graphics  Quality");
+  AntiAliasing = Convert(g.horizontal_slider(frac(engine(), 0.05f, 0.3f, 0.9f, 0.22f), AntiAliasing, 0.0f, 4.2f,
+                                             "musicSlider", "onOffSliderThumb"));
+  Tier tier = tier_of(AntiAliasing);
+  graphicsV = tier.name;
+  // In force at once, for the rest of the run; stored when the page is left.
+  apply_quality_level(engine(), tier.level);
+  g.label(frac(engine(), 0.3f, 0.55f, 0.4f, 0.15f), graphicsV);
+  BackToOptions();
+}
+
+void OrvelMainSelectorScene::CreditsPage(float s) {
+  engine::Gui& g = *menu::gui(engine());
+  set_font(*Guisk, "Label", s, 1.1f);
+  set_font(*Guisk, "Box", s, 1.1f);
+  set_font(*Guisk, "Button", s, 1.2f);
+  g.label(frac(engine(), -0.1f, -0.01f, 1.2f, 0.15f), "Credits");
+  g.box(frac(engine(), 0.15f, 0.15f, 0.7f, 0.3f), "QUENDAL\nGame, cars, music and sound\nmade by the Quendal team");
+  if (Button(0.25f, 0.49f, 0.5f, 0.16f, "Follow on twitter")) {
+    if (auto* device = engine().services.get<engine::Device>(); device && !game_links().developer_page.empty())
+      device->open_url(game_links().developer_page);
+  }
+  if (Button(0.31f, 0.84f, 0.4f, 0.14f, "Back")) Page = 1;
+}
+
+}  // namespace quendal

@@ -1,0 +1,66 @@
+#pragma once
+// The main menu of "MenuReal": the title page ("Start Game", "Options", "Credits"), the
+// options page leading to the audio, controls and graphics pages, and the credits. The
+// settings live in the preference store, where the race and the sound players read them.
+#include <string>
+
+#include "audio/MenuMusicDestroyer.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
+#include "engine/gui/skin.h"
+
+namespace quendal {
+
+class OrvelMainSelectorScene : public engine::Component {
+ public:
+  engine::Skin* GuiskNormal = nullptr;
+  engine::Skin* GuiskRetina = nullptr;
+  engine::Skin* Guisk = nullptr;  // the skin in use, chosen at start
+
+  int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits
+  float hSliderValue = 1.2f;  // steering sensitivity, 0.1 to 3
+  float MusicV = 1;
+  float MusicV_temp = 1;  // the music volume last stored, to see the slider move
+  float AudioV = 1;
+  float AudioV_temp = 1;
+  float AntiAliasing = 0;  // graphics position 0 to 4.2; its whole part is the tier
+  std::string graphicsV;   // the tier's name
+
+  engine::ClipPtr D;  // button click
+  float DVolume = 1;
+  engine::SoundPlayer* DAudio = nullptr;
+
+  engine::ObjectRef MainA;                               // the menu music object
+  engine::ComponentRef<MenuMusicDestroyer> m_Car;        // its player
+  float warLabelFontSize = 40;
+
+  void on_start() override;
+  void on_gui() override;
+
+  void SaveAll();
+  static float Convert(float x);
+  float getScale();
+
+  // The tier of a graphics position: its name and the engine quality level it stands for.
+  struct Tier {
+    const char* name;
+    int level;
+  };
+  static Tier tier_of(float position);
+
+ private:
+  void ChangeVolume();
+  bool Button(float fx, float fy, float fw, float fh, const char* text);
+  void Title(const char* text);
+  void TitlePage(float s);
+  void OptionsPage(float s);
+  void AudioPage(float s);
+  void ControlsPage(float s);
+  void GraphicsPage(float s);
+  void CreditsPage(float s);
+  bool BackToOptions();
+};
+
+}  // namespace quendal

@@ -1,0 +1,97 @@
+#include "menus/SelectControls.h"
+
+#include "menus/MenuScreen.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+
+namespace quendal {
+
+using menu::frac;
+using menu::set_font;
+
+namespace {
+void send(const engine::ObjectRef& target, const char* message) {
+  if (engine::GameObject* o = target.get()) o->send_message(message);
+}
+}  // namespace
+
+void SelectControls::on_start() { start_routine("StartUp", StartUp()); }
+
+engine::Routine SelectControls::StartUp() {
+  engine().clock.set_time_rate(1.0f);
+  Guisk = choose_by_width(menu::screen_width(engine()), GuiskNormal, GuiskRetina);
+  DAudio = &menu::add_click_player(object(), D, DVolume);
+  Page = 9;
+  co_await engine::wait(0.1);
+  send(ButtonBased, "PageA");
+  send(AccelButton, "PageB");
+}
+
+float SelectControls::getScale() {
+  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  return warLabelFontSize;
+}
+
+bool SelectControls::click(float fx, float fy, float fw, float fh, const std::string& text) {
+  if (!menu::gui(engine())->button(frac(engine(), fx, fy, fw, fh), text)) return false;
+  menu::play(DAudio);
+  return true;
+}
+
+void SelectControls::show_button_page() {
+  send(ButtonBased, "PageA");
+  send(AccelButton, "PageB");
+  Page = 9;
+}
+
+void SelectControls::show_tilt_page() {
+  send(ButtonBased, "PageB");
+  send(AccelButton, "PageA");
+  Page = 8;
+}
+
+void SelectControls::leave() {
+  auto& store = prefs(*this);
+  store.set_int("ControllingD", 88);
+  store.save();
+  engine().scenes.load(scenes::kLoading);
+}
+
+void SelectControls::on_gui() {
+  engine::Gui* g = menu::gui(engine());
+  if (!g || !Guisk) return;
+  g->set_skin(Guisk);
+  float s = getScale();
+  set_font(*Guisk, "Button", s);
+  set_font(*Guisk, "Label", s);
+  set_font(*Guisk, "Box", s, 1.2f);
+  set_font(*Guisk, "Window", s);
+  set_font(*Guisk, "musicSlider", s);
+
+  bool tilt = Page == 8;
+  if (!tilt && Page != 9) return;
+  g->label(frac(engine(), -0.1f, 0.0f, 1.0f, 0.12f),
+           tilt ? "More Precise but challenging" : "Less Precise but easy to play");
+  if (click(0.8f, 0.0f, 0.2f, 0.12f, tilt ? "Close" : "PLAY")) {
+    leave();  // the stored scheme stays as it was
+    return;
+  }
+  if (click(0.32f, 0.88f, 0.35f, 0.12f, tilt ? sel : selA)) {
+    prefs(*this).set_int("ControlSystem", tilt ? 2 : 0);
+    sel = selA = "Selected";
+    leave();
+    return;
+  }
+  // With two pages both arrows flip to the other one.
+  bool next = click(0.73f, 0.88f, 0.27f, 0.12f, "Next>>");
+  bool back = click(0.0f, 0.88f, 0.27f, 0.12f, "<<Back");
+  if (next || back) {
+    if (tilt)
+      show_button_page();
+    else
+      show_tilt_page();
+  }
+}
+
+}  // namespace quendal

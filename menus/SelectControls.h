@@ -1,0 +1,45 @@
+#pragma once
+// The control-selection screen: the tilt scheme ("More Precise but challenging", page 8)
+// or the on-screen button scheme ("Less Precise but easy to play", page 9), one at a time
+// as a large picture with a caption above and buttons below. Leaving always goes to the
+// loading screen, which starts the level chosen earlier.
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
+#include "engine/gui/skin.h"
+
+namespace quendal {
+
+class SelectControls : public engine::Component {
+ public:
+  engine::Skin* GuiskNormal = nullptr;
+  engine::Skin* GuiskRetina = nullptr;
+  engine::Skin* Guisk = nullptr;
+
+  engine::ClipPtr D;
+  float DVolume = 1;
+  engine::SoundPlayer* DAudio = nullptr;
+
+  std::string sel = "Select";   // the tilt page's choose button
+  std::string selA = "Select";  // the button page's choose button
+  engine::ObjectRef AccelButton;  // carries the tilt panel
+  engine::ObjectRef ButtonBased;  // carries the button panel
+  int Page = 8;  // 8 tilt page, 9 button page
+  float warLabelFontSize = 40;
+
+  void on_start() override;
+  void on_gui() override;
+  float getScale();
+
+ private:
+  engine::Routine StartUp();
+  bool click(float fx, float fy, float fw, float fh, const std::string& text);
+  void show_button_page();
+  void show_tilt_page();
+  void leave();
+};
+
+}  // namespace quendal

@@ -1,0 +1,49 @@
+#include "menus/TextRescale.h"
+
+#include "engine/core/engine.h"
+#include "engine/overlay/screen_text.h"
+#include "menus/MenuScreen.h"
+#include "shell/Layout.h"
+
+namespace quendal {
+
+const char* TextRescale::text_for(int dots) {
+  switch (dots) {
+    case 1: return "Loading.";
+    case 2: return "Loading..";
+    case 3: return "Loading...";
+    case 4: return "Loading....";
+    default: return "Loading";
+  }
+}
+
+void TextRescale::on_start() {
+  engine::Engine& e = engine();
+  // What the menus used is let go before the level is loaded.
+  e.free_unused_assets();
+  disco = 2;
+  auto* text = object().get<engine::ScreenText>();
+  if (!text) text = &object().add<engine::ScreenText>();
+  int w = menu::screen_width(e), h = menu::screen_height(e);
+  text->pixel_offset = {percent_x(w, 39.0625f), percent_y(h, 13.020833f)};
+  text->font = fontRetina;
+  text->font_size = screen_text_font_size(w, 48.0f);
+  show();
+  start_routine("playMe", playMe());
+}
+
+void TextRescale::show() {
+  if (auto* text = object().get<engine::ScreenText>()) text->text = text_for(disco);
+}
+
+engine::Routine TextRescale::playMe() {
+  // One step a second for as long as the scene lasts.
+  for (;;) {
+    co_await engine::wait(1.0);
+    disco += 1;
+    if (disco >= 5) disco = 1;
+    show();
+  }
+}
+
+}  // namespace quendal

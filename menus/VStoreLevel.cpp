@@ -1,0 +1,226 @@
+#include "menus/VStoreLevel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/text/number_text.h"
+#include "menus/GameLinks.h"
+#include "menus/MenuScreen.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+
+namespace quendal {
+
+using menu::frac;
+using menu::set_font;
+
+namespace {
+bool is_playable_number(int n) { return n >= 1 && n <= 100; }
+}  // namespace
+
+void VStoreLevel::on_start() {
+  engine::Engine& e = engine();
+  e.clock.set_time_rate(1.0f);  // a race may have left the game paused
+  TexturePos();
+  optionsSkin = choose_by_width(menu::screen_width(e), NormalSkin, RetinaSkin);
+  auto& store = prefs(*this);
+  if (store.has_key("AudioV")) DVolume = store.get_float("AudioV");
+  DAudio = &menu::add_click_player(object(), D, DVolume);
+  LevelsCompletedT();
+
+  if (store.get_int("RateGame") != 99) {
+    rateCount = store.get_int("CountRate") + 1;
+    store.set_int("CountRate", rateCount);
+    store.save();
+    if (levelsCompleted >= 7 && rateCount % 3 == 0) StartA = true;
+  }
+}
+
+void VStoreLevel::TexturePos() {
+  engine::Engine& e = engine();
+  engine::Rect box = frac(e, 0.05f, 0.18f, 0.9f, 0.59f);
+  engine::Rect left = frac(e, 0.05f, 0.8f, 0.4f, 0.12f);
+  engine::Rect right = frac(e, 0.55f, 0.8f, 0.4f, 0.12f);
+  A = box.x, B = box.y, C = box.width, D1 = box.height;
+  E1 = left.x, Q1 = left.y, G1 = left.width, H1 = left.height;
+  E2 = right.x, Q2 = right.y, G2 = right.width, H2 = right.height;
+  windowRect = frac(e, 0.0f, 0.0f, 1.0f, 1.0f);
+  prefs(*this).save();
+}
+
+void VStoreLevel::LevelsCompletedT() {
+  auto& store = prefs(*this);
+  levelsCompleted = store.get_int("QuendalHighwayLevel");
+  numRows = 31;
+  Circulation = levelsCompleted + 1;
+  MyLevelNumber = levelsCompleted + 1;
+  store.set_int("LevelSelected", MyLevelNumber);
+  store.save();
+}
+
+engine::Routine VStoreLevel::LevelsCompletedT2() {
+  auto& store = prefs(*this);
+  levelsCompleted = store.get_int("QuendalHighwayLevel");
+  numRows = 31;
+  Circulation = MyLevelNumber = levelsCompleted + 1;
+  store.set_int("LevelSelected", MyLevelNumber);
+  store.save();
+  co_await engine::wait(0.1);
+  engine().scenes.load(scenes::kOldLevelList);
+}
+
+float VStoreLevel::getScale() {
+  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  return warLabelFontSize;
+}
+
+std::string VStoreLevel::level_info(int n) {
+  auto& store = prefs(*this);
+  std::string level = scenes::level(n);
+  BestTime = store.has_key(level + "ST") ? store.get_float(level + "ST") : 200.0f;
+  YourTime = store.has_key(level + "YT") ? store.get_float(level + "YT") : 0.0f;
+  bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
+  std::string head = "LEVEL  " + std::to_string(n);
+  std::string best = "\n\nBest Time : " + engine::format_general(BestTime) + " sec";
+  if (completed)
+    return head + "\n\nStatus : Completed" + best + "\n\nYour Time : " + engine::format_general(YourTime) + " sec";
+  return head + "\n\nStatus : Incomplete" + best + "\n\nYour Time : NA ";
+}
+
+void VStoreLevel::update() {
+  const engine::Input* input = engine().services.get<engine::Input>();
+  const engine::Clock& clock = engine().clock;
+  if (input && input->touch_count() == 1) {
+    const engine::Touch& t = input->touches().front();
+    switch (t.phase) {
+      case engine::TouchPhase::began:
+        scrollVelocity = 0.0f;
+        break;
+      case engine::TouchPhase::moved:
+        scrollPosition.y += t.delta_position.y;
+        last_move_ = t.delta_position;
+        last_move_time_ = t.delta_time;
+        last_move_frame_ = clock.frame_count();
+        break;
+      case engine::TouchPhase::ended: {
+        // The last movement: the one reported with the release, or, for a finger that
+        // stopped for the release itself, the movement of the frame just before.
+        float dy = t.delta_position.y, dt = t.delta_time;
+        if (dy == 0.0f && last_move_frame_ == clock.frame_count() - 1) {
+          dy = last_move_.y;
+          dt = last_move_time_;
+        }
+        // A movement that took no measurable time has no speed: no fling.
+        scrollVelocity = dt > 0.0f ? dy / dt : 0.0f;
+        if (!std::isfinite(scrollVelocity)) scrollVelocity = 0.0f;
+        timeTouchPhaseEnded = clock.time();
+        break;
+      }
+      case engine::TouchPhase::stationary:
+      case engine::TouchPhase::canceled:
+        break;
+    }
+    return;
+  }
+  if (scrollVelocity != 0.0f) {
+    float t = (clock.time() - timeTouchPhaseEnded) / inertiaDuration;
+    float k = std::clamp(t, 0.0f, 1.0f);
+    scrollPosition.y += (scrollVelocity + (0.0f - scrollVelocity) * k) * clock.delta_time();
+    if (t >= inertiaDuration) scrollVelocity = 0.0f;
+  }
+}
+
+bool VStoreLevel::click(const engine::Rect& r, const char* text) {
+  if (!menu::gui(engine())->button(r, text)) return false;
+  menu::play(DAudio);
+  return true;
+}
+
+void VStoreLevel::select(int level) {
+  MyLevelNumber = level;
+  auto& store = prefs(*this);
+  store.set_int("LevelSelected", level);
+  store.save();
+}
+
+void VStoreLevel::on_gui() {
+  engine::Gui* g = menu::gui(engine());
+  if (!g || !optionsSkin) return;
+  engine::Engine& e = engine();
+  g->set_skin(optionsSkin);
+  float s = getScale();
+  set_font(*optionsSkin, "Button", s);
+  set_font(*optionsSkin, "Label", s, 1.1f);
+  set_font(*optionsSkin, "Box", s, 1.1f);
+  set_font(*optionsSkin, "Window", s);
+  for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
+    set_font(*optionsSkin, style, s);
+
+  g->label(frac(e, -0.56f, -0.03f, 2.0f, 0.15f), "SELECT    LEVEL");
+
+  float H = static_cast<float>(menu::screen_height(e));
+  engine::ScrollViewOptions list;
+  list.drag_content = false;  // the list follows the touches through update()
+  scrollPosition = g->begin_scroll_view(frac(e, 0.05f, 0.12f, 0.4f, 0.88f), scrollPosition,
+                                        {0.0f, 0.0f, frac(e, 0, 0, 0.2f, 0).width, 0.125f * H * numRows}, list);
+  for (int i = 1; i <= numRows - 1; ++i) {
+    engine::Rect row{0.0f, (i - 1) * 0.125f * H, frac(e, 0, 0, 0.35f, 0).width, 0.125f * H};
+    if (i <= Circulation) {
+      std::string caption = "Level " + std::to_string(i);
+      if (g->button(row, caption) && is_playable_number(i)) {
+        menu::play(DAudio);
+        select(i);
+      }
+    } else {
+      g->button(row, "Level Locked");  // a locked row does nothing
+    }
+  }
+  g->end_scroll_view();
+
+  BoxInfo = level_info(MyLevelNumber);
+  g->box(frac(e, 0.455f, 0.15f, 0.54f, 0.64f), BoxInfo);
+
+  if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), "Continue >>")) {
+    prefs(*this).save();
+    if (is_playable_number(MyLevelNumber)) e.scenes.load(scenes::kCarStore);
+  }
+  if (click(frac(e, 0.8f, -0.03f, 0.2f, 0.15f), "Back")) {
+    prefs(*this).save();
+    e.scenes.load(scenes::kMainMenu);
+  }
+
+  if (StartA) windowRect = g->window(0, windowRect, [this](int id) { DoMyWindowD(id); }, "");
+  if (StartB) windowRect = g->window(1, windowRect, [this](int id) { DoMyWindowE(id); }, "");
+}
+
+void VStoreLevel::DoMyWindowD(int) {
+  engine::Gui& g = *menu::gui(engine());
+  g.label({A, B, C, D1}, "");
+  g.box({A, B, C, D1}, "\nDid you like this Game ?");
+  if (click({E1, Q1, G1, H1}, "YES")) {
+    StartA = false;
+    StartB = true;
+  }
+  if (click({E2, Q2, G2, H2}, "NO")) StartA = false;
+}
+
+void VStoreLevel::DoMyWindowE(int) {
+  engine::Gui& g = *menu::gui(engine());
+  g.label({A, B, C, D1}, "");
+  g.box({A, B, C, D1}, "\nPlease rate this app");
+  if (click({E1, Q1, G1, H1}, "YES")) {
+    StartB = false;
+    auto& store = prefs(*this);
+    store.set_int("RatedApp", 8);
+    store.set_int("RateGame", 99);
+    store.save();
+    if (auto* device = engine().services.get<engine::Device>(); device && !game_links().store_page.empty())
+      device->open_url(game_links().store_page);
+  }
+  if (click({E2, Q2, G2, H2}, "Later")) StartB = false;
+}
+
+}  // namespace quendal

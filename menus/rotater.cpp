@@ -1,0 +1,26 @@
+#include "menus/rotater.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "menus/WorldTurn.h"
+
+namespace quendal {
+
+void rotater::update() {
+  float dt = engine().clock.delta_time();
+  if (manual) {
+    // Without an input service there is no player to follow: the object stays put.
+    const engine::Input* input = engine().services.get<engine::Input>();
+    if (!input) return;
+    float h = input->axis("Horizontal");
+    float v = input->axis("Vertical");
+    if (h != 0.0f) turn_about_world_axis(object(), kWorldUp, h * xSpeed * dt);
+    if (v != 0.0f) turn_about_world_axis(object(), kWorldRight, v * ySpeed * dt);
+    return;
+  }
+  turn_about_world_axis(object(), kWorldRight, ySpeed * dt);
+  turn_about_world_axis(object(), kWorldUp, xSpeed * dt);
+  turn_about_world_axis(object(), kWorldForward, zSpeed * dt);
+}
+
+}  // namespace quendal

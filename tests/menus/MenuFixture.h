@@ -1,0 +1,188 @@
+#pragma once
+// A headless game front end: the real engine with a preference file in a fresh temporary
+// folder, the device, render settings, input, GUI, overlay and audio services, and the
+// shell's and the menus' scenes. Taps go in through the input layer, as a finger would,
+// at GUI rectangles (top-left origin) turned into touch positions (bottom-left origin).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/overlay/overlay.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/render_settings.h"
+#include "menus/MenuScenes.h"
+#include "shell/GameScenes.h"
+
+namespace quendal::testing {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class MenuFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("quendal-menus-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "bin");
+    install_fake_browser();
+    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
+      log.push_back(std::string(c) + ": " + std::string(m));
+    });
+    start();
+  }
+  void TearDown() override {
+    stop();
+    engine::Log::set_sink(std::move(old_sink));
+    if (!old_path.empty()) ::setenv("PATH", old_path.c_str(), 1);
+    std::filesystem::remove_all(dir);
+  }
+
+  // A new run of the game on the same preference file, with a screen of w x h pixels.
+  void start(int w = 1024, int h = 768) {
+    stop();
+    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
+    e = std::make_unique<engine::Engine>();
+    store->attach(*e);
+    render = std::make_unique<engine::RenderSettings>();
+    render->attach(*e);
+    device = std::make_unique<engine::Device>(*e);
+    device->set_headless_screen_size(w, h);
+    input = std::make_unique<engine::Input>();
+    input->attach(*e);
+    input->screen_size_source = [this] { return glm::ivec2(device->screen_width(), device->screen_height()); };
+    gui = std::make_unique<engine::Gui>();
+    gui->attach(*e);
+    gui->screen_size_source = input->screen_size_source;
+    overlay = std::make_unique<engine::Overlay>();
+    overlay->attach(*e);
+    audio = std::make_unique<engine::AudioSystem>();
+    audio->attach(*e);
+    add_shell_scenes(e->scenes.catalogue);
+    add_menu_scenes(e->scenes.catalogue);
+    e->scenes.set_fallback("StoreLevelReal");
+  }
+  void stop() {
+    if (e) e->world.clear();
+    audio.reset();
+    overlay.reset();
+    gui.reset();
+    input.reset();
+    device.reset();
+    render.reset();
+    e.reset();
+    store.reset();
+  }
+
+  void load(const std::string& scene) {
+    e->scenes.load_now(*e, scene);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) e->run_frame(kFrame);
+  }
+  void seconds(double s) { frames(static_cast<int>(std::lround(s / kFrame))); }
+  // Frames until the current scene is `name` (background loads take real time).
+  bool reach(const std::string& name, int budget = 900) {
+    for (int i = 0; i < budget && e->scenes.current() != name; ++i) {
+      frames(1);
+      if (e->scenes.current() != name) ::usleep(1000);
+    }
+    return e->scenes.current() == name;
+  }
+
+  int W() const { return device->screen_width(); }
+  int H() const { return device->screen_height(); }
+  // A GUI rectangle in the fraction form, and its centre as a touch position.
+  engine::Rect frac(float fx, float fy, float fw, float fh) const {
+    float w = static_cast<float>(W()), h = static_cast<float>(H());
+    return {w * fx, h * fy, w * fw, h * fh};
+  }
+  glm::vec2 touch_point(glm::vec2 gui_point) const { return {gui_point.x, static_cast<float>(H()) - gui_point.y}; }
+
+  // A finger taps the middle of a GUI rectangle: down in one frame, up in the next.
+  void tap(const engine::Rect& r) { tap_at(r.center()); }
+  void tap_at(glm::vec2 gui_point) {
+    input->touch_down(0, touch_point(gui_point));
+    frames(1);
+    input->touch_up(0);
+    frames(1);
+  }
+  void tap_frac(float fx, float fy, float fw, float fh) { tap(frac(fx, fy, fw, fh)); }
+
+  // A finger drags from one GUI point to another in `steps` frames, then lifts.
+  void drag(glm::vec2 from, glm::vec2 to, int steps = 8) {
+    input->touch_down(0, touch_point(from));
+    frames(1);
+    for (int i = 1; i <= steps; ++i) {
+      input->touch_move(0, touch_point(from + (to - from) * (static_cast<float>(i) / steps)));
+      frames(1);
+    }
+    input->touch_up(0);
+    frames(1);
+  }
+
+  template <class T>
+  T* find(const std::string& object) const {
+    engine::GameObject* o = e->world.find(object);
+    return o ? o->get<T>() : nullptr;
+  }
+  int log_lines_containing(const std::string& text) const {
+    int n = 0;
+    for (auto& l : log) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  // What the stand-in browser was asked to open, one address a line.
+  std::vector<std::string> opened_addresses() {
+    if (device) device->wait_for_background();
+    std::vector<std::string> lines;
+    std::ifstream in(dir / "opened.txt");
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  // The preference file as a new run would read it.
+  engine::PrefStore disk() const { return engine::PrefStore(dir / "prefs.json"); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::PrefStore> store;
+  std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<engine::RenderSettings> render;
+  std::unique_ptr<engine::Device> device;
+  std::unique_ptr<engine::Input> input;
+  std::unique_ptr<engine::Gui> gui;
+  std::unique_ptr<engine::Overlay> overlay;
+  std::unique_ptr<engine::AudioSystem> audio;
+  std::vector<std::string> log;
+  engine::Log::Sink old_sink;
+
+ private:
+  // The device opens addresses with xdg-open; a stand-in first on the path writes them
+  // down instead of starting a browser.
+  void install_fake_browser() {
+    std::filesystem::path script = dir / "bin" / "xdg-open";
+    {
+      std::ofstream out(script);
+      out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir / "opened.txt").string() << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    old_path = path ? path : "";
+    std::string fake = (dir / "bin").string() + (old_path.empty() ? "" : ":" + old_path);
+    ::setenv("PATH", fake.c_str(), 1);
+  }
+  std::string old_path;
+};
+
+}  // namespace quendal::testing

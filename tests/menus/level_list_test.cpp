@@ -1,0 +1,225 @@
+// The level list: levels open in order from "QuendalHighwayLevel", the chosen level goes
+// to "LevelSelected", the status box shows the times only for a completed level, the
+// rate prompt comes on every third visit once seven levels are done, and the list
+// scrolls and flings with the finger.
+#include "menus/GameLinks.h"
+#include "menus/VStoreLevel.h"
+#include "tests/menus/MenuFixture.h"
+
+using quendal::VStoreLevel;
+using quendal::testing::MenuFixture;
+
+namespace {
+
+class LevelList : public MenuFixture {
+ protected:
+  VStoreLevel& open() {
+    load("StoreLevelReal");
+    frames(1);
+    auto* l = find<VStoreLevel>("LevelList");
+    EXPECT_NE(l, nullptr);
+    return *l;
+  }
+  // The row of level i inside the list, on screen (the list scrolled to the top).
+  void tap_row(int i) {
+    engine::Rect view = frac(0.05f, 0.12f, 0.4f, 0.88f);
+    float row = 0.125f * H();
+    tap_at({view.x + 0.1f * W(), view.y + (i - 1) * row + row * 0.5f});
+  }
+  void complete(int levels) {
+    store->set_int("QuendalHighwayLevel", levels);
+    for (int n = 1; n <= levels; ++n) store->set_int("Level" + std::to_string(n) + "Completed", 88);
+  }
+  void yes() { tap_frac(0.05f, 0.8f, 0.4f, 0.12f); }
+  void no() { tap_frac(0.55f, 0.8f, 0.4f, 0.12f); }
+};
+
+TEST_F(LevelList, FreshInstallOpensLevelOneOnly) {
+  auto& l = open();
+  EXPECT_EQ(l.levelsCompleted, 0);
+  EXPECT_EQ(l.Circulation, 1);
+  EXPECT_EQ(l.MyLevelNumber, 1);
+  EXPECT_EQ(l.numRows, 31);
+  EXPECT_EQ(disk().get_int("LevelSelected"), 1);
+  tap_row(2);
+  EXPECT_EQ(l.MyLevelNumber, 1) << "a locked row changes nothing";
+  EXPECT_FALSE(l.DAudio->is_playing()) << "and plays no click";
+}
+
+TEST_F(LevelList, CompletedLevelsOpenTheNextAndPreselectIt) {
+  complete(6);
+  auto& l = open();
+  EXPECT_EQ(l.Circulation, 7);
+  EXPECT_EQ(l.MyLevelNumber, 7);
+  EXPECT_EQ(disk().get_int("LevelSelected"), 7);
+  tap_row(3);
+  EXPECT_EQ(l.MyLevelNumber, 3);
+  EXPECT_TRUE(l.DAudio->is_playing());
+  EXPECT_EQ(disk().get_int("LevelSelected"), 3);
+  l.MyLevelNumber = 7;
+  tap_row(8);
+  EXPECT_EQ(l.MyLevelNumber, 7) << "row 8 is locked";
+  EXPECT_EQ(disk().get_int("LevelSelected"), 3);
+}
+
+TEST_F(LevelList, StatusBoxShowsTimesOnlyForACompletedLevel) {
+  store->set_float("Level3ST", 45.5f);
+  store->set_float("Level3YT", 52.0f);
+  store->set_int("Level3Completed", 88);
+  store->set_float("Level4ST", 61.25f);
+  store->set_float("Level4YT", 70.0f);
+  store->set_int("Level4Completed", 87);
+  auto& l = open();
+  struct Case {
+    int level;
+    const char* text;
+  } cases[] = {
+      {3, "LEVEL  3\n\nStatus : Completed\n\nBest Time : 45.5 sec\n\nYour Time : 52 sec"},
+      {4, "LEVEL  4\n\nStatus : Incomplete\n\nBest Time : 61.25 sec\n\nYour Time : NA "},
+      {9, "LEVEL  9\n\nStatus : Incomplete\n\nBest Time : 200 sec\n\nYour Time : NA "},
+  };
+  for (auto c : cases) {
+    l.MyLevelNumber = c.level;
+    frames(1);
+    EXPECT_EQ(l.BoxInfo, c.text) << c.level;
+  }
+  l.MyLevelNumber = 9;
+  frames(1);
+  EXPECT_FLOAT_EQ(l.BestTime, 200.0f);
+  EXPECT_FLOAT_EQ(l.YourTime, 0.0f);
+}
+
+TEST_F(LevelList, ContinueAndBack) {
+  struct Case {
+    int chosen;
+    const char* button;
+    const char* scene;
+  } cases[] = {{2, "Continue", "StoreCarsLevel"}, {31, "Continue", "StoreCarsLevel"},
+               {0, "Continue", "StoreLevelReal"},  {101, "Continue", "StoreLevelReal"},
+               {5, "Back", "MenuReal"}};
+  for (auto c : cases) {
+    start();
+    auto& l = open();
+    l.MyLevelNumber = c.chosen;
+    if (std::string(c.button) == "Back")
+      tap_frac(0.8f, -0.03f, 0.2f, 0.15f);
+    else
+      tap_frac(0.6f, 0.82f, 0.4f, 0.18f);
+    frames(1);
+    EXPECT_EQ(e->scenes.current(), c.scene) << c.chosen << " " << c.button;
+  }
+}
+
+TEST_F(LevelList, RatePromptEveryThirdVisitWithSevenLevelsDone) {
+  struct Case {
+    int levels;
+    int count_before;
+    bool shown;
+  } cases[] = {{6, 2, false}, {6, 5, false}, {7, 2, true}, {7, 3, false}, {7, 5, true}, {12, 8, true}, {7, 0, false}};
+  for (auto c : cases) {
+    start();
+    complete(c.levels);
+    store->set_int("CountRate", c.count_before);
+    auto& l = open();
+    EXPECT_EQ(l.rateCount, c.count_before + 1);
+    EXPECT_EQ(disk().get_int("CountRate"), c.count_before + 1);
+    EXPECT_EQ(l.StartA, c.shown) << c.levels << " levels, visit " << c.count_before + 1;
+  }
+}
+
+TEST_F(LevelList, AgreeingToRateOpensTheStorePageAndEndsTheCount) {
+  complete(7);
+  store->set_int("CountRate", 2);
+  auto& l = open();
+  ASSERT_TRUE(l.StartA);
+  tap_row(1);
+  EXPECT_EQ(l.MyLevelNumber, 8) << "the prompt covers the screen and takes the finger";
+  yes();
+  EXPECT_FALSE(l.StartA);
+  EXPECT_TRUE(l.StartB);
+  yes();
+  EXPECT_FALSE(l.StartB);
+  engine::PrefStore d = disk();
+  EXPECT_EQ(d.get_int("RatedApp"), 8);
+  EXPECT_EQ(d.get_int("RateGame"), 99);
+  ASSERT_FALSE(quendal::game_links().store_page.empty());
+  EXPECT_EQ(opened_addresses(), std::vector<std::string>{quendal::game_links().store_page});
+  for (int visit = 0; visit < 4; ++visit) {
+    start();
+    auto& again = open();
+    EXPECT_FALSE(again.StartA);
+  }
+  EXPECT_EQ(disk().get_int("CountRate"), 3) << "no longer counted";
+}
+
+TEST_F(LevelList, DecliningOnlyClosesThePrompt) {
+  struct Case {
+    bool second_window;
+  } cases[] = {{false}, {true}};
+  for (auto c : cases) {
+    start();
+    complete(7);
+    store->set_int("CountRate", 2);
+    auto& l = open();
+    if (c.second_window) {
+      yes();
+      no();  // "Later"
+      EXPECT_FALSE(l.StartB);
+    } else {
+      no();
+      EXPECT_FALSE(l.StartA);
+      EXPECT_FALSE(l.StartB);
+    }
+    EXPECT_FALSE(disk().has_key("RatedApp"));
+    EXPECT_NE(disk().get_int("RateGame"), 99);
+    EXPECT_TRUE(opened_addresses().empty());
+  }
+}
+
+TEST_F(LevelList, ListFollowsTheFingerAndFlingsToRest) {
+  auto& l = open();
+  engine::Rect view = frac(0.05f, 0.12f, 0.4f, 0.88f);
+  glm::vec2 p{view.x + 0.02f * W(), view.y + view.height - 20.0f};
+  // Up the screen at 10 pixels a frame: 600 pixels a second.
+  input->touch_down(0, touch_point(p));
+  frames(1);
+  for (int i = 1; i <= 20; ++i) {
+    input->touch_move(0, touch_point(p - glm::vec2(0, 10.0f * i)));
+    frames(1);
+  }
+  EXPECT_NEAR(l.scrollPosition.y, 200.0f, 0.5f) << "the list followed the finger";
+  input->touch_up(0);
+  frames(1);
+  EXPECT_NEAR(l.scrollVelocity, 600.0f, 1.0f);
+  float released = l.scrollPosition.y;
+  seconds(1.5);
+  EXPECT_EQ(l.scrollVelocity, 0.0f) << "at rest";
+  EXPECT_NEAR(l.scrollPosition.y - released, 300.0f, 15.0f);
+}
+
+TEST_F(LevelList, ANewTouchStopsAFling) {
+  auto& l = open();
+  l.scrollVelocity = 600.0f;
+  l.timeTouchPhaseEnded = e->clock.time();
+  frames(10);
+  float moving = l.scrollPosition.y;
+  EXPECT_GT(moving, 50.0f);
+  input->touch_down(0, touch_point(frac(0.06f, 0.9f, 0, 0).position()));
+  frames(1);
+  EXPECT_EQ(l.scrollVelocity, 0.0f);
+  frames(10);
+  EXPECT_NEAR(l.scrollPosition.y, moving, 1e-3f);
+}
+
+TEST_F(LevelList, StartPutsTheTimeRateBackAndTakesTheClickVolume) {
+  e->clock.set_time_rate(0.0f);
+  store->set_float("AudioV", 0.35f);
+  auto& l = open();
+  EXPECT_EQ(e->clock.time_rate(), 1.0f);
+  EXPECT_FLOAT_EQ(l.DAudio->volume, 0.35f);
+  EXPECT_FLOAT_EQ(l.C, 0.9f * W());
+  EXPECT_FLOAT_EQ(l.Q2, 0.8f * H());
+  EXPECT_EQ(l.windowRect, frac(0, 0, 1, 1));
+}
+
+}  // namespace

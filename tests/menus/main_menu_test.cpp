@@ -1,0 +1,245 @@
+// The main menu: its pages and their buttons, the settings it reads and stores, the menu
+// music following the volume slider, the quality tiers, and the credits' address.
+#include "audio/MenuMusicDestroyer.h"
+#include "engine/render/quality_level.h"
+#include "menus/GameLinks.h"
+#include "menus/OrvelMainSelectorScene.h"
+#include "tests/menus/MenuFixture.h"
+
+using quendal::OrvelMainSelectorScene;
+using quendal::testing::MenuFixture;
+
+namespace {
+
+class MainMenu : public MenuFixture {
+ protected:
+  OrvelMainSelectorScene& open() {
+    load("MenuReal");
+    frames(2);
+    auto* m = find<OrvelMainSelectorScene>("MainMenu");
+    EXPECT_NE(m, nullptr);
+    return *m;
+  }
+  MenuMusicDestroyer* music() {
+    engine::GameObject* o = e->world.find_with_tag("MenuMusic");
+    return o ? o->get<MenuMusicDestroyer>() : nullptr;
+  }
+  void back() { tap_frac(0.31f, 0.88f, 0.4f, 0.14f); }
+  // Drags a slider's thumb from where it is to a fraction of the track.
+  void slide(const engine::Rect& track, float from, float to, float thumb) {
+    float travel = track.width - thumb;
+    glm::vec2 a{track.x + thumb * 0.5f + from * travel, track.y + track.height * 0.5f};
+    glm::vec2 b{track.x + thumb * 0.5f + to * travel, a.y};
+    drag(a, b);
+  }
+  float thumb_width(const char* style) {
+    return gui->skin().find(style) ? gui->skin().find(style)->fixed_width : 0.0f;
+  }
+};
+
+TEST_F(MainMenu, StartUpReadsTheSettingsOrFallsBack) {
+  struct Case {
+    bool stored;
+    float accel, music, audio;
+    int quality;
+  } cases[] = {{false, 1.2f, 1.0f, 1.0f, 0}, {true, 2.5f, 0.3f, 0.7f, 3}};
+  for (auto c : cases) {
+    store->set_float("Accelerometer", 0);  // replaced or removed below
+    for (const char* k : {"Accelerometer", "MusicV", "AudioV", "AntiAliasing"}) store->delete_key(k);
+    if (c.stored) {
+      store->set_float("Accelerometer", c.accel);
+      store->set_float("MusicV", c.music);
+      store->set_float("AudioV", c.audio);
+      store->set_int("AntiAliasing", c.quality);
+    }
+    e->clock.set_time_rate(0.0f);
+    auto& m = open();
+    EXPECT_EQ(e->clock.time_rate(), 1.0f);
+    EXPECT_EQ(m.Page, 1);
+    EXPECT_FLOAT_EQ(m.hSliderValue, c.accel);
+    EXPECT_FLOAT_EQ(m.MusicV, c.music);
+    EXPECT_FLOAT_EQ(m.AudioV, c.audio);
+    EXPECT_FLOAT_EQ(m.DVolume, c.audio);
+    ASSERT_NE(m.DAudio, nullptr);
+    EXPECT_FLOAT_EQ(m.DAudio->volume, c.audio);
+    EXPECT_FLOAT_EQ(m.AntiAliasing, static_cast<float>(c.quality));
+    EXPECT_TRUE(m.m_Car) << "the menu backdrop made the menu music and the menu found it";
+  }
+}
+
+TEST_F(MainMenu, PagesLeadWhereTheirButtonsSay) {
+  auto& m = open();
+  tap_frac(0.25f, 0.41f, 0.5f, 0.15f);  // Options
+  EXPECT_EQ(m.Page, 2);
+  struct Step {
+    float y;
+    int page;
+  } steps[] = {{0.25f, 4}, {0.45f, 5}, {0.65f, 3}};
+  for (auto s : steps) {
+    tap_frac(0.27f, s.y, 0.48f, 0.15f);
+    EXPECT_EQ(m.Page, s.page);
+    back();
+    EXPECT_EQ(m.Page, 2) << "Back of page " << s.page;
+  }
+  back();
+  EXPECT_EQ(m.Page, 1);
+  tap_frac(0.25f, 0.625f, 0.5f, 0.15f);  // Credits
+  EXPECT_EQ(m.Page, 6);
+  tap_frac(0.31f, 0.84f, 0.4f, 0.14f);  // its Back
+  EXPECT_EQ(m.Page, 1);
+  EXPECT_EQ(e->scenes.current(), "MenuReal");
+}
+
+TEST_F(MainMenu, ButtonsClickAndOptionsButtonsStoreTheSettings) {
+  auto& m = open();
+  tap_frac(0.25f, 0.41f, 0.5f, 0.15f);  // Options
+  EXPECT_TRUE(m.DAudio->is_playing()) << "every press plays the click";
+  m.hSliderValue = 2.0f;
+  m.MusicV = 0.25f;
+  m.AudioV = 0.75f;
+  m.AntiAliasing = 3.6f;
+  tap_frac(0.27f, 0.45f, 0.48f, 0.15f);  // Graphics: stores before changing the page
+  engine::PrefStore d = disk();
+  EXPECT_FLOAT_EQ(d.get_float("Accelerometer"), 2.0f);
+  EXPECT_FLOAT_EQ(d.get_float("MusicV"), 0.25f);
+  EXPECT_FLOAT_EQ(d.get_float("AudioV"), 0.75f);
+  EXPECT_EQ(d.get_int("AntiAliasing"), 3) << "the tier, truncated";
+  EXPECT_FLOAT_EQ(music()->DVolume, 0.25f) << "the menu music re-read its volume";
+}
+
+TEST_F(MainMenu, StartGameStoresTheSettingsAndOpensTheLevelList) {
+  auto& m = open();
+  m.hSliderValue = 0.5f;
+  tap_frac(0.25f, 0.22f, 0.5f, 0.15f);
+  EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
+  EXPECT_FLOAT_EQ(disk().get_float("Accelerometer"), 0.5f);
+}
+
+TEST_F(MainMenu, CreditsStoreNothingAndOpenTheDevelopersPage) {
+  auto& m = open();
+  tap_frac(0.25f, 0.625f, 0.5f, 0.15f);
+  m.hSliderValue = 2.9f;
+  tap_frac(0.25f, 0.49f, 0.5f, 0.16f);  // Follow on twitter
+  tap_frac(0.31f, 0.84f, 0.4f, 0.14f);  // Back
+  EXPECT_FALSE(disk().has_key("Accelerometer"));
+  ASSERT_FALSE(quendal::game_links().developer_page.empty());
+  EXPECT_EQ(opened_addresses(), std::vector<std::string>{quendal::game_links().developer_page});
+}
+
+TEST_F(MainMenu, MusicSliderMovesTheMenuMusicWithoutLeavingThePage) {
+  store->set_float("MusicV", 1.0f);
+  auto& m = open();
+  tap_frac(0.25f, 0.41f, 0.5f, 0.15f);
+  tap_frac(0.27f, 0.65f, 0.48f, 0.15f);  // Audio
+  ASSERT_EQ(m.Page, 3);
+  frames(40);  // the menu track starts half a second after it was made
+  ASSERT_NE(music()->DAudio, nullptr);
+  slide(frac(0.255f, 0.34f, 0.59f, 0.1f), 1.0f, 0.4f, thumb_width("musicSliderThumb"));
+  EXPECT_EQ(m.Page, 3);
+  EXPECT_NEAR(m.MusicV, 0.4f, 0.03f);
+  EXPECT_FLOAT_EQ(m.MusicV, OrvelMainSelectorScene::Convert(m.MusicV)) << "two decimals";
+  EXPECT_FLOAT_EQ(m.MusicV_temp, m.MusicV);
+  EXPECT_FLOAT_EQ(music()->DAudio->volume, m.MusicV);
+  EXPECT_FLOAT_EQ(disk().get_float("MusicV"), m.MusicV);
+}
+
+TEST_F(MainMenu, EffectsSliderPlaysTheClickAtTheNewVolume) {
+  store->set_float("AudioV", 1.0f);
+  auto& m = open();
+  tap_frac(0.25f, 0.41f, 0.5f, 0.15f);
+  tap_frac(0.27f, 0.65f, 0.48f, 0.15f);
+  frames(30);
+  EXPECT_FALSE(m.DAudio->is_playing()) << "an untouched slider plays nothing";
+  slide(frac(0.255f, 0.54f, 0.59f, 0.1f), 1.0f, 0.3f, thumb_width("soundSliderThumb"));
+  EXPECT_NEAR(m.AudioV, 0.3f, 0.03f);
+  EXPECT_FLOAT_EQ(m.DVolume, m.AudioV);
+  EXPECT_FLOAT_EQ(m.DAudio->volume, m.AudioV);
+  EXPECT_TRUE(m.DAudio->is_playing());
+  EXPECT_FLOAT_EQ(disk().get_float("AudioV"), m.AudioV);
+}
+
+TEST_F(MainMenu, StoredVolumesCountAsAChangeOnTheFirstAudioPass) {
+  // Both remembered values start at 1, so stored volumes below 1 are applied once more.
+  store->set_float("MusicV", 0.5f);
+  store->set_float("AudioV", 0.5f);
+  auto& m = open();
+  m.Page = 3;
+  frames(1);
+  EXPECT_FLOAT_EQ(m.MusicV_temp, 0.5f);
+  EXPECT_FLOAT_EQ(m.AudioV_temp, 0.5f);
+  EXPECT_TRUE(m.DAudio->is_playing());
+}
+
+TEST(MainMenuRules, ConvertRoundsToTwoDecimalsHalfToEven) {
+  struct Case {
+    float in, out;
+  } cases[] = {{0.125f, 0.12f}, {0.12500001f, 0.13f}, {0.135f, 0.14f}, {0.0f, 0.0f},
+               {1.0f, 1.0f},    {2.999f, 3.0f},      {0.554f, 0.55f}};
+  for (auto c : cases) EXPECT_FLOAT_EQ(OrvelMainSelectorScene::Convert(c.in), c.out) << c.in;
+}
+
+TEST(MainMenuRules, QualityTiersByWholePart) {
+  struct Case {
+    float position;
+    const char* name;
+    int level;
+  } cases[] = {{0.0f, "Simple", 0},    {0.99f, "Simple", 0},    {1.0f, "Good", 0},
+               {2.5f, "Optimised", 1}, {3.99f, "Beautiful", 1}, {4.0f, "Epic", 2},
+               {4.2f, "Epic", 2},      {7.0f, "Beautiful", 2},  {-1.0f, "Beautiful", 2}};
+  for (auto c : cases) {
+    auto t = OrvelMainSelectorScene::tier_of(c.position);
+    EXPECT_STREQ(t.name, c.name) << c.position;
+    EXPECT_EQ(t.level, c.level) << c.position;
+  }
+}
+
+TEST_F(MainMenu, GraphicsPageAppliesTheTierAtOnceAndStoresItOnBack) {
+  auto& m = open();
+  render->set_quality_level(4);
+  m.Page = 5;
+  m.AntiAliasing = 3.99f;
+  frames(1);
+  EXPECT_EQ(m.graphicsV, "Beautiful");
+  EXPECT_EQ(render->quality_level, 1);
+  m.AntiAliasing = 4.1f;
+  frames(1);
+  EXPECT_EQ(m.graphicsV, "Epic");
+  EXPECT_EQ(render->quality_level, 2);
+  EXPECT_FALSE(disk().has_key("AntiAliasing")) << "stored only when the page is left";
+  back();
+  EXPECT_EQ(m.Page, 2);
+  EXPECT_EQ(disk().get_int("AntiAliasing"), 4);
+}
+
+TEST_F(MainMenu, SensitivityIsStoredOnlyWhenItsPageIsLeft) {
+  auto& m = open();
+  m.Page = 4;
+  frames(1);
+  slide(frac(0.1f, 0.55f, 0.8f, 0.26f), (1.2f - 0.1f) / 2.9f, 0.9f, thumb_width("onOffSliderThumb"));
+  EXPECT_GT(m.hSliderValue, 2.0f);
+  EXPECT_FLOAT_EQ(m.hSliderValue, OrvelMainSelectorScene::Convert(m.hSliderValue));
+  EXPECT_FALSE(disk().has_key("Accelerometer"));
+  back();
+  EXPECT_FLOAT_EQ(disk().get_float("Accelerometer"), m.hSliderValue);
+}
+
+TEST_F(MainMenu, SkinAndFontSizesFollowTheScreenWidth) {
+  struct Case {
+    int width;
+    bool retina;
+    int button_title, label_options;
+  } cases[] = {{1024, true, 48, 44}, {960, true, 45, 41}, {959, false, 44, 41}, {800, false, 37, 34}};
+  for (auto c : cases) {
+    start(c.width, 600);
+    auto& m = open();
+    EXPECT_EQ(m.Guisk, c.retina ? m.GuiskRetina : m.GuiskNormal) << c.width;
+    EXPECT_EQ(m.Guisk->style("Button").font_size, c.button_title) << c.width;
+    m.Page = 2;
+    frames(1);
+    EXPECT_EQ(m.Guisk->style("Label").font_size, c.label_options) << c.width;
+    EXPECT_EQ(m.Guisk->style("Button").font_size, static_cast<int>(c.width * 40 / 1024)) << c.width;
+    EXPECT_FLOAT_EQ(m.warLabelFontSize, c.width * 40.0f / 1024.0f);
+  }
+}
+
+}  // namespace
