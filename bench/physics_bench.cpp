@@ -39,7 +39,8 @@ struct Level {
       }
     engine.world.create("Ground").add<engine::Collider>().set_mesh(v, idx);
     if (with_car) {
-      auto& o = engine.world.instantiate(vehicle::car_templates()[0], {0, 3, 0}, glm::quat(1, 0, 0, 0));
+      auto& o =
+          engine.world.instantiate(vehicle::car_templates()[0], {0, 3, 0}, glm::quat(1, 0, 0, 0));
       o.get<vehicle::StandardInput>()->enabled = false;
       car = o.get<vehicle::CarController>();
       car->set_inputs(0.5f, 0.6f, 0, 0);  // circles on the hills

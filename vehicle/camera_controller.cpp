@@ -29,7 +29,9 @@ glm::quat look_rotation(const glm::vec3& from, const glm::vec3& to, const glm::v
   return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-float follow(float rate, float seconds) { return 1.0f - std::exp(-rate * seconds); }
+float follow(float rate, float seconds) {
+  return 1.0f - std::exp(-rate * seconds);
+}
 
 }  // namespace
 
@@ -65,16 +67,23 @@ CameraController::View CameraController::wanted_view(float seconds) {
   f.y = 0.0f;
   if (glm::length(f) > 0.1f) {
     f = glm::normalize(f);
-    heading_ = glm::normalize(glm::mix(heading_, f, seconds < 0.0f ? 1.0f : follow(heading_damping, seconds)));
+    heading_ = glm::normalize(
+        glm::mix(heading_, f, seconds < 0.0f ? 1.0f : follow(heading_damping, seconds)));
     if (!std::isfinite(heading_.x) || glm::length(heading_) < 0.5f) heading_ = f;
   }
   const glm::vec3 p = predicted_position();
   View v{};
   const Offsets* o = nullptr;
   switch (mode_) {
-    case CameraMode::chase: o = &kChase; break;
-    case CameraMode::far_chase: o = &kFarChase; break;
-    case CameraMode::overhead: o = &kOverhead; break;
+    case CameraMode::chase:
+      o = &kChase;
+      break;
+    case CameraMode::far_chase:
+      o = &kFarChase;
+      break;
+    case CameraMode::overhead:
+      o = &kOverhead;
+      break;
     case CameraMode::hood: {
       const glm::vec3 offset = tr.rotation() * kHoodEye;
       v.position = p + offset;

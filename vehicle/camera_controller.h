@@ -11,11 +11,11 @@
 // follows where the car is at the frame's own moment (its last placement carried on by
 // its velocity for the time the physics has not yet stepped). That keeps the view free
 // of the 50/60 beat.
-#include "engine/core/component.h"
-#include "engine/core/object_ref.h"
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
 
 namespace vehicle {
 

@@ -23,18 +23,20 @@ constexpr int kWheelSubsteps = 10;
 constexpr float kMinSlipSpeed = 1.0f;
 constexpr float kMinSlipAngleSpeed = 4.0f;
 // Assist limits.
-constexpr float kAbsSlip = 0.14f;    // just past the tyre's best braking slip
+constexpr float kAbsSlip = 0.14f;  // just past the tyre's best braking slip
 constexpr float kAbsMinSpeed = 2.0f;
 constexpr float kTcSlip = 0.14f;
 constexpr float kEspMinSpeed = 5.0f;
-constexpr float kEspGain = 6.0f;     // yaw moment per yaw-rate error, in units of inertia/s
+constexpr float kEspGain = 6.0f;  // yaw moment per yaw-rate error, in units of inertia/s
 constexpr float kUndersteerGradient = 0.0025f;  // s^2/m, what the reference car does
 // A standing car with its pedals released holds itself with this much brake.
 constexpr float kHoldBrake = 0.5f;
 constexpr float kHoldSpeed = 0.3f;
 constexpr float kPedalDeadZone = 0.05f;
 
-float sign(float x) { return x < 0.0f ? -1.0f : 1.0f; }
+float sign(float x) {
+  return x < 0.0f ? -1.0f : 1.0f;
+}
 
 }  // namespace
 
@@ -62,8 +64,9 @@ CarController::CarController(CarSpec spec) : spec_(std::move(spec)), drivetrain_
         2.0f * spec_.damping_ratio * std::sqrt(spring_rate_[size_t(i)] * corner_mass);
   }
   // A solid box a little smaller than the body, for the chassis' inertia.
-  const glm::vec3 d = glm::vec3(spec_.body_size.x, spec_.body_size.y + spec_.cabin_size.y,
-                                spec_.body_size.z) * 0.9f;
+  const glm::vec3 d =
+      glm::vec3(spec_.body_size.x, spec_.body_size.y + spec_.cabin_size.y, spec_.body_size.z) *
+      0.9f;
   inertia_ = spec_.mass / 12.0f *
              glm::vec3(d.y * d.y + d.z * d.z, d.x * d.x + d.z * d.z, d.x * d.x + d.y * d.y);
 }
@@ -82,7 +85,9 @@ void CarController::set_inputs(const CarInputs& in) {
   set_inputs(in.steering, in.throttle, in.brake, in.handbrake);
 }
 
-engine::RigidBody* CarController::body() const { return body_.get(); }
+engine::RigidBody* CarController::body() const {
+  return body_.get();
+}
 
 float CarController::speed() const {
   engine::RigidBody* rb = body_.get();
@@ -92,9 +97,9 @@ float CarController::speed() const {
 
 float CarController::max_steer_angle(float forward_speed) const {
   const float v = std::abs(forward_speed);
-  const float deg = std::max(spec_.min_steer_degrees,
-                             spec_.max_steer_degrees * spec_.steer_speed_reference /
-                                 (spec_.steer_speed_reference + v));
+  const float deg =
+      std::max(spec_.min_steer_degrees, spec_.max_steer_degrees * spec_.steer_speed_reference /
+                                            (spec_.steer_speed_reference + v));
   return glm::radians(std::min(deg, spec_.max_steer_degrees));
 }
 
@@ -251,7 +256,8 @@ void CarController::physics_step(float dt) {
   for (int i = 0; i < wheel_count; ++i) {
     Wheel& w = wheels_[size_t(i)];
     spring[size_t(i)] = std::max(0.0f, spring[size_t(i)]);
-    w.load = w.grounded ? spring[size_t(i)] * std::max(0.0f, glm::dot(up, normal[size_t(i)])) : 0.0f;
+    w.load =
+        w.grounded ? spring[size_t(i)] * std::max(0.0f, glm::dot(up, normal[size_t(i)])) : 0.0f;
     total_load += w.load;
   }
 
@@ -263,7 +269,7 @@ void CarController::physics_step(float dt) {
                 throttle_scale);
 
   // Torque split over the driven wheels.
-  const float front_share = spec_.drive == Drive::all ? spec_.front_torque_share
+  const float front_share = spec_.drive == Drive::all     ? spec_.front_torque_share
                             : spec_.drive == Drive::front ? 1.0f
                                                           : 0.0f;
   const float drive_total = drivetrain_.wheel_torque() * throttle_scale;
@@ -378,7 +384,8 @@ void CarController::physics_step(float dt) {
     // toward the centre of mass by the roll influence, so the car leans without tipping.
     rb->add_force_at_position(up * spring[size_t(i)], contact[size_t(i)]);
     const glm::vec3 lever = contact[size_t(i)] - com;
-    const glm::vec3 at = contact[size_t(i)] - up * glm::dot(lever, up) * (1.0f - spec_.roll_influence);
+    const glm::vec3 at =
+        contact[size_t(i)] - up * glm::dot(lever, up) * (1.0f - spec_.roll_influence);
     rb->add_force_at_position(f * fx + s * fy, at);
   }
 
@@ -399,8 +406,8 @@ void CarController::compute_esp(const glm::vec3& up, float forward_speed,
   // The yaw rate the steering asks for (a steady turn of a mildly understeering car),
   // no more than the tyres can hold. Yaw about +y turns the nose toward +x, to the right,
   // as a right steer (+) does.
-  float wanted = vx * std::tan(steer_angle_) /
-                 (spec_.wheelbase * (1.0f + kUndersteerGradient * vx * vx));
+  float wanted =
+      vx * std::tan(steer_angle_) / (spec_.wheelbase * (1.0f + kUndersteerGradient * vx * vx));
   const float limit = 0.85f * spec_.grip * kGravity / std::abs(vx);
   wanted = std::clamp(wanted, -limit, limit);
   const float actual = glm::dot(angular_velocity, up);
@@ -442,8 +449,8 @@ void CarController::late_update() {
     const Wheel& w = wheels_[size_t(i)];
     const float extension = spec_.suspension_length - w.compression;
     vis->transform().local_position = w.mount - glm::vec3(0.0f, extension, 0.0f);
-    vis->transform().local_rotation = glm::angleAxis(w.steer, glm::vec3(0, 1, 0)) *
-                                      glm::angleAxis(w.angle, glm::vec3(1, 0, 0));
+    vis->transform().local_rotation =
+        glm::angleAxis(w.steer, glm::vec3(0, 1, 0)) * glm::angleAxis(w.angle, glm::vec3(1, 0, 0));
   }
 }
 

@@ -12,7 +12,6 @@
 // Inputs set with set_inputs are taken in the next physics step; the forces are worked
 // out there too, before the physics world integrates.
 #include <array>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -51,10 +50,10 @@ class CarController : public engine::Component {
     float angle = 0.0f;        // accumulated rotation, for the model
     float steer = 0.0f;        // rad, + to the right
     float slip_ratio = 0.0f;
-    float slip_angle = 0.0f;   // rad
-    float drive_torque = 0.0f; // N m after traction control
-    float brake_torque = 0.0f; // N m after ABS and ESP
-    glm::vec3 contact{0.0f};   // world
+    float slip_angle = 0.0f;    // rad
+    float drive_torque = 0.0f;  // N m after traction control
+    float brake_torque = 0.0f;  // N m after ABS and ESP
+    glm::vec3 contact{0.0f};    // world
   };
 
   explicit CarController(CarSpec spec = {});

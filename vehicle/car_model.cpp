@@ -10,10 +10,16 @@ namespace {
 
 using engine::MeshData;
 
-glm::vec4 rgb(const glm::vec3& c) { return glm::vec4(c, 1.0f); }
-glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
+glm::vec4 rgb(const glm::vec3& c) {
+  return glm::vec4(c, 1.0f);
+}
+glm::vec4 rgb(float r, float g, float b) {
+  return {r, g, b, 1.0f};
+}
 
-glm::mat4 at(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+glm::mat4 at(const glm::vec3& p) {
+  return glm::translate(glm::mat4(1.0f), p);
+}
 glm::mat4 at(const glm::vec3& p, float radians, const glm::vec3& axis) {
   return glm::rotate(at(p), radians, axis);
 }
@@ -36,7 +42,8 @@ MeshData build_wheel(const CarSpec& s) {
   engine::append(m, engine::make_cylinder(r * 0.62f, w * 1.04f, 16, kSteel));
   // Spokes on the outer face, so the wheel's turning can be seen.
   const float face = w * 0.52f + 0.006f;
-  const glm::vec4 spoke = s.style == "military" ? rgb(0.25f, 0.27f, 0.2f) : rgb(0.85f, 0.86f, 0.88f);
+  const glm::vec4 spoke =
+      s.style == "military" ? rgb(0.25f, 0.27f, 0.2f) : rgb(0.85f, 0.86f, 0.88f);
   for (int i = 0; i < 5; ++i) {
     const float a = float(i) * 2.0f * 3.14159265f / 5.0f;
     engine::append(m, engine::make_box({0.02f, r * 0.6f, r * 0.12f}, spoke),
@@ -71,13 +78,15 @@ void add_style_details(MeshData& m, const CarSpec& s, float top, const glm::vec4
       box(m, {0.08f, bs.y * 0.9f, 0.08f}, {side * bs.x * 0.5f, bar_y, half_l + 0.3f}, trim);
     box(m, {bs.x * 0.8f, 0.1f, 0.1f}, {0, bar_y + bs.y * 0.4f, half_l + 0.3f}, trim);
     box(m, {bs.x * 0.8f, 0.1f, 0.1f}, {0, bar_y - bs.y * 0.2f, half_l + 0.3f}, trim);
-    engine::append(m, engine::make_cylinder(s.wheel_radius * 0.9f, s.wheel_width * 0.9f, 18, kRubber),
+    engine::append(m,
+                   engine::make_cylinder(s.wheel_radius * 0.9f, s.wheel_width * 0.9f, 18, kRubber),
                    at({0, top + 0.1f, -half_l - s.wheel_width * 0.5f}, 1.5707963f, {0, 1, 0}));
     box(m, {cs.x * 0.7f, 0.12f, 0.2f}, {0, roof + 0.08f, s.cabin_z + cs.z * 0.4f}, kGrille);
     box(m, {0.03f, 1.2f, 0.03f}, {bs.x * 0.45f, roof + 0.6f, -half_l + 0.4f}, kGrille);
     // Jerry cans on the flank.
     for (float z : {-0.5f, -0.1f})
-      box(m, {0.12f, 0.4f, 0.3f}, {-(bs.x * 0.5f + 0.06f), top - 0.3f, -half_l * 0.5f + z}, body * 0.8f);
+      box(m, {0.12f, 0.4f, 0.3f}, {-(bs.x * 0.5f + 0.06f), top - 0.3f, -half_l * 0.5f + z},
+          body * 0.8f);
   } else if (s.style == "sports") {
     // A stripe over the bonnet and a rear wing on two posts.
     box(m, {0.35f, 0.02f, bs.z * 0.98f}, {0, top + 0.005f, 0}, trim);
@@ -107,7 +116,8 @@ CarModel build_car_model(const CarSpec& s) {
   box(m, {cs.x * 0.88f, cs.y * 0.72f, 0.03f}, {0, wy, s.cabin_z + cs.z * 0.5f + 0.01f}, kGlass);
   box(m, {cs.x * 0.8f, cs.y * 0.6f, 0.03f}, {0, wy, s.cabin_z - cs.z * 0.5f - 0.01f}, kGlass);
   for (float side : {-1.0f, 1.0f})
-    box(m, {0.03f, cs.y * 0.62f, cs.z * 0.84f}, {side * (cs.x * 0.5f + 0.01f), wy, s.cabin_z}, kGlass);
+    box(m, {0.03f, cs.y * 0.62f, cs.z * 0.84f}, {side * (cs.x * 0.5f + 0.01f), wy, s.cabin_z},
+        kGlass);
   // Bumpers, grille and plates.
   const float bumper_y = base + 0.1f;
   box(m, {bs.x * 1.02f, 0.2f, 0.24f}, {0, bumper_y, half_l + 0.06f}, trim);
@@ -125,8 +135,10 @@ CarModel build_car_model(const CarSpec& s) {
   MeshData lights;
   const float ly = base + bs.y * 0.72f;
   for (float side : {-1.0f, 1.0f}) {
-    box(lights, {0.34f, 0.15f, 0.05f}, {side * (bs.x * 0.5f - 0.28f), ly, half_l + 0.02f}, kHeadlight);
-    box(lights, {0.3f, 0.14f, 0.05f}, {side * (bs.x * 0.5f - 0.25f), ly, -half_l - 0.02f}, kTaillight);
+    box(lights, {0.34f, 0.15f, 0.05f}, {side * (bs.x * 0.5f - 0.28f), ly, half_l + 0.02f},
+        kHeadlight);
+    box(lights, {0.3f, 0.14f, 0.05f}, {side * (bs.x * 0.5f - 0.25f), ly, -half_l - 0.02f},
+        kTaillight);
   }
 
   MeshData right = build_wheel(s);

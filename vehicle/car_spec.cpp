@@ -4,7 +4,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -148,10 +147,14 @@ const std::map<std::string, Reader>& readers() {
       {"drive",
        [](const json& v, CarSpec& s) -> std::string {
          std::string d = v.is_string() ? v.get<std::string>() : "";
-         if (d == "front") s.drive = Drive::front;
-         else if (d == "rear") s.drive = Drive::rear;
-         else if (d == "all") s.drive = Drive::all;
-         else return "must be \"front\", \"rear\" or \"all\"";
+         if (d == "front")
+           s.drive = Drive::front;
+         else if (d == "rear")
+           s.drive = Drive::rear;
+         else if (d == "all")
+           s.drive = Drive::all;
+         else
+           return "must be \"front\", \"rear\" or \"all\"";
          return {};
        }},
       {"front_torque_share", number(&CarSpec::front_torque_share, 0, 1)},

@@ -6,11 +6,10 @@
 // Car frame: +z forward, +x right, +y up; the origin lies on the ground between the
 // axles when the car stands at rest on its wheels.
 #include <filesystem>
+#include <glm/glm.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace vehicle {
 
@@ -18,12 +17,12 @@ enum class Drive { front, rear, all };
 
 struct CarSpec {
   std::string name = "Car";
-  float mass = 1400.0f;                  // kg
-  glm::vec3 body_size{1.8f, 0.7f, 4.3f}; // the lower body box: width, height, length
+  float mass = 1400.0f;                   // kg
+  glm::vec3 body_size{1.8f, 0.7f, 4.3f};  // the lower body box: width, height, length
   glm::vec3 cabin_size{1.6f, 0.6f, 2.2f};
-  float cabin_z = -0.2f;                 // cabin centre along the car
-  float ground_clearance = 0.25f;        // body underside above the ground at rest
-  float center_of_mass_height = 0.45f;   // above the ground
+  float cabin_z = -0.2f;                // cabin centre along the car
+  float ground_clearance = 0.25f;       // body underside above the ground at rest
+  float center_of_mass_height = 0.45f;  // above the ground
   float center_of_mass_z = 0.0f;
 
   // Wheels and suspension.
@@ -36,12 +35,12 @@ struct CarSpec {
   float suspension_travel = 0.20f;  // compression before the bump stop
   float spring_frequency = 1.7f;    // Hz of the sprung corner
   float damping_ratio = 0.45f;
-  float anti_roll = 9000.0f;        // N per metre of left/right difference, per axle
-  float roll_influence = 0.4f;      // 1: tyre forces act at the ground; less rolls less
+  float anti_roll = 9000.0f;    // N per metre of left/right difference, per axle
+  float roll_influence = 0.4f;  // 1: tyre forces act at the ground; less rolls less
 
   // Tyres.
-  float grip = 1.0f;                // friction coefficient on a surface of friction 1
-  float front_grip = 1.0f;          // scale of the front tyres' grip
+  float grip = 1.0f;        // friction coefficient on a surface of friction 1
+  float front_grip = 1.0f;  // scale of the front tyres' grip
   float rear_grip = 1.05f;
   float peak_slip_ratio = 0.10f;
   float peak_slip_angle_degrees = 8.0f;
@@ -66,18 +65,18 @@ struct CarSpec {
   float efficiency = 0.9f;
   float shift_up_rpm = 5600.0f;
   float shift_down_rpm = 2600.0f;
-  float shift_time = 0.25f;      // seconds without drive while changing gear
+  float shift_time = 0.25f;  // seconds without drive while changing gear
   Drive drive = Drive::front;
   float front_torque_share = 0.4f;  // all-wheel drive only
 
   // Brakes.
-  float brake_torque = 6000.0f;     // N m, all four wheels together
+  float brake_torque = 6000.0f;  // N m, all four wheels together
   float brake_front_share = 0.65f;
-  float handbrake_torque = 2500.0f; // N m per rear wheel
+  float handbrake_torque = 2500.0f;  // N m per rear wheel
 
   // Air.
-  float drag_area = 0.75f;          // drag coefficient times frontal area, m^2
-  float downforce = 0.0f;           // N per (m/s)^2
+  float drag_area = 0.75f;  // drag coefficient times frontal area, m^2
+  float downforce = 0.0f;   // N per (m/s)^2
 
   // The car's own assist settings (the race may switch them on).
   bool abs = false;
@@ -85,7 +84,7 @@ struct CarSpec {
   bool esp = false;
 
   // Looks.
-  std::string style = "van";        // van, suv, military, sports
+  std::string style = "van";  // van, suv, military, sports
   glm::vec3 body_color{0.8f, 0.1f, 0.1f};
   glm::vec3 trim_color{0.15f, 0.15f, 0.15f};
 

@@ -21,8 +21,8 @@ namespace {
 constexpr float kShellFriction = 0.4f;
 
 engine::GameObject& child(engine::World& world, engine::GameObject& parent, const char* name) {
-  engine::GameObject& o = world.create(name, parent.transform().position(),
-                                       parent.transform().rotation());
+  engine::GameObject& o =
+      world.create(name, parent.transform().position(), parent.transform().rotation());
   o.transform().set_parent(&parent.transform());
   return o;
 }

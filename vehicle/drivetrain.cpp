@@ -22,7 +22,8 @@ void Drivetrain::reset() {
 
 float Drivetrain::ratio() const {
   const CarSpec& s = *spec_;
-  if (gear_ > 0) return s.gears[size_t(std::min<int>(gear_, int(s.gears.size())) - 1)] * s.final_drive;
+  if (gear_ > 0)
+    return s.gears[size_t(std::min<int>(gear_, int(s.gears.size())) - 1)] * s.final_drive;
   if (gear_ < 0) return s.reverse_gear * s.final_drive;
   return 0.0f;
 }
@@ -40,14 +41,18 @@ void Drivetrain::update(float seconds, float throttle, float forward_speed, floa
   // Direction: the gearbox follows the pedal, but not against a rolling car.
   if (throttle > kPedalDeadZone) {
     if (gear_ <= 0) {
-      if (forward_speed > -kDirectionChangeSpeed) gear_ = 1;
-      else brake_request_ = throttle;
+      if (forward_speed > -kDirectionChangeSpeed)
+        gear_ = 1;
+      else
+        brake_request_ = throttle;
     }
     if (gear_ > 0) pedal = throttle;
   } else if (throttle < -kPedalDeadZone) {
     if (gear_ >= 0) {
-      if (forward_speed < kDirectionChangeSpeed) gear_ = -1;
-      else brake_request_ = -throttle;
+      if (forward_speed < kDirectionChangeSpeed)
+        gear_ = -1;
+      else
+        brake_request_ = -throttle;
     }
     if (gear_ < 0) pedal = -throttle;
   } else if (std::abs(forward_speed) < kStandstill) {
@@ -64,7 +69,8 @@ void Drivetrain::update(float seconds, float throttle, float forward_speed, floa
     if (std::min(std::abs(driven_spin), road_spin) * to_rpm > s.shift_up_rpm && gear_ < top) {
       ++gear_;
       shift_timer_ = s.shift_time;
-    } else if (std::max(std::abs(driven_spin), road_spin) * to_rpm < s.shift_down_rpm && gear_ > 1) {
+    } else if (std::max(std::abs(driven_spin), road_spin) * to_rpm < s.shift_down_rpm &&
+               gear_ > 1) {
       --gear_;
       shift_timer_ = s.shift_time * 0.5f;
     }
@@ -88,7 +94,8 @@ void Drivetrain::update(float seconds, float throttle, float forward_speed, floa
     float engine = s.engine_torque_at(rpm_) * pedal;
     wheel_torque_ = engine * overall * (gear_ < 0 ? -1.0f : 1.0f);
   } else {
-    float load = std::clamp((rpm_ - s.idle_rpm) / std::max(s.redline_rpm - s.idle_rpm, 1.0f), 0.0f, 1.0f);
+    float load =
+        std::clamp((rpm_ - s.idle_rpm) / std::max(s.redline_rpm - s.idle_rpm, 1.0f), 0.0f, 1.0f);
     drag_torque_ = s.engine_braking * s.max_engine_torque() * load * overall;
   }
 }

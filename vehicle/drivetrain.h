@@ -25,11 +25,11 @@ class Drivetrain {
   // The throttle asked the other way than the car is rolling: used as brake.
   float brake_request() const { return brake_request_; }
 
-  int gear() const { return gear_; }   // -1 reverse, 0 neutral, 1.. forward
+  int gear() const { return gear_; }  // -1 reverse, 0 neutral, 1.. forward
   float rpm() const { return rpm_; }
-  float revs() const;                  // 0 at idle .. 1 at the redline
+  float revs() const;  // 0 at idle .. 1 at the redline
   bool shifting() const { return shift_timer_ > 0.0f; }
-  float ratio() const;                 // overall ratio of the current gear (0 in neutral)
+  float ratio() const;  // overall ratio of the current gear (0 in neutral)
 
  private:
   const CarSpec* spec_;

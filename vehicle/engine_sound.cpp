@@ -13,7 +13,9 @@ namespace vehicle {
 EngineSound::EngineSound() = default;
 EngineSound::~EngineSound() = default;
 
-CarController* EngineSound::car() const { return object().get<CarController>(); }
+CarController* EngineSound::car() const {
+  return object().get<CarController>();
+}
 
 int EngineSound::gear() const {
   const CarController* c = car();
@@ -57,6 +59,8 @@ void EngineSound::late_update() {
                     c->gear());
 }
 
-void EngineSound::on_destroy() { voice_.reset(); }
+void EngineSound::on_destroy() {
+  voice_.reset();
+}
 
 }  // namespace vehicle

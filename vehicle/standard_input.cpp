@@ -21,11 +21,15 @@ void StandardInput::update() {
   CarInputs in;
   in.steering = input->axis("Horizontal");
   if (pedal > 0.0f) {
-    if (speed < -kTurnaroundSpeed) in.brake = pedal;
-    else in.throttle = pedal;
+    if (speed < -kTurnaroundSpeed)
+      in.brake = pedal;
+    else
+      in.throttle = pedal;
   } else if (pedal < 0.0f) {
-    if (speed > kTurnaroundSpeed) in.brake = -pedal;
-    else in.throttle = pedal;
+    if (speed > kTurnaroundSpeed)
+      in.brake = -pedal;
+    else
+      in.throttle = pedal;
   }
   in.handbrake = input->key_held(engine::Key::space) ? 1.0f : 0.0f;
   car->set_inputs(in);

@@ -4,13 +4,18 @@
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 
-inline btVector3 to_bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-inline btQuaternion to_bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btVector3 to_bt(const glm::vec3& v) {
+  return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion to_bt(const glm::quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
 inline btTransform to_bt(const glm::vec3& p, const glm::quat& q) {
   return btTransform(to_bt(q), to_bt(p));
 }

@@ -10,11 +10,10 @@
 //
 // Sizes are in the object's own units; the object's scale is not applied.
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/physics/physics_mesh.h"
@@ -28,11 +27,11 @@ enum class ColliderShape { box, sphere, capsule, mesh };
 class Collider : public Component {
  public:
   ColliderShape shape = ColliderShape::box;
-  glm::vec3 size{1.0f};      // box: full edge lengths
-  float radius = 0.5f;       // sphere and capsule
-  float height = 2.0f;       // capsule: full height along local y, caps included
+  glm::vec3 size{1.0f};                     // box: full edge lengths
+  float radius = 0.5f;                      // sphere and capsule
+  float height = 2.0f;                      // capsule: full height along local y, caps included
   std::shared_ptr<const PhysicsMesh> mesh;  // mesh: static (or kinematic) bodies only
-  glm::vec3 center{0.0f};    // offset of the shape in the object's frame
+  glm::vec3 center{0.0f};                   // offset of the shape in the object's frame
   glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};
   bool is_trigger = false;
   // Bullet multiplies the two bodies' values for sliding contacts; tyres read the ground's

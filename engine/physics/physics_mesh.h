@@ -3,10 +3,9 @@
 // holds no engine state, so it can be built off the main thread while a scene loads, and
 // one mesh can be shared by several colliders.
 #include <cstdint>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 class btTriangleMesh;
 class btBvhTriangleMeshShape;

@@ -1,8 +1,8 @@
 #include "engine/physics/physics_world.h"
 
-#include <algorithm>
-
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -45,7 +45,9 @@ struct SameBodyFilter : btOverlapFilterCallback {
   }
 };
 
-btTransform offset(const glm::vec3& v) { return btTransform(btQuaternion::getIdentity(), to_bt(v)); }
+btTransform offset(const glm::vec3& v) {
+  return btTransform(btQuaternion::getIdentity(), to_bt(v));
+}
 
 bool is_identity(const btTransform& t) {
   return t.getOrigin().fuzzyZero() && std::abs(t.getRotation().w()) > 0.9999999f;
@@ -56,13 +58,13 @@ bool is_identity(const btTransform& t) {
 struct PhysicsWorld::Entry {
   uint32_t id = 0;
   Kind kind = Kind::fixed;
-  GameObject* owner = nullptr;   // the object whose placement the body has
+  GameObject* owner = nullptr;  // the object whose placement the body has
   ObjectRef ref;
-  RigidBody* body = nullptr;     // dynamic and kinematic entries
-  Collider* trigger = nullptr;   // trigger entries
-  uint32_t root = 0;             // a trigger riding on a body: that body's entry id
+  RigidBody* body = nullptr;    // dynamic and kinematic entries
+  Collider* trigger = nullptr;  // trigger entries
+  uint32_t root = 0;            // a trigger riding on a body: that body's entry id
   std::vector<Collider*> colliders;
-  std::vector<float> child_friction;  // per compound child
+  std::vector<float> child_friction;                      // per compound child
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // owned; mesh shapes are shared
   btCollisionShape* shape = nullptr;
   bool compound = false;
@@ -125,7 +127,9 @@ void PhysicsWorld::detach() {
   engine_ = nullptr;
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return to_glm(world_->getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+  return to_glm(world_->getGravity());
+}
 
 void PhysicsWorld::set_gravity(const glm::vec3& g) {
   world_->setGravity(to_bt(g));
@@ -150,8 +154,8 @@ void PhysicsWorld::remove_collider(Collider& c) {
   // rebuilt in the next sync.
   std::vector<uint32_t> hit;
   for (auto& [id, e] : entries_)
-    if (e->trigger == &c || std::find(e->colliders.begin(), e->colliders.end(), &c) !=
-                                e->colliders.end())
+    if (e->trigger == &c ||
+        std::find(e->colliders.begin(), e->colliders.end(), &c) != e->colliders.end())
       hit.push_back(id);
   for (uint32_t id : hit) destroy_entry(id, true);
   dirty_ = true;
@@ -161,8 +165,8 @@ void PhysicsWorld::collider_changed(Collider& c) {
   // Rebuild whatever holds the collider (its owner may have changed with is_trigger).
   std::vector<uint32_t> hit;
   for (auto& [id, e] : entries_)
-    if (e->trigger == &c || std::find(e->colliders.begin(), e->colliders.end(), &c) !=
-                                e->colliders.end())
+    if (e->trigger == &c ||
+        std::find(e->colliders.begin(), e->colliders.end(), &c) != e->colliders.end())
       hit.push_back(id);
   for (uint32_t id : hit) destroy_entry(id, true);
   dirty_ = true;
@@ -276,7 +280,8 @@ void PhysicsWorld::rebuild() {
 }
 
 std::unique_ptr<PhysicsWorld::Entry> PhysicsWorld::build_entry(
-    GameObject& owner, RigidBody* body, Collider* trigger, const std::vector<Collider*>& colliders) {
+    GameObject& owner, RigidBody* body, Collider* trigger,
+    const std::vector<Collider*>& colliders) {
   auto e = std::make_unique<Entry>();
   e->id = next_id_++;
   e->owner = &owner;
@@ -298,8 +303,9 @@ std::unique_ptr<PhysicsWorld::Entry> PhysicsWorld::build_entry(
   }
 
   // Shapes, placed relative to the owner (and to the centre of mass for bodies).
-  const glm::mat4 owner_inv = glm::inverse(glm::translate(glm::mat4(1.0f), owner.transform().position()) *
-                                           glm::mat4_cast(owner.transform().rotation()));
+  const glm::mat4 owner_inv =
+      glm::inverse(glm::translate(glm::mat4(1.0f), owner.transform().position()) *
+                   glm::mat4_cast(owner.transform().rotation()));
   std::vector<std::pair<btCollisionShape*, btTransform>> parts;
   for (Collider* c : colliders) {
     btCollisionShape* s = nullptr;
@@ -324,15 +330,16 @@ std::unique_ptr<PhysicsWorld::Entry> PhysicsWorld::build_entry(
       case ColliderShape::mesh:
         if (!c->mesh || c->mesh->empty()) continue;
         if (e->kind == Kind::dynamic) {
-          Log::warn("physics", "a triangle mesh cannot be part of a dynamic body; " +
-                                   owner.name() + " ignores it");
+          Log::warn("physics", "a triangle mesh cannot be part of a dynamic body; " + owner.name() +
+                                   " ignores it");
           continue;
         }
         s = c->mesh->shape();
         break;
     }
     // Collider frame relative to the owner.
-    glm::quat rel_q = glm::inverse(owner.transform().rotation()) * c->object().transform().rotation();
+    glm::quat rel_q =
+        glm::inverse(owner.transform().rotation()) * c->object().transform().rotation();
     glm::vec3 rel_p = glm::vec3(owner_inv * glm::vec4(c->object().transform().position(), 1.0f));
     btTransform local = to_bt(rel_p, rel_q) * to_bt(c->center, c->orientation);
     if (e->kind != Kind::trigger) local = offset(-e->com) * local;
@@ -356,9 +363,9 @@ std::unique_ptr<PhysicsWorld::Entry> PhysicsWorld::build_entry(
     obj->setCollisionShape(e->shape);
     obj->setWorldTransform(to_bt(p, q));
     obj->setInterpolationWorldTransform(obj->getWorldTransform());
-    obj->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
-                           (e->root ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                    : btCollisionObject::CF_STATIC_OBJECT));
+    obj->setCollisionFlags(
+        btCollisionObject::CF_NO_CONTACT_RESPONSE |
+        (e->root ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
     e->object = std::move(obj);
   } else {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e->shape);
@@ -394,7 +401,8 @@ void PhysicsWorld::configure_body(Entry& e) {
     float mass = std::max(b->mass, 1e-4f);
     if (b->inertia.x > 0 && b->inertia.y > 0 && b->inertia.z > 0)
       e.inertia = to_bt(b->inertia);
-    else if (e.colliders.empty() || (e.compound && static_cast<btCompoundShape*>(e.shape)->getNumChildShapes() == 0))
+    else if (e.colliders.empty() ||
+             (e.compound && static_cast<btCompoundShape*>(e.shape)->getNumChildShapes() == 0))
       e.inertia = btVector3(0.1f, 0.1f, 0.1f) * mass;
     else
       e.shape->calculateLocalInertia(mass, e.inertia);
@@ -660,9 +668,15 @@ void PhysicsWorld::dispatch(const std::vector<Event>& events) {
         Component* comp = self->components()[k].get();
         if (!comp->enabled) continue;
         switch (ev.type) {
-          case Event::Type::stay: comp->on_contact_stay(c); break;
-          case Event::Type::exit: comp->on_contact_exit(c); break;
-          case Event::Type::trigger_enter: comp->on_trigger_enter(c); break;
+          case Event::Type::stay:
+            comp->on_contact_stay(c);
+            break;
+          case Event::Type::exit:
+            comp->on_contact_exit(c);
+            break;
+          case Event::Type::trigger_enter:
+            comp->on_trigger_enter(c);
+            break;
         }
       }
     }
@@ -720,6 +734,8 @@ int PhysicsWorld::add_step_listener(std::function<void(float)> listener) {
   return id;
 }
 
-void PhysicsWorld::remove_step_listener(int id) { listeners_.erase(id); }
+void PhysicsWorld::remove_step_listener(int id) {
+  listeners_.erase(id);
+}
 
 }  // namespace engine

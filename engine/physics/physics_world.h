@@ -18,14 +18,13 @@
 //   physics.attach(engine);     // a service, stepped by the frame
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/contact.h"
 
@@ -47,10 +46,10 @@ class RigidBody;
 
 struct RaycastHit {
   glm::vec3 point{0.0f};
-  glm::vec3 normal{0.0f};     // faces back toward the ray's start
+  glm::vec3 normal{0.0f};  // faces back toward the ray's start
   float distance = 0.0f;
   GameObject* object = nullptr;  // the body's object (valid until the next frame's end)
-  float friction = 1.0f;      // of the collider that was hit
+  float friction = 1.0f;         // of the collider that was hit
 };
 
 class PhysicsWorld {
@@ -95,8 +94,8 @@ class PhysicsWorld {
   void collider_changed(Collider& c);
   void add_body(RigidBody& b);
   void remove_body(RigidBody& b);
-  void body_changed(RigidBody& b);              // mass, kinematic flag, damping, freeze
-  void push_placement(RigidBody& b);            // a teleport from the RigidBody setters
+  void body_changed(RigidBody& b);    // mass, kinematic flag, damping, freeze
+  void push_placement(RigidBody& b);  // a teleport from the RigidBody setters
 
  private:
   struct Entry;

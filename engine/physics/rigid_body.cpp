@@ -46,13 +46,17 @@ glm::vec3 RigidBody::world_center_of_mass() const {
 
 glm::vec3 RigidBody::point_velocity(const glm::vec3& world_point) const {
   if (body_ && !frozen_)
-    return to_glm(body_->getVelocityInLocalPoint(to_bt(world_point) -
-                                                 body_->getCenterOfMassPosition()));
+    return to_glm(
+        body_->getVelocityInLocalPoint(to_bt(world_point) - body_->getCenterOfMassPosition()));
   return held_velocity_ + glm::cross(held_angular_velocity_, world_point - world_center_of_mass());
 }
 
-glm::vec3 RigidBody::position() const { return object().transform().position(); }
-glm::quat RigidBody::rotation() const { return object().transform().rotation(); }
+glm::vec3 RigidBody::position() const {
+  return object().transform().position();
+}
+glm::quat RigidBody::rotation() const {
+  return object().transform().rotation();
+}
 
 void RigidBody::set_position(const glm::vec3& p) {
   object().transform().set_position(p);

@@ -48,8 +48,8 @@ struct Journal : Component {
   void on_contact_exit(const Contact& c) override { note("exit", c); }
   void on_trigger_enter(const Contact& c) override { note("enter", c); }
   void note(const char* kind, const Contact& c) {
-    events.push_back({kind, c.other_tag, engine().services.get<PhysicsWorld>()->steps_taken(),
-                      c.normal});
+    events.push_back(
+        {kind, c.other_tag, engine().services.get<PhysicsWorld>()->steps_taken(), c.normal});
   }
   int count(const std::string& kind) const {
     int n = 0;
@@ -102,10 +102,18 @@ TEST_F(Physics, EveryShapeComesToRestAtItsOwnSize) {
     float rest_height;  // of the object's origin
   };
   const Case cases[] = {
-      {"box", [](Collider& c) { c.set_box({2, 0.6f, 1}); }, 0.3f},
+      {"box",
+       [](Collider& c) {
+         c.set_box({2, 0.6f, 1});
+       },
+       0.3f},
       {"sphere", [](Collider& c) { c.set_sphere(0.4f); }, 0.4f},
       {"capsule", [](Collider& c) { c.set_capsule(0.3f, 2.0f); }, 1.0f},
-      {"offset box", [](Collider& c) { c.set_box({1, 1, 1}, {0, 0.5f, 0}); }, 0.0f},
+      {"offset box",
+       [](Collider& c) {
+         c.set_box({1, 1, 1}, {0, 0.5f, 0});
+       },
+       0.0f},
   };
   ground();
   std::vector<GameObject*> bodies;
@@ -212,7 +220,8 @@ TEST_F(Physics, KinematicBodyMovedByItsTransformPushesADynamicBody) {
     pusher.transform().set_position(pusher.transform().position() + glm::vec3(3.0f * kFrame, 0, 0));
     run(1);
   }
-  EXPECT_NEAR(pusher.transform().position().x, 3.0f, 1e-3f) << "kinematic bodies are not pushed back";
+  EXPECT_NEAR(pusher.transform().position().x, 3.0f, 1e-3f)
+      << "kinematic bodies are not pushed back";
   EXPECT_GT(box.transform().position().x - start, 2.0f) << "the crate is shoved ahead";
   EXPECT_GT(box.transform().position().x, pusher.transform().position().x);
 }

@@ -49,8 +49,8 @@ Launch slippery_launch(int choice) {
 }
 
 struct LaneChange {
-  float yaw_after;   // largest yaw rate once the wheel is straight again, rad/s
-  float max_slide;   // largest angle between heading and travel, degrees
+  float yaw_after;  // largest yaw rate once the wheel is straight again, rad/s
+  float max_slide;  // largest angle between heading and travel, degrees
 };
 // The Black Cobra at 30 m/s swerves right, then left, then straightens the wheel.
 LaneChange lane_change(int choice) {
@@ -64,7 +64,8 @@ LaneChange lane_change(int choice) {
     track.run(1);
     const engine::Transform& t = car.object().transform();
     const glm::vec3 v = car.body()->velocity();
-    if (f >= 60) out.yaw_after = std::max(out.yaw_after, std::abs(car.body()->angular_velocity().y));
+    if (f >= 60)
+      out.yaw_after = std::max(out.yaw_after, std::abs(car.body()->angular_velocity().y));
     const float slide = glm::degrees(std::atan2(glm::dot(v, t.right()), glm::dot(v, t.forward())));
     out.max_slide = std::max(out.max_slide, std::abs(slide));
   }

@@ -23,9 +23,12 @@ int main(int argc, char** argv) {
   bool steer = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--view" && i + 1 < argc) view = argv[++i];
-    else if (a == "--steer") steer = true;
-    else out = a;
+    if (a == "--view" && i + 1 < argc)
+      view = argv[++i];
+    else if (a == "--steer")
+      steer = true;
+    else
+      out = a;
   }
   engine::Engine engine;
   engine::RenderSettings settings;
@@ -58,11 +61,15 @@ int main(int argc, char** argv) {
     }
     engine::GameObject& cam = engine.world.create("Camera");
     cam.add<engine::Camera>().fov_degrees = 50;
-    glm::vec3 eye = view == "side" ? glm::vec3(14, 3, 0) : view == "rear" ? glm::vec3(-2, 4, -16)
-                  : view == "top"  ? glm::vec3(0, 22, -6) : glm::vec3(-2, 4, 15);
+    glm::vec3 eye = view == "side"   ? glm::vec3(14, 3, 0)
+                    : view == "rear" ? glm::vec3(-2, 4, -16)
+                    : view == "top"  ? glm::vec3(0, 22, -6)
+                                     : glm::vec3(-2, 4, 15);
     glm::vec3 target(0, 0.8f, 0);
-    glm::vec3 z = glm::normalize(target - eye), x = glm::normalize(glm::cross(glm::vec3(0, 1, 0), z));
-    cam.transform().set_position_and_rotation(eye, glm::quat_cast(glm::mat3(x, glm::cross(z, x), z)));
+    glm::vec3 z = glm::normalize(target - eye),
+              x = glm::normalize(glm::cross(glm::vec3(0, 1, 0), z));
+    cam.transform().set_position_and_rotation(eye,
+                                              glm::quat_cast(glm::mat3(x, glm::cross(z, x), z)));
     const int frames = 90;
     for (int f = 0; f < frames && !engine.quit_requested; ++f) {
       window->poll_events();

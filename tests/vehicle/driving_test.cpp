@@ -157,7 +157,8 @@ TEST_P(Reset, StandsTheCarUprightWithTheSameHeading) {
   Track track;
   const float yaw = glm::radians(30.0f);
   const glm::quat heading = glm::angleAxis(yaw, glm::vec3(0, 1, 0));
-  const glm::quat upset = heading * glm::angleAxis(glm::radians(GetParam().degrees), GetParam().axis);
+  const glm::quat upset =
+      heading * glm::angleAxis(glm::radians(GetParam().degrees), GetParam().axis);
   CarController& car = track.spawn(1, {5, GetParam().drop_height, 5}, upset);
   track.run(120);  // let it fall and come to rest on its roof or side
   const glm::vec3 lying_at = car.object().transform().position();
@@ -255,9 +256,10 @@ TEST(Cars, MassAndAccelerationFollowTheStoreData) {
 
 TEST(Cars, ShippedFileLoadsCleanly) {
   std::vector<std::string> faults;
-  auto old = engine::Log::set_sink([&](engine::LogLevel level, std::string_view, std::string_view msg) {
-    if (level >= engine::LogLevel::warn) faults.emplace_back(msg);
-  });
+  auto old =
+      engine::Log::set_sink([&](engine::LogLevel level, std::string_view, std::string_view msg) {
+        if (level >= engine::LogLevel::warn) faults.emplace_back(msg);
+      });
   auto cars = vehicle::load_car_specs(std::string(QUENDAL_CONTENT_DIR) + "/cars.json");
   engine::Log::set_sink(old);
   EXPECT_TRUE(faults.empty()) << faults.front();

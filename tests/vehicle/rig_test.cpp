@@ -1,10 +1,10 @@
 // What is built around the car: the templates' objects, the model's wheels, keyboard
 // driving through the real input service, the camera rig, and the car data file.
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -72,7 +72,8 @@ TEST(Wheels, SpinWithTheMotionAndTheFrontOnesSteer) {
   track.run(30);
   const glm::vec3 front_axis = front->transform().rotation() * glm::vec3(1, 0, 0);
   const glm::vec3 car_right = car.object().transform().right();
-  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(front_axis, car_right))), car.spec().max_steer_degrees, 1.0f);
+  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(front_axis, car_right))),
+              car.spec().max_steer_degrees, 1.0f);
   EXPECT_GT(glm::dot(rear->transform().rotation() * glm::vec3(1, 0, 0), car_right), 0.9999f);
 
   car.set_inputs(0, 1, 0, 0);
@@ -93,8 +94,8 @@ TEST(KeyboardDriving, DrivesThroughTheInputAxesUntilDisabled) {
   Track track;
   engine::Input input;
   input.attach(track.engine);
-  engine::GameObject& o = track.engine.world.instantiate(vehicle::car_templates()[0], {0, 0, 0},
-                                                         glm::quat(1, 0, 0, 0));
+  engine::GameObject& o =
+      track.engine.world.instantiate(vehicle::car_templates()[0], {0, 0, 0}, glm::quat(1, 0, 0, 0));
   auto& car = *o.get<CarController>();
   track.run(30);
 
@@ -157,7 +158,8 @@ TEST_F(CameraRig, CyclesThroughFourDistinctViewsAndWraps) {
   ASSERT_EQ(seen[2].mode, CameraMode::hood);
   ASSERT_EQ(seen[3].mode, CameraMode::overhead);
   EXPECT_LT(glm::dot(seen[0].offset, fwd), -4.0f) << "chase: behind";
-  EXPECT_LT(glm::dot(seen[1].offset, fwd), glm::dot(seen[0].offset, fwd) - 3.0f) << "far chase: further back";
+  EXPECT_LT(glm::dot(seen[1].offset, fwd), glm::dot(seen[0].offset, fwd) - 3.0f)
+      << "far chase: further back";
   EXPECT_GT(seen[1].offset.y, seen[0].offset.y);
   EXPECT_LT(glm::length(seen[2].offset), 2.5f) << "hood: on the car";
   EXPECT_GT(seen[3].offset.y, 12.0f) << "overhead: high above";
@@ -230,9 +232,8 @@ TEST(CarData, FaultsAreReportedByFieldAndKeepTheDefault) {
     {"name": "B", "mass": 900, "torque_curve": [[1000, 100], [900, 120]], "shift_up_rpm": 9000}
   ]})";
   std::vector<std::string> lines;
-  auto old = engine::Log::set_sink([&](engine::LogLevel, std::string_view, std::string_view m) {
-    lines.emplace_back(m);
-  });
+  auto old = engine::Log::set_sink(
+      [&](engine::LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
   auto cars = vehicle::load_car_specs(file);
   engine::Log::set_sink(old);
   std::filesystem::remove(file);
@@ -256,9 +257,8 @@ TEST(CarData, FaultsAreReportedByFieldAndKeepTheDefault) {
   }
 
   lines.clear();
-  old = engine::Log::set_sink([&](engine::LogLevel, std::string_view, std::string_view m) {
-    lines.emplace_back(m);
-  });
+  old = engine::Log::set_sink(
+      [&](engine::LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
   EXPECT_TRUE(vehicle::load_car_specs(file).empty()) << "a missing file gives no cars";
   engine::Log::set_sink(old);
   ASSERT_EQ(lines.size(), 1u);

@@ -27,7 +27,8 @@ inline void make_track(engine::GameObject& ground, float friction) {
   const int n = 20;
   const float half = 1500.0f;
   for (int z = 0; z <= n; ++z)
-    for (int x = 0; x <= n; ++x) v.push_back({-half + 2 * half * x / n, 0, -half + 2 * half * z / n});
+    for (int x = 0; x <= n; ++x)
+      v.push_back({-half + 2 * half * x / n, 0, -half + 2 * half * z / n});
   for (int z = 0; z < n; ++z)
     for (int x = 0; x < n; ++x) {
       uint32_t a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
@@ -51,7 +52,8 @@ class Track {
   // A car from the shipped list (or from `spec`), driven only by the test.
   vehicle::CarController& spawn(int index, glm::vec3 at = {0, 0, -1000},
                                 glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-    return place(engine.world.instantiate(vehicle::car_templates().at(size_t(index)), at, rotation));
+    return place(
+        engine.world.instantiate(vehicle::car_templates().at(size_t(index)), at, rotation));
   }
   vehicle::CarController& spawn(const vehicle::CarSpec& spec, glm::vec3 at = {0, 0, -1000}) {
     return place(engine.world.instantiate(vehicle::car_template(spec), at, glm::quat(1, 0, 0, 0)));
