@@ -17,6 +17,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "menus/MenuScenes.h"
 #include "shell/GameScenes.h"
 #include "shell/SceneNames.h"
 
@@ -64,6 +65,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   if (windowed_) attach_drawing();
 
   add_shell_scenes(engine_.scenes.catalogue);
+  add_menu_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.
   engine_.scenes.set_fallback(scenes::kLevelList);
   engine_.scenes.load_now(engine_, options_.scene.empty() ? scenes::kBoot : options_.scene);
