@@ -30,9 +30,10 @@ void Starting::on_start() {
   if (!t) t = &object().add<engine::ScreenText>();
   text_ = {object().ref(), t};
   const glm::ivec2 screen = race_screen_size(engine());
-  t->offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
+  t->pixel_offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
   t->font = fontRetina;
   t->font_size = screen_text_font_size(screen.x, 120.0f);
+  t->anchor = engine::TextAnchor::lower_center;
 }
 
 void Starting::update() {

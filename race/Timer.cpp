@@ -21,7 +21,8 @@ void Timer::on_start() {
   t->font = fontRetina;
   t->font_size = screen_text_font_size(screen.x, 48.0f);
   t->color = {1.0f, 1.0f, 1.0f, 0.5f};
-  t->offset = {percent_x(screen.x, 33.723957f), percent_y(screen.y, 95.703125f)};
+  t->anchor = engine::TextAnchor::upper_left;  // the offset is near the top edge
+  t->pixel_offset = {percent_x(screen.x, 33.723957f), percent_y(screen.y, 95.703125f)};
 
   const std::string best_key = engine().scenes.current() + "ST";
   auto& store = prefs(*this);

@@ -1,0 +1,12 @@
+#pragma once
+// The left arrow button, bottom left (see TurnButton).
+#include "race/TurnButton.h"
+
+namespace quendal {
+
+class LeftTurnA : public TurnButton {
+ protected:
+  ButtonRect rect(int w, int h) const override { return left_turn_rect(w, h); }
+};
+
+}  // namespace quendal

@@ -1,0 +1,390 @@
+#include "race/OrvelGUI.h"
+
+#include "audio/RaceMusicBase.h"
+#include "audio/RainSound.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/render_settings.h"
+#include "engine/text/number_text.h"
+#include "race/RaceRules.h"
+#include "race/RaceScreen.h"
+#include "race/Timer.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_pause.h"
+#include "vehicle/engine_sound.h"
+#include "vehicle/standard_input.h"
+
+namespace quendal {
+
+namespace {
+
+template <class T>
+engine::ComponentRef<T> component_of(engine::GameObject* o) {
+  if (!o) return {};
+  return {o->ref(), o->get<T>()};
+}
+
+void keep_screen_awake(engine::Engine& e, bool awake) {
+  if (auto* device = e.services.get<engine::Device>()) device->set_sleep_allowed(!awake);
+}
+
+}  // namespace
+
+vehicle::CarController* OrvelGUI::car_controller() const { return car_controller_.get(); }
+
+// ---------------------------------------------------------------------------------------
+// When the scene is loaded: the car and the camera rig.
+
+void OrvelGUI::on_load() { SelectVehicle(); }
+
+void OrvelGUI::SelectVehicle() {
+  engine::Engine& e = engine();
+  keep_screen_awake(e, true);
+  if (auto* music = world().find_with_tag("MenuMusic")) world().destroy(*music);
+
+  SelectedCar = prefs(*this).get_int("SelectedCar");
+  if (CarList.empty()) {
+    engine::Log::error("race", "the race has no cars to choose from");
+    return;
+  }
+  // A car number the list does not have (a store from a newer or damaged install) drives
+  // the first car rather than leaving the race without one.
+  if (SelectedCar < 0 || SelectedCar >= static_cast<int>(CarList.size())) {
+    engine::Log::warn("race", "no car number " + std::to_string(SelectedCar) + "; racing car 0");
+    SelectedCar = 0;
+  }
+  engine::GameObject& car =
+      world().instantiate(CarList[static_cast<size_t>(SelectedCar)], CarPosition.position,
+                          CarPosition.rotation);
+  car_ = car.ref();
+  if (CameraRig) {
+    engine::GameObject& rig = world().instantiate(
+        CameraRig, CarPosition.position + glm::vec3(0.0f, 4.0f, 0.0f), CarPosition.rotation);
+    rig_ = rig.ref();
+    cameraController = rig.get_in_children<vehicle::CameraController>();
+    if (cameraController) cameraController->set_target(car);
+  }
+  car_controller_ = component_of<vehicle::CarController>(&car);
+  if (auto* standard = car.get<vehicle::StandardInput>()) standard->enabled = false;
+  engine_sound_ = component_of<vehicle::EngineSound>(&car);
+  car_pause_ = component_of<vehicle::CarPause>(&car);
+  car_body_ = component_of<engine::RigidBody>(&car);
+}
+
+// ---------------------------------------------------------------------------------------
+// When the scene starts.
+
+void OrvelGUI::on_start() {
+  WAitMe = false;
+  ScreenShot = true;
+  GameComplete = 0;
+  working = true;
+  paused = false;
+  const glm::ivec2 screen = race_screen_size(engine());
+  guiSkin = use_retina(screen.x) ? guiSkinRetina : guiSkinNormal;
+  OrvelSEL();
+  setupGui();
+}
+
+void OrvelGUI::OrvelSEL() { hSliderValue = prefs(*this).get_float("Accelerometer"); }
+
+void OrvelGUI::setupGui() {
+  TexturePos();
+
+  DVolume = prefs(*this).get_float("AudioV");
+  auto& click_player = object().add<engine::SoundPlayer>();
+  click_player.loop = false;
+  click_player.play_on_awake = false;
+  click_player.clip = DA;
+  click_player.volume = DVolume;
+  DAudio = &click_player;
+
+  music_ = component_of<RaceMusicBase>(world().find("AudioHandlerV"));
+  timer_ = component_of<Timer>(world().find("Timer"));
+  if (auto* rain = world().find("LightRain")) rain_ = component_of<RainSound>(rain);
+
+  PositionMe();
+
+  if (auto* settings = engine().services.get<engine::RenderSettings>()) {
+    settings->fog_color = FogColor;
+    settings->fog_density = FogDensity;
+    settings->fog_enabled = true;
+    if (!SkyMaterial.empty()) settings->set_sky_material(SkyMaterial);
+    settings->ambient = AmbientLight;
+  }
+}
+
+void OrvelGUI::TexturePos() {
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+  A = 0.1f * w, B = 0.25f * h, C = 0.8f * w, D = 0.5f * h;
+  E = 0.15f * w, Q = 0.55f * h, G = 0.31f * w, H = 0.12f * h;
+  I = 0.57f * w, R = 0.55f * h, K = 0.31f * w, L = 0.12f * h;
+  M = 0.01f * w, N = 0.01f * h, O = 0.1f * w, P = 0.09f * h;
+  E2 = 0.2f * w, F2 = 0.6f * h, G2 = 0.6f * w, H2 = 0.14f * h;
+}
+
+void OrvelGUI::PositionMe() {
+  if (auto* body = car_body_.get()) {
+    body->set_position_and_rotation(CarPosition.position, CarPosition.rotation);
+    body->set_velocity(glm::vec3(0.0f));
+    // A car put back while tumbling must not carry its spin to the checkpoint.
+    body->set_angular_velocity(glm::vec3(0.0f));
+  } else if (auto* car = car_.get()) {
+    car->transform().set_position_and_rotation(CarPosition.position, CarPosition.rotation);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Every frame.
+
+float OrvelGUI::frame_duration() const { return engine().clock.delta_time(); }
+
+void OrvelGUI::update() {
+  if (GameComplete > 0) GameCompleteA();
+
+  engine::GameObject* car = car_.get();
+  if (auto* body = car_body_.get(); body && car) {
+    const glm::vec3 v = body->velocity();
+    const auto& t = car->transform();
+    SpeedMS = glm::length(glm::vec2(glm::dot(v, t.forward()), glm::dot(v, t.right())));
+  }
+
+  if (working) {
+    steerValueV = GetSteeringInput;
+    if (car && SpeedMS < 1.0f) {
+      const float roll = car->transform().euler_degrees().z;
+      if (roll > 88.0f && roll < 272.0f) {
+        // Never cleared in a race: after the first righting, a car found on its side
+        // again is righted at once.
+        ResetTimer += frame_duration();
+        if (ResetTimer > ResetTime)
+          if (auto* controller = car_controller_.get()) controller->reset_vehicle();
+      }
+    }
+    SendInputA();
+  } else if (SpeedMS > 1.0f) {
+    throttleInput = 0.0f;
+    brakeInput = 1.0f;
+    hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
+  }
+}
+
+void OrvelGUI::SendInputA() {
+  throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
+  if (auto* input = engine().services.get<engine::Input>()) dir = input->acceleration();
+  steerInput = tilt_steering(dir.x, hSliderValue);
+  auto* controller = car_controller_.get();
+  const float speed = controller ? controller->speed() : 0.0f;
+  const PedalInputs pedals = map_pedals(steerValueV, speed);
+  forwardInput = pedals.forward;
+  reverseInput = pedals.reverse;
+  throttleInput = pedals.throttle;
+  brakeInput = pedals.brake;
+  hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
+}
+
+void OrvelGUI::hand_to_car(float steering, float throttle, float brake, float handbrake) {
+  if (auto* controller = car_controller_.get())
+    controller->set_inputs(steering, throttle, brake, handbrake);
+}
+
+void OrvelGUI::end_race_controls() {
+  working = false;
+  throttleInput = 0.0f;
+  brakeInput = 1.0f;
+  steerValueV = 0.0f;
+  if (timer_) timer_->working = false;
+  if (music_ && music_->AAudio) music_->AAudio->stop();
+}
+
+void OrvelGUI::GameCompleteA() {
+  if (GameComplete == 1 || GameComplete == 14) {
+    end_race_controls();
+    if (car_pause_) car_pause_->set_paused(true);
+    if (engine_sound_) engine_sound_->disable();
+    engine().clock.set_time_rate(0.0f);
+    return;
+  }
+  if (GameComplete != 2) return;
+
+  if (music_ && music_->DAudio && music_->DAudio->is_playing()) {
+    music_->OnlyOnce = 1;
+    music_->DAudio->pause();
+  }
+  if (ScreenShot) {
+    start_routine("WAitMeCH", WAitMeCH(3.5f));
+    ScreenShot = false;
+  }
+  end_race_controls();
+
+  // The clock hands over the race time in the frame after it stops, and the order of the
+  // two components' frame steps is not fixed: this runs again every frame, so what is
+  // stored settles to the clock's final time and stays there.
+  auto& store = prefs(*this);
+  const int level = store.get_int("LevelSelected");
+  if (store.get_int("QuendalHighwayLevel") < level) store.set_int("QuendalHighwayLevel", level);
+  const std::string scene = engine().scenes.current();
+  store.set_int(scene + "Completed", 88);
+  BestTime = store.has_key(scene + "ST") ? store.get_float(scene + "ST") : 200.0f;
+  store.set_float(scene + "YT", YourTime);
+  if (YourTime > 20.0f && YourTime < BestTime) {
+    BestTime = YourTime;
+    store.set_float(scene + "ST", YourTime);
+    store.set_int(scene + "Bool", 10);
+  }
+  BestTimeString = engine::format_general(BestTime);
+  FinalString = finish_text(YourTime, YourTimeString, BestTimeString);
+  store.save();
+}
+
+engine::Routine OrvelGUI::WAitMeCH(float seconds) {
+  co_await engine::wait(seconds);
+  WAitMe = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pause.
+
+void OrvelGUI::PausedMe() {
+  if (GameComplete != 0) return;
+  engine::Engine& e = engine();
+  if (e.clock.time_rate() == 1.0f) {
+    keep_screen_awake(e, false);
+    paused = true;
+    if (car_pause_) car_pause_->set_paused(true);
+    if (engine_sound_) engine_sound_->disable();
+    if (music_) {
+      if (music_->DAudio && music_->DAudio->is_playing()) {
+        music_->OnlyOnce = 1;
+        music_->DAudio->pause();
+      } else if (music_->AAudio) {
+        music_->AAudio->pause();
+      }
+    }
+    if (rain_ && rain_->DAudio) rain_->DAudio->pause();
+    e.clock.set_time_rate(0.0f);
+  } else {
+    e.clock.set_time_rate(1.0f);
+    keep_screen_awake(e, true);
+    if (engine_sound_) engine_sound_->enable();
+    if (music_) {
+      if (music_->OnlyOnce == 1) {
+        if (music_->DAudio) music_->DAudio->play();
+      } else if (music_->AAudio) {
+        music_->AAudio->play();
+      }
+    }
+    if (rain_ && rain_->DAudio) rain_->DAudio->play();
+    paused = false;
+    if (car_pause_) car_pause_->set_paused(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The HUD, every GUI pass.
+
+int OrvelGUI::getScale() {
+  warLabelFontSize = controller_scale(race_screen_size(engine()).x);
+  return warLabelFontSize;
+}
+
+void OrvelGUI::click() {
+  if (DAudio) DAudio->play();
+}
+
+void OrvelGUI::back_to_level_list() {
+  click();
+  engine().clock.set_time_rate(1.0f);
+  prefs(*this).save();
+  engine().scenes.load(scenes::kLevelList);
+}
+
+void OrvelGUI::ShareV() {
+  // The share component on this object answers this; without one the race stays.
+  object().send_message("ShareGameNow");
+}
+
+void OrvelGUI::on_gui() {
+  auto* gui = engine().services.get<engine::Gui>();
+  if (!gui) return;
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+
+  gui->set_skin(guiSkin);
+  const int size = getScale();
+  if (guiSkin)
+    for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
+
+  tempZ = speed_figure(SpeedMS);
+  speed_label_ = std::to_string(tempZ) + "  mph ";
+  gui->label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, speed_label_);
+
+  box_shown_.clear();
+  const engine::Rect panel{A, B, C, D};
+  if (GameComplete == 2 && WAitMe) {
+    gui->label(panel, "");
+    gui->box(panel, FinalString);
+    box_shown_ = FinalString;
+    if (gui->button({E2, F2, G2, H2}, "Share and Continue")) {
+      click();
+      engine().clock.set_time_rate(1.0f);
+      prefs(*this).save();
+      ShareV();
+    }
+  }
+  if (paused) {
+    gui->label(panel, "");
+    gui->box(panel, "\nGAME PAUSED..");
+    box_shown_ = "\nGAME PAUSED..";
+    if (gui->button({E, Q, G, H}, "Reset")) back_to_level_list();
+    if (gui->button({I, R, K, L}, "Continue")) {
+      click();
+      PausedMe();
+    }
+  }
+  if (GameComplete == 1) {
+    gui->label(panel, "");
+    gui->box(panel, "Game Over");
+    box_shown_ = "Game Over";
+    if (gui->button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
+  }
+  if (GameComplete == 14) {
+    gui->label(panel, "");
+    gui->box(panel, "Game Over\n\nTime Out..");
+    box_shown_ = "Game Over\n\nTime Out..";
+    if (gui->button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
+  }
+  if (gui->button({M, N, O, P}, "II")) {
+    click();
+    PausedMe();
+  }
+
+  if (auto* sound = engine_sound_.get()) {
+    gear = sound->gear();
+    carGear = quendal::gear_label(gear);
+    if (gear < 0)
+      gear_color_ = {1.0f, 1.0f, 1.0f, 1.0f};
+    else if (gear == 0)
+      gear_color_ = {0.0f, 0.5f, 0.0f, 1.0f};
+    else
+      gear_color_ = {0.6f, 0.6f, 0.6f, 1.0f};
+    const glm::vec4 before = gui->content_color;
+    gui->content_color = gear_color_;
+    gui->label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, carGear);
+    gui->content_color = before;
+  }
+
+  if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);
+}
+
+}  // namespace quendal

@@ -1,0 +1,145 @@
+#include "race/RaceRig.h"
+
+#include "audio/GameAudioObjects.h"
+#include "audio/GameClips.h"
+#include "engine/core/engine.h"
+#include "engine/gui/gui.h"
+#include "engine/overlay/pictures.h"
+#include "engine/overlay/screen_image.h"
+#include "engine/overlay/screen_text.h"
+#include "engine/render/camera.h"
+#include "race/Accelerator.h"
+#include "race/Brakes.h"
+#include "race/CameraPos.h"
+#include "race/CameraRotation.h"
+#include "race/LeftTurnA.h"
+#include "race/OrvelGUI.h"
+#include "race/PauseButton.h"
+#include "race/RightTurnA.h"
+#include "race/ShareGameStandIn.h"
+#include "race/Starting.h"
+#include "race/Timer.h"
+#include "vehicle/car_templates.h"
+
+namespace quendal {
+
+namespace pictures = engine::pictures;
+
+const std::vector<engine::ObjectTemplate>& race_cars() {
+  static const std::vector<engine::ObjectTemplate> cars = vehicle::car_templates();
+  return cars;
+}
+
+engine::ObjectTemplate race_camera_rig() {
+  engine::ObjectTemplate rig = vehicle::camera_rig_template();
+  return [rig](engine::World& world, const glm::vec3& position,
+               const glm::quat& rotation) -> engine::GameObject& {
+    engine::GameObject& o = rig(world, position, rotation);
+    // The rig object follows the car; the camera on it is free to lean with the tilt.
+    engine::Camera* camera = o.get_in_children<engine::Camera>();
+    (camera ? camera->object() : o).add<CameraRotation>();
+    return o;
+  };
+}
+
+engine::GameObject& add_race_controller(engine::Engine& engine, const RaceRigSettings& settings) {
+  engine::GameObject& main = engine.world.create("Main");
+  auto& race = main.add<OrvelGUI>();
+  race.CarPosition = settings.car_start;
+  race.CarList = settings.cars.empty() ? race_cars() : settings.cars;
+  race.CameraRig = settings.camera_rig ? settings.camera_rig : race_camera_rig();
+  race.DA = clips::Click();
+  race.SkyMaterial = settings.sky_material;
+  if (settings.fog_color) race.FogColor = *settings.fog_color;
+  if (settings.fog_density) race.FogDensity = *settings.fog_density;
+  if (settings.ambient) race.AmbientLight = *settings.ambient;
+  if (auto* gui = engine.services.get<engine::Gui>()) {
+    race.guiSkinNormal = gui->load_skin("normal");
+    race.guiSkinRetina = gui->load_skin("retina");
+  }
+  main.add<ShareGameStandIn>();
+  return main;
+}
+
+engine::GameObject& add_race_countdown(engine::World& world) {
+  engine::GameObject& o = world.create("StartTimer");
+  o.add<engine::ScreenText>();
+  o.add<Starting>().fontRetina = engine::Font::bold();
+  return o;
+}
+
+engine::GameObject& add_race_clock(engine::World& world) {
+  engine::GameObject& o = world.create("Timer");
+  o.add<engine::ScreenText>();
+  o.add<Timer>().fontRetina = engine::Font::bold();
+  return o;
+}
+
+namespace {
+
+engine::ScreenImage& button_image(engine::GameObject& o, engine::PictureRef picture, bool shown) {
+  auto& image = o.add<engine::ScreenImage>();
+  image.picture = std::move(picture);
+  image.enabled = shown;
+  return image;
+}
+
+template <class Arrow>
+engine::GameObject& arrow_button(engine::World& world, const char* name,
+                                 pictures::Direction direction) {
+  engine::GameObject& o = world.create(name);
+  // Hidden and unplaced until the arrow scheme asks for it.
+  button_image(o, pictures::arrow(direction, false), false);
+  auto& arrow = o.add<Arrow>();
+  arrow.MainMenuTexture = pictures::arrow(direction, false);
+  arrow.MainMenuTextureDown = pictures::arrow(direction, true);
+  return o;
+}
+
+}  // namespace
+
+void add_driving_buttons(engine::World& world, RaceRigObjects& into) {
+  engine::GameObject& accelerator = world.create("Accelerator");
+  button_image(accelerator, pictures::pedal(false), true);
+  auto& pedal = accelerator.add<Accelerator>();
+  pedal.MainMenuTexture = pictures::pedal(false);
+  pedal.MainMenuTextureDown = pictures::pedal(true);
+  into.accelerator = &accelerator;
+
+  engine::GameObject& brake = world.create("BrakeButton");
+  brake.set_tag("BrakeMe");
+  button_image(brake, pictures::brake_pedal(false), true);
+  auto& brakes = brake.add<Brakes>();
+  brakes.MainMenuTexture = pictures::brake_pedal(false);
+  brakes.MainMenuTextureDown = pictures::brake_pedal(true);
+  into.brake = &brake;
+
+  into.left_turn = &arrow_button<LeftTurnA>(world, "LeftTurn", pictures::Direction::left);
+  into.right_turn = &arrow_button<RightTurnA>(world, "RightTurn", pictures::Direction::right);
+
+  engine::GameObject& camera = world.create("CameraButton");
+  button_image(camera, pictures::camera_icon(), true);
+  camera.add<CameraPos>().D = clips::CameraClick();
+  into.camera_button = &camera;
+
+  engine::GameObject& pause = world.create("PauseButton");
+  pause.add<PauseButton>();
+  into.pause_button = &pause;
+}
+
+void add_race_sound(engine::World& world, const RaceRigSettings& settings, RaceRigObjects& into) {
+  into.music = &game_audio::make_race_music(world, false);
+  if (settings.rain) into.rain = &game_audio::make_light_rain(world, settings.rain_position);
+}
+
+RaceRigObjects add_race_rig(engine::Engine& engine, const RaceRigSettings& settings) {
+  RaceRigObjects rig;
+  rig.main = &add_race_controller(engine, settings);
+  rig.start_timer = &add_race_countdown(engine.world);
+  rig.timer = &add_race_clock(engine.world);
+  add_driving_buttons(engine.world, rig);
+  add_race_sound(engine.world, settings, rig);
+  return rig;
+}
+
+}  // namespace quendal

@@ -1,0 +1,12 @@
+#pragma once
+// The right arrow button, next to the left one (see TurnButton).
+#include "race/TurnButton.h"
+
+namespace quendal {
+
+class RightTurnA : public TurnButton {
+ protected:
+  ButtonRect rect(int w, int h) const override { return right_turn_rect(w, h); }
+};
+
+}  // namespace quendal
