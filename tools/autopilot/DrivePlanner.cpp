@@ -181,6 +181,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
 
   // Speed: the plan a little ahead, then what the obstacles allow.
   float want = std::min(planned_speed(q.distance + 2.0f), planned_speed(q.distance + 0.5f * std::abs(speed)));
+  const float cruise = std::max(want, 6.0f);
   for (size_t i = 0; i < strokes_.size() && i < obstacles.size(); ++i) {
     const Stroke& s = strokes_[i];
     float reach = s.half_along + 3.0f;  // car's half length and a margin
@@ -189,24 +190,24 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
     if (exit < 0.0f || entry > 70.0f) continue;
     if (entry <= 0.5f) {
       // Already crossing: never stop in the obstacle's path.
-      want = std::max(want, 8.0f);
+      want = std::max(want, std::min(cruise, 12.0f));
       continue;
     }
     // Times to reach and to leave its path at the speed the car will have.
     auto time_to = [&](float d) {
       float v = std::max(speed, 0.0f);
-      float cruise = std::max(want, 4.0f);
       if (v >= cruise - 0.5f) return d / std::max(v, 1.0f);
       float t_up = (cruise - v) / settings_.launch;
       float d_up = v * t_up + 0.5f * settings_.launch * t_up * t_up;
       if (d <= d_up) return (-v + std::sqrt(v * v + 2.0f * settings_.launch * d)) / settings_.launch;
       return t_up + (d - d_up) / cruise;
     };
-    float t_in = time_to(entry), t_out = time_to(exit) + 0.4f;
+    float t_in = time_to(entry), t_out = time_to(exit) + 0.35f;
     float car_lateral = line_offset(s.road_distance);
-    if (blocked(s, obstacles[i], std::max(0.0f, t_in - 0.3f), t_out, car_lateral)) {
+    if (blocked(s, obstacles[i], std::max(0.0f, t_in - 0.25f), t_out, car_lateral)) {
       out.waiting = true;
-      float stop = std::max(0.0f, entry - 1.5f);
+      // Wait a run-up short of its path, so the crossing is made at speed.
+      float stop = entry > 12.0f ? entry - 10.0f : std::max(0.0f, entry - 1.5f);
       want = std::min(want, std::sqrt(2.0f * settings_.braking * 0.8f * stop));
     }
   }

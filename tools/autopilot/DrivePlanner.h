@@ -37,7 +37,7 @@ struct Controls {
 struct PlannerSettings {
   float lateral_grip = 5.5f;   // m/s^2 the plan asks of the tyres in a bend
   float braking = 4.5f;        // m/s^2 the plan allows for slowing down
-  float launch = 3.0f;         // m/s^2 assumed when pulling away
+  float launch = 2.6f;         // m/s^2 assumed when pulling away
   float top_speed = 30.0f;
   float unguarded_speed = 19.0f;  // bridges without railings, causeways
 };

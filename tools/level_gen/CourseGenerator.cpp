@@ -179,7 +179,7 @@ Plan plan_for(int n, Rng& rng) {
   p.gliders = n >= 8 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
   p.bridges = n >= 5 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
   p.causeways = n >= 10 ? 1 + static_cast<int>(std::round(1.0f * d)) : 0;
-  p.slider_speed = 2.5f + 3.0f * d;
+  p.slider_speed = 2.3f + 2.0f * d;
   p.railings = n < 14 || (n % 3 == 0);
   // Each course leans on one character, so neighbouring levels feel different.
   switch (n % 5) {
