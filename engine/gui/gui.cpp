@@ -296,8 +296,7 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiS
   float side = style.fixed_width > 0.0f ? std::min(style.fixed_width, r.height) : r.height * 0.7f;
   Rect check{r.x + style.padding.left, r.y + (r.height - side) * 0.5f, side, side};
   const StyleLook& base = look_of(style, i);
-  StyleLook look = value ? style.on : base;
-  if (value && i.hit) look.background_top = glm::mix(look.background_top, base.background_top, 0.35f);
+  const StyleLook& look = value ? style.on : base;
   paint::background(*layer_, style, look, check);
   if (value) {
     ImU32 c = paint::to_u32(look.text_color * content_color);

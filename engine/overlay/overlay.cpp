@@ -76,20 +76,18 @@ void* Overlay::texture_for(const PictureRef& picture) {
                  GL_UNSIGNED_BYTE, picture->pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    it = textures_.emplace(picture.get(), Texture{picture, id, false}).first;
+    it = textures_.emplace(picture.get(), Texture{picture, id}).first;
   }
-  it->second.used = true;
   return reinterpret_cast<void*>(static_cast<intptr_t>(it->second.id));
 }
 
-void Overlay::forget_unused_textures() {
+void Overlay::forget_expired_textures() {
   bool gl = SDL_GL_GetCurrentContext() != nullptr;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.picture.expired()) {
       if (gl) glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
-      it->second.used = false;
       ++it;
     }
   }
@@ -141,7 +139,7 @@ void Overlay::build() {
       ++texts_drawn_;
     }
   }
-  forget_unused_textures();
+  forget_expired_textures();
 }
 
 }  // namespace engine

@@ -37,12 +37,11 @@ class Overlay {
  private:
   // Headless: the picture itself stands for its texture (nothing is rendered).
   void* texture_for(const PictureRef& picture);
-  void forget_unused_textures();
+  void forget_expired_textures();
 
   struct Texture {
     std::weak_ptr<const Picture> picture;
     unsigned id = 0;
-    bool used = false;
   };
   Engine* engine_ = nullptr;
   std::shared_ptr<Overlay*> hook_target_;

@@ -1,0 +1,138 @@
+// The GUI and overlay drawn with OpenGL in a real window (X11 when there is a display,
+// SDL's offscreen driver otherwise): the skin's colours reach the screen, windows cover
+// what lies beneath, and text survives the font atlas being rebuilt for a new size.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <epoxy/gl.h>
+
+#include "engine/core/engine.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/overlay/overlay.h"
+#include "engine/render/window.h"
+#include "tests/gui/gui_fixture.h"
+#include "tests/gui/gui_showcase.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+  float r, g, b;
+};
+
+class GuiWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "offscreen", 1);
+    WindowOptions options;
+    options.width = 1024;
+    options.height = 768;
+    options.vsync = false;
+    options.resizable = false;
+    window_ = Window::open(engine_, options);
+    if (!window_) GTEST_SKIP() << "no window can be opened here";
+    device_ = std::make_unique<Device>(engine_);
+    device_->attach_window(*window_);
+    engine_.hooks.draw.push_back([] {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    });
+    input_.attach(engine_);
+    gui_.attach(engine_);
+    overlay_.attach(engine_);
+    frame();
+    size_ = window_->drawable_size();
+    state_ = gui_testing::build_showcase(engine_, "retina");
+  }
+  void TearDown() override {
+    engine_.world.clear();
+    gui_.release_gl();
+    overlay_.release_gl();
+    gui_.detach();
+    overlay_.detach();
+    device_.reset();
+    window_.reset();
+  }
+  std::vector<uint8_t> frame() {
+    window_->poll_events();
+    engine_.run_frame(1.0 / 60.0);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(window_->read_pixels(rgba, w, h));
+    window_->present();
+    return rgba;
+  }
+  Rgb pixel(const std::vector<uint8_t>& rgba, float fx, float fy) const {
+    int x = static_cast<int>(fx * static_cast<float>(size_.x)), y = static_cast<int>(fy * static_cast<float>(size_.y));
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)) * 4;
+    return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f};
+  }
+  // Share of near-white pixels in a screen region (text).
+  float white_share(const std::vector<uint8_t>& rgba, float x0, float y0, float x1, float y1) const {
+    int n = 0, white = 0;
+    for (int y = static_cast<int>(y0 * size_.y); y < static_cast<int>(y1 * size_.y); ++y)
+      for (int x = static_cast<int>(x0 * size_.x); x < static_cast<int>(x1 * size_.x); ++x) {
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)) * 4;
+        ++n;
+        white += rgba[i] > 230 && rgba[i + 1] > 230 && rgba[i + 2] > 230;
+      }
+    return n ? static_cast<float>(white) / static_cast<float>(n) : 0.0f;
+  }
+
+  Engine engine_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Device> device_;
+  Input input_;
+  Gui gui_;
+  Overlay overlay_;
+  glm::ivec2 size_{0};
+  std::shared_ptr<gui_testing::ShowcaseState> state_;
+};
+
+TEST_F(GuiWindowTest, SkinColoursAndOverlayReachTheScreen) {
+  auto rgba = frame();
+  Rgb button = pixel(rgba, 0.07f, 0.3f);  // inside "Start Game", left of its text
+  EXPECT_GT(button.r, 0.8f);
+  EXPECT_GT(button.r, button.g + 0.15f) << "warm orange";
+  EXPECT_GT(button.g, button.b + 0.15f);
+  Rgb backdrop = pixel(rgba, 0.6f, 0.85f);  // the background picture between widgets
+  EXPECT_GT(backdrop.b, backdrop.r) << "the blue backdrop image is drawn";
+  EXPECT_GT(white_share(rgba, 0.2f, 0.22f, 0.33f, 0.31f), 0.05f) << "the button's text is drawn";
+}
+
+TEST_F(GuiWindowTest, AWindowCoversTheScreenAboveTheWidgets) {
+  auto before = frame();
+  state_->dialog = true;
+  auto after = frame();
+  Rgb b = pixel(before, 0.07f, 0.45f), a = pixel(after, 0.07f, 0.45f);  // "Options"
+  EXPECT_LT(a.r, b.r * 0.6f) << "dimmed by the window's backdrop";
+  Rgb yes = pixel(after, 0.08f, 0.86f);  // the window's own "YES" button
+  EXPECT_GT(yes.r, 0.8f);
+}
+
+TEST_F(GuiWindowTest, TextStaysReadableWhenTheFontAtlasIsRebuilt) {
+  frame();
+  int rebuilds = gui_.fonts().rebuild_count();
+  for (int size : {13, 57, 31}) {
+    Gui* g = &gui_;
+    auto& s = engine_.world.create("extra").add<gui_testing::GuiScript>();
+    s.draw = [size, g](Gui&) {
+      GuiStyle style;
+      style.font_size = size;
+      style.hover = style.active = style.on = style.normal;
+      g->label({0.3f * 1024, 0.01f * 768, 400, 100}, "Sharp", style);
+    };
+    frame();
+    auto rgba = frame();  // the new size is baked and uploaded
+    EXPECT_GT(white_share(rgba, 0.2f, 0.22f, 0.33f, 0.31f), 0.05f) << size;
+    engine_.world.destroy(s.object());
+  }
+  EXPECT_GT(gui_.fonts().rebuild_count(), rebuilds);
+}
+
+}  // namespace
