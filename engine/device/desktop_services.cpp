@@ -41,7 +41,9 @@ bool DesktopNotifications::schedule(const std::string& title, const std::string&
   return false;
 }
 
-void DesktopNotifications::cancel_all() { Log::info("notifications", "nothing to cancel on this desktop"); }
+// Nothing was ever scheduled here, so there is nothing to cancel and nothing to say: a
+// caller that replaces its reminder at every start would otherwise log a line each time.
+void DesktopNotifications::cancel_all() {}
 
 DesktopServices::DesktopServices(Engine& engine, Device& device) : leaderboard(device), engine_(engine) {
   engine.services.put<ShareSheet>(&share);
