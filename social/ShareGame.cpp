@@ -1,0 +1,137 @@
+#include "social/ShareGame.h"
+
+#include <algorithm>
+#include <random>
+#include <system_error>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/device/device.h"
+#include "engine/device/file_names.h"
+#include "engine/device/share_sheet.h"
+#include "engine/prefs/pref_store.h"
+#include "shell/SceneNames.h"
+#include "social/StoreSettings.h"
+
+namespace quendal {
+namespace {
+
+constexpr double kLookAgainSeconds = 0.05;
+constexpr double kLeaveAfterShareSeconds = 0.2;
+
+int draw_one_to_four() {
+  static std::mt19937 generator{std::random_device{}()};
+  return std::uniform_int_distribution<int>(1, 4)(generator);
+}
+
+bool file_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+std::string share_text(const std::string& opener, int level, const std::string& store_address) {
+  return opener + " completed Level " + std::to_string(level) +
+         " of Quendal. FREE Download : " + store_address + "  Get it now !!";
+}
+
+void ShareGame::on_load() {
+  // The race controller's finish box reaches the share component through its object.
+  object().on_message("ShareGameNow", [this] { ShareGameNow(); });
+}
+
+void ShareGame::on_start() {
+  // A race is always entered with a level chosen; without one the field keeps its value.
+  if (auto* store = engine().services.get<engine::PrefStore>();
+      store && store->has_key("LevelSelected"))
+    levelCompleted = store->get_int("LevelSelected");
+
+  num = draw_opener ? draw_opener() : draw_one_to_four();
+  num = std::clamp(num, 1, 4);
+  const std::string* openers[] = {&s1, &s2, &s3, &s4};
+  s = *openers[num - 1];
+
+  twitter_message = share_text(s, levelCompleted, social::store_page_address());
+  facebook_message = twitter_message;
+}
+
+void ShareGame::ShareGameNow() {
+  ShareScreenshotWithText(facebook_message);
+}
+
+void ShareGame::ShareScreenshotWithText(const std::string& text) {
+  // One share per finish: a second press would delete the picture the first one is about
+  // to hand over, and open the sheet twice.
+  if (under_way_) return;
+  under_way_ = true;
+
+  // The name comes with the scene; only a plain name keeps the delete inside the data folder.
+  if (!engine::is_plain_file_name(ScreenshotName)) {
+    start_routine("ShareScreenshot",
+                  continue_without_sharing("\"" + ScreenshotName + "\" is not a plain file name"));
+    return;
+  }
+  const std::filesystem::path path = engine::data_dir() / ScreenshotName;
+
+  // The old picture goes first, so only the new capture can make the file appear.
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (file_exists(path)) {
+    start_routine("ShareScreenshot",
+                  continue_without_sharing("the old " + path.string() + " cannot be removed"));
+    return;
+  }
+
+  auto* device = engine().services.get<engine::Device>();
+  if (!device || !device->capture_screenshot(ScreenshotName)) {
+    // Nothing will ever be written (no screen to capture): the player still goes on.
+    start_routine("ShareScreenshot", continue_without_sharing("no screenshot can be taken here"));
+    return;
+  }
+  start_routine("ShareScreenshot", share_once_written(path, text));
+}
+
+engine::Routine ShareGame::share_once_written(std::filesystem::path path, std::string text) {
+  // The engine writes the picture some frames later, away from the game's code.
+  while (!file_exists(path)) {
+    if (capture_failed(path)) {
+      start_routine("ShareScreenshot",
+                    continue_without_sharing("the screenshot could not be written"));
+      co_return;
+    }
+    co_await engine::wait(kLookAgainSeconds);
+  }
+  Share(text, path.string(), "", "");
+  co_await engine::wait(kLeaveAfterShareSeconds);
+  engine().scenes.load(scenes::kLevelList);
+}
+
+engine::Routine ShareGame::continue_without_sharing(std::string reason) {
+  engine::Log::info("share", "not shared: " + reason);
+  co_await engine::wait(kLeaveAfterShareSeconds);
+  engine().scenes.load(scenes::kLevelList);
+}
+
+bool ShareGame::capture_failed(const std::filesystem::path& path) const {
+  auto* device = engine().services.get<engine::Device>();
+  if (!device) return true;
+  const engine::CaptureReport report = device->last_capture();
+  if (report.path != path) return false;  // a later capture of someone else: keep looking
+  return report.state == engine::CaptureState::failed ||
+         report.state == engine::CaptureState::not_written ||
+         report.state == engine::CaptureState::rejected;
+}
+
+void ShareGame::Share(const std::string& shareText, const std::string& imagePath,
+                      const std::string& /*url*/, const std::string& subject) {
+  auto* sheet = engine().services.get<engine::ShareSheet>();
+  if (!sheet) {
+    engine::Log::info("share", "no share sheet on this system");
+    return;
+  }
+  sheet->share(shareText, imagePath, subject);
+}
+
+}  // namespace quendal
