@@ -1,0 +1,320 @@
+// The race HUD and the controller's scene start: speed and gear, the pause button and the
+// boxes with their buttons (clicked through the GUI with injected taps), the skin and
+// font sizes, the car choice, the screen and scene settings.
+#include "RaceFixture.h"
+#include "audio/RaceMusicBase.h"
+#include "engine/audio/sound_player.h"
+#include "engine/gui/skin.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/car_pause.h"
+#include "vehicle/car_spec.h"
+#include "vehicle/engine_sound.h"
+#include "vehicle/standard_input.h"
+
+namespace quendal::testing {
+namespace {
+
+class Hud : public RaceFixture {
+ protected:
+  // Taps the middle of a GUI rectangle (top-left coordinates) and lets the GUI see the
+  // press and the release.
+  void tap(float x, float y, float w, float h) {
+    const float screen_h = static_cast<float>(device->screen_height());
+    input->tap(7, {x + w * 0.5f, screen_h - (y + h * 0.5f)});
+    frames(3);
+  }
+  // The "II" button at (0.01 w, 0.01 h, 0.1 w, 0.09 h).
+  void tap_pause() { tap(0.01f * 1024, 0.01f * 768, 0.1f * 1024, 0.09f * 768); }
+  // The pause box's "Continue" at (0.57 w, 0.55 h, 0.31 w, 0.12 h) and "Reset" at
+  // (0.15 w, 0.55 h, 0.31 w, 0.12 h); the outcome boxes' button at (0.2 w, 0.6 h, 0.6 w, 0.14 h).
+  void tap_continue_paused() { tap(0.57f * 1024, 0.55f * 768, 0.31f * 1024, 0.12f * 768); }
+  void tap_reset() { tap(0.15f * 1024, 0.55f * 768, 0.31f * 1024, 0.12f * 768); }
+  void tap_box_button() { tap(0.2f * 1024, 0.6f * 768, 0.6f * 1024, 0.14f * 768); }
+
+  RaceMusicBase& music() { return *object("AudioHandlerV").get<RaceMusicBase>(); }
+};
+
+TEST_F(Hud, SpeedLabelIsFourTimesTheSpeed) {
+  load();
+  frames(30);
+  body().set_velocity(car().transform().forward() * 6.1f);
+  frame();
+  EXPECT_EQ(race().speed_label(), "24  mph ");
+  body().set_velocity(glm::vec3(0));
+  frames(2);
+  EXPECT_EQ(race().speed_label(), "0  mph ");
+}
+
+TEST_F(Hud, GearLabelAndItsColour) {
+  load();
+  finish_countdown();
+  frames(2);
+  EXPECT_EQ(race().gear_text(), "N");
+  EXPECT_EQ(race().gear_color(), glm::vec4(0.0f, 0.5f, 0.0f, 1.0f));
+  input->touch_down(1, kAcceleratorPoint);
+  run_for(1.5);
+  EXPECT_EQ(race().gear_text(), std::to_string(car().get<vehicle::EngineSound>()->gear()));
+  EXPECT_GT(car().get<vehicle::EngineSound>()->gear(), 0);
+  EXPECT_EQ(race().gear_color(), glm::vec4(0.6f, 0.6f, 0.6f, 1.0f));
+  input->touch_up(1);
+  input->touch_down(2, kBrakePoint);
+  ASSERT_TRUE(run_until([this] { return race().gear_text() == "R"; }, 8.0));
+  EXPECT_EQ(race().gear_color(), glm::vec4(1.0f));
+}
+
+struct ScreenCase {
+  int width, height;
+  bool retina;
+  int font_size;
+};
+
+class HudScreen : public Hud, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(HudScreen, SkinAndFontSizeFollowTheWidth) {
+  const ScreenCase& c = GetParam();
+  device->set_headless_screen_size(c.width, c.height);
+  load();
+  frame();
+  ASSERT_NE(race().skin_in_use(), nullptr);
+  EXPECT_EQ(race().skin_in_use(), c.retina ? gui->load_skin("retina") : gui->load_skin("normal"));
+  EXPECT_EQ(race().hud_font_size(), c.font_size);
+  for (const char* style : {"Button", "Box", "Label", "Window"})
+    EXPECT_EQ(race().skin_in_use()->style(style).font_size, c.font_size) << style;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HudScreen,
+                         ::testing::Values(ScreenCase{1024, 768, true, 40},
+                                           ScreenCase{960, 640, true, 37},
+                                           ScreenCase{959, 640, false, 37},
+                                           ScreenCase{800, 480, false, 31},
+                                           ScreenCase{2048, 1536, true, 80}));
+
+TEST_F(Hud, PauseButtonPausesAndResumesEverything) {
+  load();
+  finish_countdown();
+  input->touch_down(1, kAcceleratorPoint);
+  run_for(2.0);
+  input->touch_up(1);
+  frame();
+  ASSERT_GT(glm::length(body().velocity()), 3.0f);
+
+  tap_pause();
+  EXPECT_TRUE(race().paused);
+  EXPECT_EQ(e->clock.time_rate(), 0.0f);
+  EXPECT_TRUE(car().get<vehicle::CarPause>()->paused());
+  EXPECT_TRUE(body().frozen());
+  EXPECT_FALSE(car().get<vehicle::EngineSound>()->enabled());
+  EXPECT_EQ(race().box_shown(), "\nGAME PAUSED..");
+  EXPECT_TRUE(device->sleep_allowed());
+  const glm::vec3 where = car().transform().position();
+  const float clock_time = clock().elapsed();
+  run_for(1.0);
+  EXPECT_EQ(car().transform().position(), where);
+  EXPECT_FLOAT_EQ(clock().elapsed(), clock_time);
+
+  tap_continue_paused();
+  EXPECT_FALSE(race().paused);
+  EXPECT_EQ(e->clock.time_rate(), 1.0f);
+  EXPECT_FALSE(body().frozen());
+  EXPECT_TRUE(car().get<vehicle::EngineSound>()->enabled());
+  EXPECT_FALSE(device->sleep_allowed());
+  EXPECT_EQ(race().box_shown(), "");
+  EXPECT_GT(glm::length(body().velocity()), 2.0f);
+}
+
+TEST_F(Hud, PauseDuringTheCountdown) {
+  load();
+  frames(20);
+  tap_pause();
+  EXPECT_TRUE(race().paused);
+  tap_pause();
+  EXPECT_FALSE(race().paused);
+}
+
+TEST_F(Hud, PauseDuringTheOpeningClipResumesIt) {
+  store->set_float("MusicV", 0.5f);
+  load();
+  frames(30);
+  ASSERT_TRUE(music().DAudio->is_playing());
+  const float position = music().DAudio->time();
+  tap_pause();
+  EXPECT_EQ(music().OnlyOnce, 1);
+  EXPECT_FALSE(music().DAudio->is_playing());
+  EXPECT_FALSE(music().AAudio->is_playing());
+  run_for(1.0);
+  tap_pause();
+  EXPECT_TRUE(music().DAudio->is_playing());
+  EXPECT_FALSE(music().AAudio->is_playing());
+  EXPECT_NEAR(music().DAudio->time(), position, 0.2f);
+}
+
+TEST_F(Hud, PauseAfterTheOpeningClipPausesTheSong) {
+  load();
+  finish_countdown();
+  music().DAudio->stop();
+  music().AAudio->play();
+  race().PausedMe();
+  EXPECT_EQ(music().OnlyOnce, 0);
+  EXPECT_FALSE(music().AAudio->is_playing());
+  race().PausedMe();
+  EXPECT_TRUE(music().AAudio->is_playing());
+  EXPECT_FALSE(music().DAudio->is_playing());
+}
+
+struct OutcomeCase {
+  int outcome;
+  const char* box;
+};
+
+class HudOutcome : public Hud, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(HudOutcome, PauseButtonDoesNothingAfterAnOutcome) {
+  load();
+  finish_countdown();
+  race().GameComplete = GetParam().outcome;
+  frames(2);
+  const float rate = e->clock.time_rate();
+  tap_pause();
+  EXPECT_FALSE(race().paused);
+  race().PausedMe();
+  EXPECT_FALSE(race().paused);
+  EXPECT_EQ(e->clock.time_rate(), rate);
+}
+
+TEST_P(HudOutcome, BoxAndItsButtonLeadToTheLevelList) {
+  const OutcomeCase& c = GetParam();
+  load();
+  finish_countdown();
+  race().GameComplete = c.outcome;
+  run_for(4.0);  // the finish box waits 3.5 s
+  EXPECT_EQ(race().box_shown(), c.box ? std::string(c.box) : race().FinalString);
+  EXPECT_FALSE(race().working);
+  EXPECT_TRUE(car().get<vehicle::CarPause>()->paused() || c.outcome == 2);
+  tap_box_button();
+  EXPECT_EQ(e->scenes.current(), scenes::kLevelList);
+  EXPECT_EQ(e->clock.time_rate(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, HudOutcome,
+    ::testing::Values(OutcomeCase{1, "Game Over"}, OutcomeCase{14, "Game Over\n\nTime Out.."},
+                      OutcomeCase{2, nullptr}));
+
+TEST_F(Hud, GameOverHoldsTheCarWhileTheBoxIsUp) {
+  load();
+  finish_countdown();
+  input->touch_down(1, kAcceleratorPoint);
+  run_for(2.0);
+  race().GameComplete = 1;
+  frame();
+  // The frame step stops the time and the GUI pass starts it again; the car stays frozen.
+  EXPECT_EQ(e->clock.time_rate(), 1.0f);
+  EXPECT_TRUE(body().frozen());
+  EXPECT_FALSE(car().get<vehicle::EngineSound>()->enabled());
+  const glm::vec3 where = car().transform().position();
+  run_for(1.0);
+  EXPECT_EQ(car().transform().position(), where);
+  EXPECT_FALSE(clock().working);
+}
+
+TEST_F(Hud, ResetOnThePauseBoxSavesAndLeaves) {
+  load();
+  finish_countdown();
+  tap_pause();
+  ASSERT_TRUE(race().paused);
+  store->set_int("SomethingWritten", 1);
+  tap_reset();
+  EXPECT_EQ(e->scenes.current(), scenes::kLevelList);
+  EXPECT_EQ(e->clock.time_rate(), 1.0f);
+  EXPECT_FALSE(store->has_unsaved_changes());
+}
+
+TEST_F(Hud, ShareAndContinueLeavesThroughTheShareComponent) {
+  load();
+  finish_countdown();
+  race().GameComplete = 2;
+  run_for(3.6);
+  ASSERT_TRUE(race().finish_box_ready());
+  tap_box_button();
+  EXPECT_EQ(e->scenes.current(), scenes::kLevelList);
+}
+
+// ---------------------------------------------------------------------------------------
+
+class RaceStart : public RaceFixture {};
+
+struct CarCase {
+  int stored;
+  int raced;
+  bool logged;
+};
+
+class CarChoice : public RaceFixture, public ::testing::WithParamInterface<CarCase> {};
+
+TEST_P(CarChoice, FromTheStoreOrTheFirstCar) {
+  const CarCase& c = GetParam();
+  store->set_int("SelectedCar", c.stored);
+  load();
+  ASSERT_NE(race().car(), nullptr);
+  EXPECT_EQ(race().car()->name(), vehicle::car_specs()[static_cast<size_t>(c.raced)].name);
+  EXPECT_EQ(race().car()->tag(), "Player");
+  EXPECT_EQ(log_lines_containing("no car number"), c.logged ? 1 : 0);
+  // It drives.
+  finish_countdown();
+  input->touch_down(1, kAcceleratorPoint);
+  run_for(1.0);
+  EXPECT_GT(controller().speed(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, CarChoice,
+                         ::testing::Values(CarCase{0, 0, false}, CarCase{2, 2, false},
+                                           CarCase{3, 3, false}, CarCase{4, 0, true},
+                                           CarCase{-1, 0, true}, CarCase{99, 0, true}));
+
+TEST_F(RaceStart, CarAndCameraAtTheStart) {
+  load();
+  const auto& start = test_level_layout().start;
+  EXPECT_EQ(race().car()->transform().position(), start.position);
+  ASSERT_NE(race().camera_rig(), nullptr);
+  ASSERT_NE(race().cameraController, nullptr);
+  EXPECT_EQ(race().cameraController->target(), race().car());
+  EXPECT_FALSE(car().get<vehicle::StandardInput>()->enabled);
+  EXPECT_FALSE(device->sleep_allowed());
+}
+
+TEST_F(RaceStart, MenuMusicGoesWhenTheRaceLoads) {
+  auto& menu = e->world.create("MenuMusic");
+  menu.set_tag("MenuMusic");
+  menu.keep_across_loads();
+  load();
+  frame();
+  EXPECT_EQ(e->world.find_with_tag("MenuMusic"), nullptr);
+}
+
+TEST_F(RaceStart, FogSkyAndLight) {
+  load();
+  EXPECT_EQ(render_settings->fog_color, glm::vec4(0.2509804f, 0.28627452f, 0.34509805f, 1.0f));
+  EXPECT_FLOAT_EQ(render_settings->fog_density, 0.014f);
+  EXPECT_TRUE(render_settings->fog_enabled);
+  EXPECT_EQ(render_settings->ambient, glm::vec4(0.15686275f, 0.18039216f, 0.1882353f, 1.0f));
+  EXPECT_EQ(render_settings->sky_material, "Day");
+}
+
+TEST_F(RaceStart, SensitivityAndClickVolumeFromTheStore) {
+  store->set_float("Accelerometer", 0.8f);
+  store->set_float("AudioV", 0.25f);
+  load();
+  EXPECT_FLOAT_EQ(race().steering_sensitivity(), 0.8f);
+  bool found = false;
+  for (auto& c : object("Main").components())
+    if (auto* p = dynamic_cast<engine::SoundPlayer*>(c.get())) {
+      found = true;
+      EXPECT_FLOAT_EQ(p->volume, 0.25f);
+      EXPECT_FALSE(p->loop);
+      EXPECT_FALSE(p->play_on_awake);
+    }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace quendal::testing
