@@ -11,6 +11,8 @@
 #include "audio/GameClips.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/overlay/overlay.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/pref_store.h"
@@ -36,6 +38,8 @@ struct Game::Modules {
   std::unique_ptr<engine::Device> device;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Renderer> renderer;
+  engine::Gui gui;
+  engine::Overlay overlay;
   bool screenshot_requested = false;
 };
 
@@ -62,7 +66,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   modules_->audio->attach(engine_);
   clips::Preload();  // the songs are made in the background while the menus run
   if (!options_.input_file.empty()) play_input_script(options_.input_file);
-  if (windowed_) attach_drawing();
+  attach_drawing();
 
   add_shell_scenes(engine_.scenes.catalogue);
   add_menu_scenes(engine_.scenes.catalogue);
@@ -76,7 +80,10 @@ Game::~Game() {
   engine_.world.clear();
   if (modules_->prefs) modules_->prefs->save();
   if (modules_->device) modules_->device->wait_for_background();
-  // GL objects go before the context: the renderer, then the window.
+  // GL objects go before the context: the GUI, the overlay and the renderer, then the
+  // window.
+  modules_->overlay.detach();
+  modules_->gui.detach();
   modules_->renderer.reset();
   if (modules_->device) modules_->device->detach_window();
   modules_->window.reset();
@@ -99,14 +106,25 @@ bool Game::open_window() {
 }
 
 // The draw phase, in order: the 3D view, then the GUI and screen-space images over it,
-// then the window shows the frame (and captures it when asked).
+// then the window shows the frame (and captures it when asked). Headless, the GUI and
+// the overlay still run their passes (screens and tests read them); nothing is drawn.
 void Game::attach_drawing() {
-  engine::Window& window = *modules_->window;
-  window.add_event_listener([this](const SDL_Event& e) { modules_->input.handle_event(e); });
-  modules_->device->attach_window(window);
-  modules_->renderer =
-      std::make_unique<engine::Renderer>(engine_, window, modules_->render_settings);
-  engine_.hooks.draw.push_back([this] { modules_->window->present(); });
+  engine::Window* window = modules_->window.get();
+  if (window) {
+    window->add_event_listener([this](const SDL_Event& e) { modules_->input.handle_event(e); });
+    modules_->device->attach_window(*window);
+    modules_->renderer =
+        std::make_unique<engine::Renderer>(engine_, *window, modules_->render_settings);
+  }
+  modules_->gui.attach(engine_);
+  modules_->overlay.attach(engine_);
+  if (window) {
+    window->add_close_listener([this] {
+      modules_->overlay.release_gl();
+      modules_->gui.release_gl();
+    });
+    engine_.hooks.draw.push_back([this] { modules_->window->present(); });
+  }
 }
 
 bool Game::play_input_script(const std::string& file) {
