@@ -30,7 +30,10 @@ engine::Routine Manager::LoadLevel() {
   auto load = e.scenes.load_async(LevelName);
   // The loader outlives its scene by the one frame it needs to tidy up after the swap.
   object().keep_across_loads();
-  co_await engine::wait_until([load] { return load->done(); });
+  // The condition is a named local: GCC 12 destroys a lambda written inside the co_await
+  // expression one time too many, which here would drop the load's last reference twice.
+  auto loaded = [load] { return load->done(); };
+  co_await engine::wait_until(loaded);
   if (auto* music = e.world.find_with_tag("MenuMusic")) e.world.destroy(*music);
   e.world.destroy(object());
 }
