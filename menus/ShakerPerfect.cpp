@@ -16,7 +16,10 @@ void ShakerPerfect::update() { spin_icon(object(), speed * engine().clock.delta_
 engine::Routine ShakerPerfect::ShakeLoad() {
   auto load = engine().scenes.load_async(scenes::kCarStore);
   // The engine swaps the car store in when it is ready; this scene ends with that swap.
-  co_await engine::wait_until([load] { return load->done(); });
+  // The condition is a named local: GCC 12 destroys a lambda written inside the co_await
+  // expression one time too many, which here would drop the load's last reference twice.
+  auto loaded = [load] { return load->done(); };
+  co_await engine::wait_until(loaded);
 }
 
 }  // namespace quendal
