@@ -10,6 +10,7 @@
 #include "engine/core/paths.h"
 #include "audio/GameClips.h"
 #include "engine/audio/audio_system.h"
+#include "engine/device/desktop_services.h"
 #include "engine/device/device.h"
 #include "engine/gui/gui.h"
 #include "engine/overlay/overlay.h"
@@ -36,6 +37,7 @@ struct Game::Modules {
   engine::PhysicsWorld physics;
   std::unique_ptr<engine::AudioSystem> audio;
   std::unique_ptr<engine::Device> device;
+  std::unique_ptr<engine::DesktopServices> platform;  // share sheet, leaderboard, ...
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::Renderer> renderer;
   engine::Gui gui;
@@ -52,6 +54,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   engine_.services.put<engine::PrefStore>(modules_->prefs.get());
   modules_->render_settings.attach(engine_);
   modules_->device = std::make_unique<engine::Device>(engine_);
+  modules_->platform = std::make_unique<engine::DesktopServices>(engine_, *modules_->device);
   modules_->input.attach(engine_);
   modules_->input.screen_size_source = [this] {
     return glm::ivec2(modules_->device->screen_width(), modules_->device->screen_height());
