@@ -93,8 +93,15 @@ void build_level_scene(engine::Engine& engine, const LevelGeometry& g) {
   quendal::RaceRigSettings rig;
   rig.car_start = race_placement(g.level.start);
   rig.sky_material = sky_material_for(g.level.sky.preset);
+  if (g.level.fog.enabled) {
+    rig.fog_color = g.level.fog.color;
+    rig.fog_density = g.level.fog.density;
+  }
+  rig.ambient = g.level.light.ambient;
+  rig.rain = g.level.rain;
+  rig.rain_position = g.level.start.position;
   add_race_rig(engine, rig);
-  // The level's own look wins over the rig's defaults.
+  // The level's own look (its sky colours and sun) over the rig's defaults.
   apply_level_look(engine, g.level);
 }
 

@@ -1,0 +1,155 @@
+// Whole races on the real courses: the level scene is built from its file, the race
+// rig counts down, and the autopilot drives through the player's own controls (tilt and
+// pedal touches) on the real physics until the finish stores its times. Also: a level
+// file with a fault never crashes the game, it goes back to the level list.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/overlay/overlay.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/render_settings.h"
+#include "race/OrvelGUI.h"
+#include "race/level/LevelParser.h"
+#include "race/level/LevelScene.h"
+#include "tools/autopilot/Autopilot.h"
+
+namespace {
+
+class LevelRace : public ::testing::TestWithParam<int> {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("quendal-levels-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
+      log.push_back(std::string(c) + ": " + std::string(m));
+    });
+    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
+    e = std::make_unique<engine::Engine>();
+    e->services.put<engine::PrefStore>(store.get());
+    render_settings.attach(*e);
+    device = std::make_unique<engine::Device>(*e);
+    input.attach(*e);
+    input.screen_size_source = [this] { return glm::ivec2(device->screen_width(), device->screen_height()); };
+    physics.attach(*e);
+    engine::AudioSystem::Options audio_options;
+    audio_options.force_null = true;
+    audio = std::make_unique<engine::AudioSystem>(audio_options);
+    audio->attach(*e);
+    gui.attach(*e);
+    gui.screen_size_source = input.screen_size_source;
+    overlay.attach(*e);
+    levels::add_level_scenes(e->scenes.catalogue);
+    e->scenes.catalogue.add("StoreLevelReal", {});
+    e->scenes.set_fallback("StoreLevelReal");
+  }
+
+  void TearDown() override {
+    e->scenes.wait_for_background();
+    e->world.clear();
+    engine::Log::set_sink(std::move(old_sink));
+    std::filesystem::remove_all(dir);
+  }
+
+  // What the boot and the level list leave in the store before a race.
+  void first_run_values(int level, float best) {
+    store->set_float("Accelerometer", 1.2f);
+    store->set_float("MusicV", 0.5f);
+    store->set_float("AudioV", 0.5f);
+    store->set_int("SelectedCar", 0);
+    store->set_int("LevelSelected", level);
+    store->set_int("QuendalHighwayLevel", level - 1);
+    store->set_float("Level" + std::to_string(level) + "ST", best);
+    store->set_float("Level" + std::to_string(level) + "YT", 300.0f);
+  }
+
+  static float designed_time(int level) {
+    std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "boot.json");
+    nlohmann::json j = nlohmann::json::parse(in);
+    return j.at("BestTimeOfGame").at(static_cast<size_t>(level)).get<float>();
+  }
+
+  std::filesystem::path dir;
+  std::vector<std::string> log;
+  engine::Log::Sink old_sink;
+  std::unique_ptr<engine::PrefStore> store;
+  std::unique_ptr<engine::Engine> e;
+  engine::RenderSettings render_settings;
+  std::unique_ptr<engine::Device> device;
+  engine::Input input;
+  engine::PhysicsWorld physics;
+  std::unique_ptr<engine::AudioSystem> audio;
+  engine::Gui gui;
+  engine::Overlay overlay;
+};
+
+TEST_P(LevelRace, AutopilotFinishesWithinTheLimit) {
+  const int n = GetParam();
+  const float best = designed_time(n);
+  first_run_values(n, best);
+  autopilot::Autopilot& pilot = autopilot::attach(*e, n);
+  e->scenes.load_now(*e, "Level" + std::to_string(n));
+  ASSERT_EQ(e->scenes.current(), "Level" + std::to_string(n));
+  const double limit = best + 120.0;
+  const int frames = static_cast<int>((limit + 15.0) / kFrame);
+  for (int i = 0; i < frames && !pilot.result(); ++i) e->run_frame(kFrame);
+  ASSERT_TRUE(pilot.result().has_value()) << "no result within the limit";
+  const autopilot::RaceResult& r = *pilot.result();
+  EXPECT_EQ(r.outcome, 2) << autopilot::result_line(r);
+  EXPECT_LT(r.time, limit) << autopilot::result_line(r);
+  EXPECT_GE(r.lives, 1);
+  // The finish stored its marker and times.
+  const std::string s = "Level" + std::to_string(n);
+  EXPECT_EQ(store->get_int(s + "Completed"), 88);
+  EXPECT_FLOAT_EQ(store->get_float(s + "YT"), r.time);
+  EXPECT_GE(store->get_int("QuendalHighwayLevel"), n);
+  std::printf("%s\n", autopilot::result_line(r).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, LevelRace, ::testing::Range(1, levels::kLevelCount + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+class BadLevelFile : public LevelRace {};
+
+TEST_P(BadLevelFile, IsLoggedOnceAndTheLevelListComesInstead) {
+  // A content folder whose Level5 has an obstacle direction that is not a number.
+  std::filesystem::path content = dir / "content";
+  std::filesystem::create_directories(content / "levels");
+  std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "levels" / "Level5.json");
+  nlohmann::json j = nlohmann::json::parse(in);
+  j["obstacles"][0]["direction"] = "left";
+  std::ofstream(content / "levels" / "Level5.json") << j.dump();
+  engine::set_content_dir(content);
+  first_run_values(5, 100.0f);
+  e->scenes.load_now(*e, "Level5");
+  for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
+  engine::set_content_dir(QUENDAL_CONTENT_DIR);
+  EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
+  int lines = 0;
+  for (const std::string& l : log)
+    lines += l == "level: Level5.json: obstacles[0].direction: expected a number";
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(e->world.find("Main"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, BadLevelFile, ::testing::Values(5));
+
+}  // namespace
