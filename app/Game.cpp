@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "app/test_view/TestViewScene.h"
 #include "audio/GameClips.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/desktop_services.h"
@@ -72,6 +73,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   attach_drawing();
 
   add_shell_scenes(engine_.scenes.catalogue);
+  add_test_view_scene(engine_.scenes.catalogue);
   add_menu_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.
   engine_.scenes.set_fallback(scenes::kLevelList);

@@ -13,7 +13,7 @@
 #include "engine/render/quality_level.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
-#include "tests/render/demo_scene.h"
+#include "app/test_view/demo_scene.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "demo_scene.h"
+#include "app/test_view/demo_scene.h"
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/render/renderer.h"

@@ -8,7 +8,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
-#include "demo_scene.h"
+#include "app/test_view/demo_scene.h"
 #include "engine/core/paths.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"

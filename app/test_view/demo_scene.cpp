@@ -1,4 +1,4 @@
-#include "demo_scene.h"
+#include "app/test_view/demo_scene.h"
 
 #include <algorithm>
 #include <cmath>
