@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include "engine/core/paths.h"
 #include "app/test_view/TestViewScene.h"
 #include "audio/GameClips.h"
+#include "race/TestLevel.h"
+#include "race/level/LevelScene.h"
+#include "tools/autopilot/Autopilot.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/desktop_services.h"
 #include "engine/device/device.h"
@@ -74,10 +78,34 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
 
   add_shell_scenes(engine_.scenes.catalogue);
   add_test_view_scene(engine_.scenes.catalogue);
+  levels::add_level_scenes(engine_.scenes.catalogue);
+  add_test_level_scene(engine_.scenes.catalogue);
   add_menu_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.
   engine_.scenes.set_fallback(scenes::kLevelList);
+  if (options_.autoplay) start_autoplay();
   engine_.scenes.load_now(engine_, options_.scene.empty() ? scenes::kBoot : options_.scene);
+}
+
+// The demo race: once the boot has opened the main menu, the level is chosen as the level
+// list would choose it and the loader takes over; the autopilot drives through the
+// player's own controls and the result goes to standard output.
+void Game::start_autoplay() {
+  engine::PrefStore& store = *modules_->prefs;
+  int level = options_.level;
+  if (level == 0) level = std::clamp(store.get_int("QuendalHighwayLevel") + 1, 2, scenes::kLevelCount);
+  auto& pilot = autopilot::attach(engine_, level, true);
+  pilot.on_result = [](const autopilot::RaceResult& result) {
+    std::printf("%s\n", autopilot::result_line(result).c_str());
+    std::fflush(stdout);
+  };
+  engine_.scenes.on_loaded.push_back([this, level](const std::string& scene) {
+    if (scene != scenes::kMainMenu || autoplay_started_) return;
+    autoplay_started_ = true;
+    modules_->prefs->set_int("LevelSelected", level);
+    modules_->prefs->save();
+    engine_.scenes.load(scenes::kLoading);
+  });
 }
 
 Game::~Game() {

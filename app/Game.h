@@ -34,6 +34,8 @@ class Game {
   struct Modules;
   bool open_window();
   void attach_drawing();
+  void start_autoplay();
+  bool autoplay_started_ = false;
   uint64_t last_counter_ = 0;
   Options options_;
   engine::Engine engine_;
