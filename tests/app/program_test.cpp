@@ -124,3 +124,17 @@ TEST_F(Program, HelpListsTheOptions) {
                              "--screenshot", "--autoplay"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
+
+TEST_F(Program, AutoplayDrivesALevelThroughTheLoaderAndStoresTheFinish) {
+  Outcome r = run_program({"--headless", "--autoplay", "--level", "2", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scene: Loading"), std::string::npos);
+  EXPECT_NE(r.err.find("scene: Level2"), std::string::npos);
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_EQ(r.out.rfind("Level2 finished time ", 0), 0u) << r.out;
+  engine::PrefStore store(data / "prefs.json");
+  EXPECT_EQ(store.get_int("Level2Completed"), 88);
+  EXPECT_EQ(store.get_int("QuendalHighwayLevel"), 2);
+  float time = std::stof(r.out.substr(std::string("Level2 finished time ").size()));
+  EXPECT_NEAR(store.get_float("Level2YT"), time, 0.01f);
+}
