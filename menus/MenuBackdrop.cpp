@@ -10,7 +10,11 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
+#include "engine/overlay/screen_text.h"
+#include "menus/MenuScreen.h"
+#include "menus/MenuTitle.h"
 #include "menus/rotater.h"
+#include "shell/Layout.h"
 #include "vehicle/car_model.h"
 #include "vehicle/car_spec.h"
 
@@ -92,6 +96,17 @@ engine::GameObject& make_ground(engine::World& world, glm::vec4 grass, glm::vec4
   return ground;
 }
 
+engine::GameObject& make_plaza(engine::World& world, glm::vec3 centre, float radius) {
+  engine::MeshData m = upright_disc(radius, 0.06f, {0.27f, 0.28f, 0.31f, 1}, 0.03f);
+  engine::append(m, upright_disc(radius + 0.6f, 0.1f, {0.85f, 0.52f, 0.2f, 1}, 0.0f));
+  // Paving rings, so the floor reads as a surface and not a flat colour.
+  for (float r = radius * 0.25f; r < radius; r += radius * 0.25f)
+    engine::append(m, upright_disc(r, 0.062f + r * 0.0001f, {0.23f, 0.24f, 0.27f, 1}, 0.031f));
+  engine::GameObject& plaza = world.create("Plaza", centre);
+  draw(plaza, share(std::move(m)));
+  return plaza;
+}
+
 engine::GameObject& make_display_car(engine::World& world, int index, glm::vec3 position, glm::quat rotation) {
   const vehicle::CarSpec& spec = vehicle::car_specs()[static_cast<size_t>(index)];
   const vehicle::CarModel& model = model_of(index);
@@ -155,6 +170,21 @@ engine::GameObject& make_road(engine::World& world, glm::vec3 start) {
   engine::GameObject& road = world.create("Road");
   draw(road, share(engine::make_road_ribbon(points)));
   return road;
+}
+
+engine::GameObject& make_title(engine::World& world, engine::Engine& e, const std::string& text) {
+  int w = menu::screen_width(e), h = menu::screen_height(e);
+  engine::GameObject& title = world.create("Title");
+  auto& t = title.add<engine::ScreenText>();
+  t.text = text;
+  t.font = engine::Font::bold();
+  t.font_size = screen_text_font_size(w, 84.0f);
+  t.anchor = engine::TextAnchor::middle_center;
+  t.pixel_offset = {percent_x(w, 50.0f), percent_y(h, 89.5f)};
+  t.color = {1.0f, 0.86f, 0.55f, 1.0f};
+  t.shadow = {0.25f, 0.08f, 0.0f, 0.75f};
+  title.add<MenuTitle>();
+  return title;
 }
 
 engine::GameObject& make_camera(engine::World& world, const std::string& name, glm::vec3 position,

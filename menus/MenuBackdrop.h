@@ -16,6 +16,9 @@ void set_sky(engine::Engine& e, const std::string& preset, glm::vec4 fog, float 
 // A ground plane with a ring of soft hills around the middle.
 engine::GameObject& make_ground(engine::World& world, glm::vec4 grass, glm::vec4 hills);
 
+// A round paved plaza of `radius` at `centre`, edged with a kerb, for podiums to stand on.
+engine::GameObject& make_plaza(engine::World& world, glm::vec3 centre, float radius);
+
 // A podium at `position`: a dark base, a lit rim and a turntable on top that turns at
 // `degrees_per_second` and carries display car `car_index` (0 to 3; none for -1).
 // Returns the turntable.
@@ -28,6 +31,10 @@ engine::GameObject& make_display_car(engine::World& world, int index, glm::vec3 
 
 // A road ribbon winding away from `start` towards +z.
 engine::GameObject& make_road(engine::World& world, glm::vec3 start);
+
+// The game's name across the top of the screen, over the 3D view and under the GUI,
+// shown on the main menu's title and credits pages.
+engine::GameObject& make_title(engine::World& world, engine::Engine& e, const std::string& text);
 
 // A camera at `position` looking at `target`.
 engine::GameObject& make_camera(engine::World& world, const std::string& name, glm::vec3 position,

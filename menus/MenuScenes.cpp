@@ -44,8 +44,13 @@ void build_main_menu(Engine& e, Prepared) {
   engine::World& w = e.world;
   backdrop::set_sky(e, "Evening", {0.78f, 0.55f, 0.45f, 1.0f}, 0.0045f);
   backdrop::make_ground(w, {0.30f, 0.36f, 0.22f, 1}, {0.36f, 0.33f, 0.26f, 1});
-  backdrop::make_podium(w, "Podium", {0, 0, 0}, best_car(e), 14.0f, 210.0f);
-  backdrop::make_camera(w, "Main Camera", {5.4f, 2.3f, -7.6f}, {0.0f, 0.7f, 0.0f}, 50.0f);
+  // Two display cars flank the buttons: the newest the player has earned, and the next.
+  int car = best_car(e);
+  backdrop::make_plaza(w, {0, 0, 0}, 15.0f);
+  backdrop::make_title(w, e, "QUENDAL");
+  backdrop::make_podium(w, "Podium Left", {-7.2f, 0, 0}, car, 14.0f, 215.0f);
+  backdrop::make_podium(w, "Podium Right", {7.2f, 0, 0}, (car + 1) % 4, -14.0f, 145.0f);
+  backdrop::make_camera(w, "Main Camera", {0.0f, 5.0f, -19.5f}, {0.0f, 1.4f, 0.0f}, 50.0f);
 
   engine::GameObject& background = w.create("Background");
   background.add<BackgourndImage>().MenuMusicTemplate = game_audio::menu_music_template();
@@ -81,13 +86,14 @@ void build_level_list(Engine& e, Prepared) {
 // The four display cars stand in a row along +x; each viewpoint looks at its car from
 // the front-right, so the car shows in the left half of the screen beside the details.
 constexpr float kCarSpacing = 9.0f;
-const glm::vec3 kViewOffset{3.3f, 2.1f, -8.8f};
-const glm::vec3 kViewTarget{3.3f, 0.9f, 0.0f};
+const glm::vec3 kViewOffset{4.6f, 2.9f, -12.5f};
+const glm::vec3 kViewTarget{4.6f, 1.0f, 0.0f};
 
 void build_car_store(Engine& e, Prepared) {
   engine::World& w = e.world;
   backdrop::set_sky(e, "Evening", {0.55f, 0.45f, 0.52f, 1.0f}, 0.005f);
   backdrop::make_ground(w, {0.22f, 0.24f, 0.26f, 1}, {0.30f, 0.28f, 0.30f, 1});
+  backdrop::make_plaza(w, {1.5f * kCarSpacing, 0, 0}, 40.0f);
   std::vector<engine::ObjectRef> views;
   for (int i = 0; i < 4; ++i) {
     glm::vec3 at{i * kCarSpacing, 0.0f, 0.0f};

@@ -210,8 +210,7 @@ void OrvelMainSelectorScene::CreditsPage(float s) {
   set_font(*Guisk, "Label", s, 1.1f);
   set_font(*Guisk, "Box", s, 1.1f);
   set_font(*Guisk, "Button", s, 1.2f);
-  g.label(frac(engine(), -0.1f, -0.01f, 1.2f, 0.15f), "Credits");
-  g.box(frac(engine(), 0.15f, 0.15f, 0.7f, 0.3f), "QUENDAL\nGame, cars, music and sound\nmade by the Quendal team");
+  g.box(frac(engine(), 0.15f, 0.2f, 0.7f, 0.25f), "Game, music and sound\nby the Quendal team");
   if (Button(0.25f, 0.49f, 0.5f, 0.16f, "Follow on twitter")) {
     if (auto* device = engine().services.get<engine::Device>(); device && !game_links().developer_page.empty())
       device->open_url(game_links().developer_page);

@@ -156,6 +156,7 @@ void VStoreLevel::on_gui() {
   set_font(*optionsSkin, "Label", s, 1.1f);
   set_font(*optionsSkin, "Box", s, 1.1f);
   set_font(*optionsSkin, "Window", s);
+  set_font(*optionsSkin, "LockedButton", s);  // locked rows: the button's size, greyed
   for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
     set_font(*optionsSkin, style, s);
 
@@ -175,7 +176,7 @@ void VStoreLevel::on_gui() {
         select(i);
       }
     } else {
-      g->button(row, "Level Locked");  // a locked row does nothing
+      g->button(row, "Level Locked", "LockedButton");  // a locked row does nothing
     }
   }
   g->end_scroll_view();
