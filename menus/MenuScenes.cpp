@@ -155,9 +155,12 @@ void build_select_controls(Engine& e, Prepared) {
   screen.D = clips::Click();
   screen.AccelButton = tilt.ref();
   screen.ButtonBased = buttons.ref();
-  // The panels' clicks play at the effects volume.
+  // The clicks play at the effects volume, as everywhere in the menus.
   if (auto* store = e.services.get<engine::PrefStore>(); store && store->has_key("AudioV"))
-    accel.DVolume = based.DVolume = store->get_float("AudioV");
+    accel.DVolume = based.DVolume = screen.DVolume = store->get_float("AudioV");
+
+  engine::GameObject& background = w.create("Background");
+  background.add<BGImage>().MenuMusicTemplate = game_audio::menu_music_template();
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ void VStoreLevel::update() {
     float t = (clock.time() - timeTouchPhaseEnded) / inertiaDuration;
     float k = std::clamp(t, 0.0f, 1.0f);
     scrollPosition.y += (scrollVelocity + (0.0f - scrollVelocity) * k) * clock.delta_time();
-    if (t >= inertiaDuration) scrollVelocity = 0.0f;
+    // At rest once the slowing-down time is over (t counts in units of it).
+    if (t >= 1.0f) scrollVelocity = 0.0f;
   }
 }
 

@@ -66,8 +66,9 @@ TEST_F(Store, FreshInstallOpensOnTheVanAndStoresItWhateverIsOnShow) {
   next();
   next();
   ASSERT_EQ(s.CarSelected, 2);
-  play();
+  s.StartPlaying();  // what "Play Game" does; the scene changes at the end of the frame
   EXPECT_EQ(s.CarSelected, 0) << "the store shows the car it stored before it leaves";
+  frames(1);
   EXPECT_EQ(e->scenes.current(), "Loading");
   EXPECT_EQ(disk().get_int("SelectedCar"), 0);
   EXPECT_TRUE(disk().has_key("SelectedCar"));

@@ -177,24 +177,32 @@ TEST_F(LevelList, DecliningOnlyClosesThePrompt) {
 }
 
 TEST_F(LevelList, ListFollowsTheFingerAndFlingsToRest) {
-  auto& l = open();
-  engine::Rect view = frac(0.05f, 0.12f, 0.4f, 0.88f);
-  glm::vec2 p{view.x + 0.02f * W(), view.y + view.height - 20.0f};
-  // Up the screen at 10 pixels a frame: 600 pixels a second.
-  input->touch_down(0, touch_point(p));
-  frames(1);
-  for (int i = 1; i <= 20; ++i) {
-    input->touch_move(0, touch_point(p - glm::vec2(0, 10.0f * i)));
+  // A release at 600 pixels a second slows linearly to rest over the inertia time.
+  struct Case {
+    float inertia, travel;
+  } cases[] = {{1.0f, 300.0f}, {0.5f, 150.0f}, {2.0f, 600.0f}};
+  for (auto c : cases) {
+    start();
+    auto& l = open();
+    l.inertiaDuration = c.inertia;
+    engine::Rect view = frac(0.05f, 0.12f, 0.4f, 0.88f);
+    glm::vec2 p{view.x + 0.02f * W(), view.y + view.height - 20.0f};
+    // Up the screen at 10 pixels a frame: 600 pixels a second.
+    input->touch_down(0, touch_point(p));
     frames(1);
+    for (int i = 1; i <= 20; ++i) {
+      input->touch_move(0, touch_point(p - glm::vec2(0, 10.0f * i)));
+      frames(1);
+    }
+    EXPECT_NEAR(l.scrollPosition.y, 200.0f, 0.5f) << "the list followed the finger";
+    input->touch_up(0);
+    frames(1);
+    EXPECT_NEAR(l.scrollVelocity, 600.0f, 1.0f);
+    float released = l.scrollPosition.y;
+    seconds(c.inertia + 0.5);
+    EXPECT_EQ(l.scrollVelocity, 0.0f) << "at rest after " << c.inertia << " s";
+    EXPECT_NEAR(l.scrollPosition.y - released, c.travel, c.travel * 0.05f) << c.inertia;
   }
-  EXPECT_NEAR(l.scrollPosition.y, 200.0f, 0.5f) << "the list followed the finger";
-  input->touch_up(0);
-  frames(1);
-  EXPECT_NEAR(l.scrollVelocity, 600.0f, 1.0f);
-  float released = l.scrollPosition.y;
-  seconds(1.5);
-  EXPECT_EQ(l.scrollVelocity, 0.0f) << "at rest";
-  EXPECT_NEAR(l.scrollPosition.y - released, 300.0f, 15.0f);
 }
 
 TEST_F(LevelList, ANewTouchStopsAFling) {
