@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
+#include "menus/Rotator.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
 #include "race/Timer.h"
@@ -110,7 +111,11 @@ void OrvelGUI::setupGui() {
 
   music_ = component_of<RaceMusicBase>(world().find("AudioHandlerV"));
   timer_ = component_of<Timer>(world().find("Timer"));
-  if (auto* rain = world().find("LightRain")) rain_ = component_of<RainSound>(rain);
+  if (auto* rain = world().find("LightRain")) {
+    rain_ = component_of<RainSound>(rain);
+    // The rain follows the camera rig.
+    if (auto* follower = rain->get<Rotator>()) follower->Cam = rig_;
+  }
 
   PositionMe();
 

@@ -8,6 +8,7 @@
 #include "engine/overlay/screen_image.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/render/camera.h"
+#include "menus/Rotator.h"
 #include "race/Accelerator.h"
 #include "race/Brakes.h"
 #include "race/CameraPos.h"
@@ -129,7 +130,10 @@ void add_driving_buttons(engine::World& world, RaceRigObjects& into) {
 
 void add_race_sound(engine::World& world, const RaceRigSettings& settings, RaceRigObjects& into) {
   into.music = &game_audio::make_race_music(world, false);
-  if (settings.rain) into.rain = &game_audio::make_light_rain(world, settings.rain_position);
+  if (settings.rain) {
+    into.rain = &game_audio::make_light_rain(world, settings.rain_position);
+    into.rain->add<Rotator>();  // keeps the rain around the camera
+  }
 }
 
 RaceRigObjects add_race_rig(engine::Engine& engine, const RaceRigSettings& settings) {

@@ -3,6 +3,10 @@
 // font sizes, the car choice, the screen and scene settings.
 #include "RaceFixture.h"
 #include "audio/RaceMusicBase.h"
+#include "audio/RainSound.h"
+#include "engine/physics/collider.h"
+#include "menus/Rotator.h"
+#include "race/RaceRig.h"
 #include "engine/audio/sound_player.h"
 #include "engine/gui/skin.h"
 #include "vehicle/camera_controller.h"
@@ -298,6 +302,29 @@ TEST_F(RaceStart, FogSkyAndLight) {
   EXPECT_TRUE(render_settings->fog_enabled);
   EXPECT_EQ(render_settings->ambient, glm::vec4(0.15686275f, 0.18039216f, 0.1882353f, 1.0f));
   EXPECT_EQ(render_settings->sky_material, "Day");
+}
+
+TEST_F(RaceStart, RainFollowsTheCameraAndPausesWithTheGame) {
+  e->scenes.catalogue.add("RainyCourse", {nullptr, [](engine::Engine& en, std::shared_ptr<void>) {
+                                            en.world.create("Ground").add<engine::Collider>().set_box(
+                                                {200, 1, 200}, {0, -0.5f, 0});
+                                            RaceRigSettings settings;
+                                            settings.car_start = {{0, 0.3f, 0}, {1, 0, 0, 0}};
+                                            settings.rain = true;
+                                            add_race_rig(en, settings);
+                                          }});
+  store->set_float("AudioV", 0.5f);
+  load("RainyCourse");
+  auto& rain = object("LightRain");
+  EXPECT_EQ(rain.get<Rotator>()->Cam.get(), race().camera_rig());
+  run_for(0.5);
+  EXPECT_EQ(rain.transform().parent(), &race().camera_rig()->transform());
+  auto& sound = *rain.get<RainSound>();
+  ASSERT_TRUE(sound.DAudio->is_playing());
+  race().PausedMe();
+  EXPECT_FALSE(sound.DAudio->is_playing());
+  race().PausedMe();
+  EXPECT_TRUE(sound.DAudio->is_playing());
 }
 
 TEST_F(RaceStart, SensitivityAndClickVolumeFromTheStore) {
