@@ -1,5 +1,8 @@
 #include "menus/MenuScenes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "audio/GameAudioObjects.h"
 #include "audio/GameClips.h"
 #include "engine/core/engine.h"
@@ -48,8 +51,12 @@ void build_main_menu(Engine& e, Prepared) {
   int car = best_car(e);
   backdrop::make_plaza(w, {0, 0, 0}, 15.0f);
   backdrop::make_title(w, e, "QUENDAL");
-  backdrop::make_podium(w, "Podium Left", {-7.2f, 0, 0}, car, 14.0f, 215.0f);
-  backdrop::make_podium(w, "Podium Right", {7.2f, 0, 0}, (car + 1) % 4, -14.0f, 145.0f);
+  // They stand at the same place on the screen's width whatever its shape, outside the
+  // column of buttons.
+  float aspect = static_cast<float>(menu::screen_width(e)) / static_cast<float>(std::max(1, menu::screen_height(e)));
+  float side = 0.62f * 19.5f * std::tan(glm::radians(25.0f)) * aspect;
+  backdrop::make_podium(w, "Podium Left", {-side, 0, 0}, car, 14.0f, 215.0f);
+  backdrop::make_podium(w, "Podium Right", {side, 0, 0}, (car + 1) % 4, -14.0f, 145.0f);
   backdrop::make_camera(w, "Main Camera", {0.0f, 5.0f, -19.5f}, {0.0f, 1.4f, 0.0f}, 50.0f);
 
   engine::GameObject& background = w.create("Background");
@@ -119,11 +126,20 @@ void build_loading(Engine& e, Prepared) {
   w.create("Manager").add<Manager>();
   backdrop::make_camera(w, "Main Camera", {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f}, 45.0f);
 
-  // The spinning wheel: a tyre of the first car, large and close to the view.
-  engine::GameObject& icon = w.create("Loading Wheel", {2.35f, -1.05f, 0.0f});
-  icon.transform().local_scale = glm::vec3(2.4f);
-  icon.add<engine::MeshRenderer>().mesh = vehicle::build_car_model(vehicle::car_specs()[0]).wheel_right;
+  // The spinning wheel: a tyre of the first car, hub towards the view, before a glow.
+  static const auto wheel = vehicle::build_car_model(vehicle::car_specs()[0]).wheel_right;
+  engine::GameObject& icon = w.create("Loading Wheel", {0.0f, 0.35f, 0.0f},
+                                      glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  icon.transform().local_scale = glm::vec3(2.6f);
+  icon.add<engine::MeshRenderer>().mesh = wheel;
   icon.add<Shaker>().speed = 100.0f;
+  engine::GameObject& glow = w.create("Loading Glow", {0.0f, 0.35f, 2.0f},
+                                      glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  auto& halo = glow.add<engine::MeshRenderer>();
+  halo.mesh = std::make_shared<const engine::MeshData>(engine::make_cylinder(1.22f, 0.02f, 48, {0.42f, 0.18f, 0.05f, 1}));
+  halo.unlit = true;
+  halo.cast_shadows = false;
+  backdrop::make_title(w, e, "QUENDAL");
 
   engine::GameObject& text = w.create("Loading Text");
   auto& label = text.add<engine::ScreenText>();
