@@ -3,6 +3,8 @@
 // rate prompt comes on every third visit once seven levels are done, and the list
 // scrolls and flings with the finger.
 #include "menus/GameLinks.h"
+#include "menus/MenuScreen.h"
+#include "menus/StoreLevel.h"
 #include "menus/VStoreLevel.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -228,6 +230,39 @@ TEST_F(LevelList, StartPutsTheTimeRateBackAndTakesTheClickVolume) {
   EXPECT_FLOAT_EQ(l.C, 0.9f * W());
   EXPECT_FLOAT_EQ(l.Q2, 0.8f * H());
   EXPECT_EQ(l.windowRect, frac(0, 0, 1, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The older list: four fixed level buttons and "Continue" to the older menu.
+class OldList : public MenuFixture {};
+
+TEST_F(OldList, ButtonsLoadTheirFixedScenes) {
+  std::vector<std::string> built;
+  for (const char* name : {"Menu", "Level02", "Level03", "Level04", "Level05"})
+    e->scenes.catalogue.add(name, {nullptr, [&built, name](engine::Engine&, std::shared_ptr<void>) { built.push_back(name); }});
+  e->scenes.catalogue.add("OldList", {nullptr, [](engine::Engine& en, std::shared_ptr<void>) {
+                                        auto& l = en.world.create("StoreLevel").add<quendal::StoreLevel>();
+                                        l.GuiskNormal = l.GuiskRetina = quendal::menu::menu_skin("menu_normal");
+                                      }});
+  struct Case {
+    glm::vec2 centre;  // fractions of the screen
+    const char* scene;
+  } cases[] = {{{0.84f, 0.86f}, "Menu"},
+               {{0.05f, 0.16f}, "Level02"},   // 0.18 H wide, from the list's top
+               {{0.14f, 0.46f}, "Level03"},
+               {{0.14f, 0.58f}, "Level04"},
+               {{0.14f, 0.70f}, "Level05"}};
+  for (auto c : cases) {
+    load("OldList");
+    frames(1);
+    tap_at({c.centre.x * W(), c.centre.y * H()});
+    frames(1);
+    ASSERT_FALSE(built.empty()) << c.scene;
+    EXPECT_EQ(built.back(), c.scene);
+  }
 }
 
 }  // namespace
