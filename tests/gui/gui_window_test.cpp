@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "engine/core/engine.h"
@@ -29,6 +30,10 @@ class GuiWindowTest : public testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     ::setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "offscreen", 1);
+    // SDL's video stays up for the whole run, so the GL driver stays loaded between the
+    // tests' windows and a leak checker can name the driver's own allocations.
+    static const bool video_kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)video_kept;
     WindowOptions options;
     options.width = 1024;
     options.height = 768;
