@@ -7,6 +7,8 @@
 
 namespace quendal {
 
+namespace arrow_motion {
+
 float ping_pong(float t, float length) {
   if (length <= 0.0f) return 0.0f;
   float period = 2.0f * length;
@@ -14,6 +16,8 @@ float ping_pong(float t, float length) {
   if (m < 0.0f) m += period;
   return m <= length ? m : period - m;
 }
+
+}  // namespace arrow_motion
 
 void Arrow::on_start() {
   lengthA = static_cast<int>(list.size()) - 1;

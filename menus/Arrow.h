@@ -24,7 +24,11 @@ class Arrow : public engine::Component {
   void update() override;
 };
 
-// Rises linearly from 0 to length and falls back, with period 2 * length.
+// Rises linearly from 0 to length and falls back, with period 2 * length. Kept in its
+// own namespace: the race has a function of the same name, and a program links both.
+namespace arrow_motion {
 float ping_pong(float t, float length);
+}
+using arrow_motion::ping_pong;
 
 }  // namespace quendal

@@ -13,6 +13,7 @@
 #include "race/RaceRig.h"
 #include "race/level/LevelParser.h"
 #include "race/level/LevelWorld.h"
+#include "tutorial/TutorialLevel.h"
 
 namespace levels {
 namespace {
@@ -89,6 +90,12 @@ void build_level_scene(engine::Engine& engine, const LevelGeometry& g) {
   build_level_world(engine, g);
   add_obstacles(engine, g);
   add_zones(engine, g);
+  if (g.level.kind == "tutorial") {
+    // The guided first level: its own finish, checkpoints, controller and controls.
+    tutorial::add_tutorial_level(engine, g);
+    apply_level_look(engine, g.level);
+    return;
+  }
   add_finish(engine, g);
   quendal::RaceRigSettings rig;
   rig.car_start = race_placement(g.level.start);

@@ -1,0 +1,472 @@
+#include "tutorial/HowToPlayGui.h"
+
+#include "audio/HowToPlayAudio.h"
+#include "audio/RainSound.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/render_settings.h"
+#include "engine/text/number_text.h"
+#include "menus/Rotator.h"
+#include "race/RaceRules.h"
+#include "race/RaceScreen.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+#include "tutorial/AcceleratorH.h"
+#include "tutorial/HowToPlayTimer.h"
+#include "tutorial/TutorialTexts.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_pause.h"
+#include "vehicle/engine_sound.h"
+#include "vehicle/standard_input.h"
+
+namespace quendal {
+
+namespace {
+
+template <class T>
+engine::ComponentRef<T> component_of(engine::GameObject* o) {
+  if (!o) return {};
+  return {o->ref(), o->get<T>()};
+}
+
+void keep_screen_awake(engine::Engine& e, bool awake) {
+  if (auto* device = e.services.get<engine::Device>()) device->set_sleep_allowed(!awake);
+}
+
+// The speed label's figure: the tutorial shows miles per hour (the race's figure is
+// metres per second times 4).
+int tutorial_speed_figure(float speed_ms) {
+  return engine::round_to_int_half_even(speed_ms * 2.237f);
+}
+
+}  // namespace
+
+vehicle::CarController* HowToPlayGui::car_controller() const { return car_controller_.get(); }
+
+// ---------------------------------------------------------------------------------------
+// When the scene is loaded: the car and the camera rig.
+
+void HowToPlayGui::on_load() { SelectVehicle(); }
+
+void HowToPlayGui::SelectVehicle() {
+  keep_screen_awake(engine(), true);
+  if (auto* music = world().find_with_tag("MenuMusic")) world().destroy(*music);
+
+  SelectedCar = prefs(*this).get_int("SelectedCar");
+  if (CarList.empty()) {
+    engine::Log::error("tutorial", "the tutorial has no cars to choose from");
+    return;
+  }
+  // A car number the list does not have drives the first car rather than none.
+  if (SelectedCar < 0 || SelectedCar >= static_cast<int>(CarList.size())) {
+    engine::Log::warn("tutorial", "no car number " + std::to_string(SelectedCar) + "; driving car 0");
+    SelectedCar = 0;
+  }
+  engine::GameObject& car = world().instantiate(CarList[static_cast<size_t>(SelectedCar)],
+                                                CarPosition.position, CarPosition.rotation);
+  car_ = car.ref();
+  if (CameraRig) {
+    // The tutorial's rig starts at the car itself; the rig's own follow lifts the view.
+    engine::GameObject& rig = world().instantiate(CameraRig, CarPosition.position, CarPosition.rotation);
+    rig_ = rig.ref();
+    cameraController = rig.get_in_children<vehicle::CameraController>();
+    if (cameraController) cameraController->set_target(car);
+  }
+  car_controller_ = component_of<vehicle::CarController>(&car);
+  if (auto* standard = car.get<vehicle::StandardInput>()) standard->enabled = false;
+  engine_sound_ = component_of<vehicle::EngineSound>(&car);
+  car_pause_ = component_of<vehicle::CarPause>(&car);
+  car_body_ = component_of<engine::RigidBody>(&car);
+}
+
+// ---------------------------------------------------------------------------------------
+// When the scene starts.
+
+void HowToPlayGui::on_start() {
+  WAitMe = false;
+  ScreenShot = true;
+  GameComplete = 0;
+  working = true;
+  paused = false;
+  const glm::ivec2 screen = race_screen_size(engine());
+  guiSkin = use_retina(screen.x) ? guiSkinRetina : guiSkinNormal;
+  OrvelSEL();
+  setupGui();
+}
+
+void HowToPlayGui::OrvelSEL() { hSliderValue = prefs(*this).get_float("Accelerometer"); }
+
+void HowToPlayGui::setupGui() {
+  TexturePos();
+
+  DVolume = prefs(*this).get_float("AudioV");
+  auto& click_player = object().add<engine::SoundPlayer>();
+  click_player.loop = false;
+  click_player.play_on_awake = false;
+  click_player.clip = DA;
+  click_player.volume = DVolume;
+  DAudio = &click_player;
+
+  if (auto* o = world().find("Accelerator")) {
+    Main = o->ref();
+    AcceleratorH = component_of<quendal::AcceleratorH>(o);
+  }
+  if (auto* o = world().find("AudioHandlerV")) {
+    MainA = o->ref();
+    AudioHandlerV = component_of<HowToPlayAudio>(o);
+  }
+  if (auto* o = world().find("HowToPlayTimer")) {
+    MainB = o->ref();
+    Timer = component_of<HowToPlayTimer>(o);
+  }
+  if (auto* rain = world().find("LightRain")) {
+    rain_ = component_of<RainSound>(rain);
+    if (auto* follower = rain->get<Rotator>()) follower->Cam = rig_;
+  }
+
+  PositionMe();
+
+  if (auto* settings = engine().services.get<engine::RenderSettings>()) {
+    settings->fog_color = FogColor;
+    settings->fog_density = FogDensity;
+    settings->fog_enabled = true;
+    if (!SkyMaterial.empty()) settings->set_sky_material(SkyMaterial);
+    settings->ambient = AmbientLight;
+  }
+}
+
+void HowToPlayGui::TexturePos() {
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+  A = 0.1f * w, B = 0.25f * h, C = 0.8f * w, D = 0.5f * h;
+  E = 0.15f * w, Q = 0.55f * h, G = 0.31f * w, H = 0.12f * h;
+  I = 0.57f * w, R = 0.55f * h, K = 0.31f * w, L = 0.12f * h;
+  M = 0.01f * w, N = 0.01f * h, O = 0.1f * w, P = 0.09f * h;
+  E1 = 0.31f * w, Q1 = 0.62f * h, G1 = 0.31f * w, H1 = 0.12f * h;
+  Z1 = 0.7f * w, G2 = 0.17f * w;
+  I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
+}
+
+void HowToPlayGui::PositionMe() {
+  if (auto* body = car_body_.get()) {
+    body->set_position_and_rotation(CarPosition.position, CarPosition.rotation);
+    body->set_velocity(glm::vec3(0.0f));
+    body->set_angular_velocity(glm::vec3(0.0f));
+  } else if (auto* car = car_.get()) {
+    car->transform().set_position_and_rotation(CarPosition.position, CarPosition.rotation);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Every frame: the same driving as the race.
+
+void HowToPlayGui::update() {
+  if (GameComplete > 0) GameCompleteA();
+
+  engine::GameObject* car = car_.get();
+  if (auto* body = car_body_.get(); body && car) {
+    const glm::vec3 v = body->velocity();
+    const auto& t = car->transform();
+    SpeedMS = glm::length(glm::vec2(glm::dot(v, t.forward()), glm::dot(v, t.right())));
+  }
+
+  if (working) {
+    steerValueV = GetSteeringInput;
+    if (car && SpeedMS < 1.0f) {
+      const float roll = car->transform().euler_degrees().z;
+      if (roll > 88.0f && roll < 272.0f) {
+        // Never cleared: after the first righting a car found on its side again is
+        // righted at once.
+        ResetTimer += engine().clock.delta_time();
+        if (ResetTimer > ResetTime)
+          if (auto* controller = car_controller_.get()) controller->reset_vehicle();
+      }
+    }
+    SendInputA();
+  } else if (SpeedMS > 1.0f) {
+    throttleInput = 0.0f;
+    brakeInput = 1.0f;
+    hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
+  }
+}
+
+void HowToPlayGui::SendInputA() {
+  throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
+  if (auto* input = engine().services.get<engine::Input>()) dir = input->acceleration();
+  steerInput = tilt_steering(dir.x, hSliderValue);
+  auto* controller = car_controller_.get();
+  const PedalInputs pedals = map_pedals(steerValueV, controller ? controller->speed() : 0.0f);
+  forwardInput = pedals.forward;
+  reverseInput = pedals.reverse;
+  throttleInput = pedals.throttle;
+  brakeInput = pedals.brake;
+  hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
+}
+
+void HowToPlayGui::hand_to_car(float steering, float throttle, float brake, float handbrake) {
+  if (auto* controller = car_controller_.get()) controller->set_inputs(steering, throttle, brake, handbrake);
+}
+
+// ---------------------------------------------------------------------------------------
+// The finish.
+
+void HowToPlayGui::end_controls() {
+  if (ScreenShot) {
+    start_routine("WAitMeCH", WAitMeCH(3.5f));
+    ScreenShot = false;
+  }
+  working = false;
+  throttleInput = 0.0f;
+  brakeInput = 1.0f;
+  steerValueV = 0.0f;
+  if (AudioHandlerV && AudioHandlerV->AAudio) AudioHandlerV->AAudio->stop();
+  if (Timer) Timer->working = false;
+}
+
+void HowToPlayGui::store_result(const char* heading) {
+  auto& store = prefs(*this);
+  const std::string scene = engine().scenes.current();
+  store.set_float(scene + "YT", YourTime);
+  if (YourTime > 20.0f && YourTime < BestTime) {
+    BestTime = YourTime;
+    store.set_float(scene + "ST", YourTime);
+    store.set_int(scene + "Bool", 10);
+  }
+  BestTimeString = engine::format_general(BestTime);
+  FinalString = tutorial_text::result_text(heading, YourTime, YourTimeString, BestTimeString);
+  store.save();
+}
+
+void HowToPlayGui::GameCompleteA() {
+  if (GameComplete != 2 && GameComplete != 4) return;
+  const bool missed = GameComplete == 4;
+
+  HowToPlayAudio* music = AudioHandlerV.get();
+  if (music && music->DAudio && music->DAudio->is_playing()) {
+    music->OnlyOnce = 1;
+    music->DAudio->pause();
+  } else if (missed && music && music->AAudio) {
+    music->AAudio->pause();
+  }
+  end_controls();
+
+  auto& store = prefs(*this);
+  const int level = store.get_int("LevelSelected");
+  if (store.get_int("QuendalHighwayLevel") < level) store.set_int("QuendalHighwayLevel", level);
+  const std::string scene = engine().scenes.current();
+  store.set_int(scene + "Completed", 88);
+  BestTime = store.has_key(scene + "ST") ? store.get_float(scene + "ST") : 200.0f;
+
+  // The clock publishes its time in every frame once stopped and this runs again in
+  // every frame, so the penalty is added to a fresh time each run: once, however many
+  // frames pass.
+  if (missed) {
+    YourTime += 20.0f;
+    YourTimeString = "Time :  " + engine::format_general(YourTime);
+  }
+  store_result(missed ? tutorial_text::kMissed : tutorial_text::kCompleted);
+}
+
+engine::Routine HowToPlayGui::WAitMeCH(float seconds) {
+  co_await engine::wait(seconds);
+  WAitMe = true;
+}
+
+// Leaving the pages: the clock first, the pedal a moment later, in game time.
+engine::Routine HowToPlayGui::StartRace() {
+  click();
+  co_await engine::wait(0.05f);
+  if (Timer) Timer->working = true;
+  co_await engine::wait(0.2f);
+  if (AcceleratorH) AcceleratorH->working = true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pause.
+
+void HowToPlayGui::PausedMe() {
+  if (GameComplete != 0) return;
+  engine::Engine& e = engine();
+  HowToPlayAudio* music = AudioHandlerV.get();
+  if (e.clock.time_rate() == 1.0f) {
+    keep_screen_awake(e, false);
+    paused = true;
+    if (car_pause_) car_pause_->set_paused(true);
+    if (engine_sound_) engine_sound_->disable();
+    if (music) {
+      if (music->DAudio && music->DAudio->is_playing()) {
+        music->OnlyOnce = 1;
+        music->DAudio->pause();
+      } else if (music->AAudio) {
+        music->AAudio->pause();
+      }
+    }
+    if (rain_ && rain_->DAudio) rain_->DAudio->pause();
+    e.clock.set_time_rate(0.0f);
+  } else {
+    e.clock.set_time_rate(1.0f);
+    keep_screen_awake(e, true);
+    if (engine_sound_) engine_sound_->enable();
+    if (music) {
+      if (music->OnlyOnce == 1) {
+        if (music->DAudio) music->DAudio->play();
+      } else if (music->AAudio) {
+        music->AAudio->play();
+      }
+    }
+    if (rain_ && rain_->DAudio) rain_->DAudio->play();
+    paused = false;
+    if (car_pause_) car_pause_->set_paused(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The GUI pass.
+
+int HowToPlayGui::getScale() {
+  warLabelFontSize = controller_scale(race_screen_size(engine()).x);
+  return warLabelFontSize;
+}
+
+void HowToPlayGui::click() {
+  if (DAudio) DAudio->play();
+}
+
+void HowToPlayGui::leave_tutorial() {
+  click();
+  engine().clock.set_time_rate(1.0f);
+  prefs(*this).save();
+  engine().scenes.load(scenes::kLevelList);
+}
+
+void HowToPlayGui::skip_to_start() {
+  StartA = StartB = StartC = StartE = StartF = false;
+  StartCount = 17;
+  start_routine("StartRace", StartRace());
+}
+
+void HowToPlayGui::draw_pages(engine::Gui& gui) {
+  // Only the page showing when the pass began is drawn, so one press turns one page.
+  const char* text = StartA   ? tutorial_text::kPageA
+                     : StartB ? tutorial_text::kPageB
+                     : StartC ? tutorial_text::kPageC
+                     : StartE ? tutorial_text::kPageE
+                     : StartF ? tutorial_text::kPageF
+                              : nullptr;
+  if (!text) return;
+  const engine::Rect panel{A, B, C, D};
+  gui.label(panel, "");
+  gui.box(panel, text);
+  boxes_shown_.emplace_back(text);
+  const engine::Rect next{E1, Q1, G1, H1};
+  const engine::Rect skip{Z1, Q1, G2, H1};
+
+  if (StartF) {
+    if (gui.button(next, "Close")) {
+      StartCount += 5;
+      StartF = false;
+      start_routine("StartRace", StartRace());
+    }
+    return;
+  }
+  if (gui.button(next, "Next >>")) {
+    if (StartA) {
+      StartCount = 1;
+      StartA = false;
+      click();
+      StartB = true;
+    } else if (StartB) {
+      StartCount += 2;
+      StartB = false;
+      click();
+      StartC = true;
+    } else if (StartC) {
+      StartCount += 3;
+      StartC = false;
+      click();
+      StartE = true;
+    } else {
+      StartCount += 4;
+      StartE = false;
+      click();
+      StartF = true;
+    }
+    return;
+  }
+  if (gui.button(skip, "Skip")) {
+    if (StartB) {
+      // Skipping the steering page starts at once.
+      StartA = StartB = StartC = StartE = StartF = false;
+      StartCount = 17;
+      if (Timer) Timer->working = true;
+      if (AcceleratorH) AcceleratorH->working = true;
+      click();
+    } else {
+      skip_to_start();
+    }
+  }
+}
+
+void HowToPlayGui::on_gui() {
+  auto* gui = engine().services.get<engine::Gui>();
+  if (!gui) return;
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+
+  gui->set_skin(guiSkin);
+  const int size = getScale();
+  if (guiSkin)
+    for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
+
+  tempZ = tutorial_speed_figure(SpeedMS);
+  speed_label_ = std::to_string(tempZ) + "  mph ";
+  gui->label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, speed_label_);
+
+  boxes_shown_.clear();
+  draw_pages(*gui);
+
+  const engine::Rect panel{A, B, C, D};
+  if ((GameComplete == 2 || GameComplete == 4) && WAitMe) {
+    gui->label(panel, "");
+    gui->box(panel, FinalString);
+    boxes_shown_.push_back(FinalString);
+    if (gui->button({I2, J2, K2, L2}, "Next Level >>")) leave_tutorial();
+  }
+  if (paused) {
+    gui->label(panel, "");
+    gui->box(panel, "\nGAME PAUSED..");
+    boxes_shown_.emplace_back("\nGAME PAUSED..");
+    if (gui->button({E, Q, G, H}, "Reset")) leave_tutorial();
+    if (gui->button({I, R, K, L}, "Continue")) {
+      click();
+      PausedMe();
+    }
+  }
+  if (gui->button({M, N, O, P}, "II")) {
+    click();
+    PausedMe();
+  }
+
+  if (auto* sound = engine_sound_.get()) {
+    gear = sound->gear();
+    carGear = gear_label(gear);
+    glm::vec4 color{0.6f, 0.6f, 0.6f, 1.0f};
+    if (gear < 0) color = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (gear == 0) color = {0.0f, 0.5f, 0.0f, 1.0f};
+    const glm::vec4 before = gui->content_color;
+    gui->content_color = color;
+    gui->label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, carGear);
+    gui->content_color = before;
+  }
+
+  if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);
+}
+
+}  // namespace quendal

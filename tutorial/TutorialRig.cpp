@@ -1,0 +1,184 @@
+#include "tutorial/TutorialRig.h"
+
+#include "audio/GameAudioObjects.h"
+#include "audio/GameClips.h"
+#include "engine/core/engine.h"
+#include "engine/gui/gui.h"
+#include "engine/overlay/pictures.h"
+#include "engine/overlay/screen_image.h"
+#include "engine/overlay/screen_text.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "menus/Arrow.h"
+#include "menus/Rotator.h"
+#include "race/Brakes.h"
+#include "race/LeftTurnA.h"
+#include "race/PauseButton.h"
+#include "race/RaceRig.h"
+#include "race/RightTurnA.h"
+#include "tutorial/AcceleratorH.h"
+#include "tutorial/CameraH.h"
+#include "tutorial/HowToPlayCounter.h"
+#include "tutorial/HowToPlayGameComplete.h"
+#include "tutorial/HowToPlayGui.h"
+#include "tutorial/HowToPlayTimer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace tutorial {
+
+namespace pictures = engine::pictures;
+
+namespace {
+
+engine::ScreenImage& button_image(engine::GameObject& o, engine::PictureRef picture, bool shown) {
+  auto& image = o.add<engine::ScreenImage>();
+  image.picture = std::move(picture);
+  image.enabled = shown;
+  return image;
+}
+
+template <class Arrow>
+engine::GameObject& arrow_button(engine::World& world, const char* name, pictures::Direction direction) {
+  engine::GameObject& o = world.create(name);
+  button_image(o, pictures::arrow(direction, false), false);  // shown only for the arrow scheme
+  auto& arrow = o.add<Arrow>();
+  arrow.MainMenuTexture = pictures::arrow(direction, false);
+  arrow.MainMenuTextureDown = pictures::arrow(direction, true);
+  return o;
+}
+
+engine::GameObject& add_controller(engine::Engine& engine, const TutorialRigSettings& settings) {
+  engine::GameObject& main = engine.world.create("Main");
+  auto& gui = main.add<quendal::HowToPlayGui>();
+  gui.CarPosition = settings.car_start;
+  gui.CarList = settings.cars.empty() ? quendal::race_cars() : settings.cars;
+  gui.CameraRig = settings.camera_rig ? settings.camera_rig : quendal::race_camera_rig();
+  gui.DA = clips::Click();
+  gui.SkyMaterial = settings.sky_material;
+  if (settings.fog_color) gui.FogColor = *settings.fog_color;
+  if (settings.fog_density) gui.FogDensity = *settings.fog_density;
+  if (settings.ambient) gui.AmbientLight = *settings.ambient;
+  if (auto* g = engine.services.get<engine::Gui>()) {
+    gui.guiSkinNormal = g->load_skin("normal");
+    gui.guiSkinRetina = g->load_skin("retina");
+  }
+  return main;
+}
+
+// Two posts and a banner over the road, in the gate's own frame (x across, y up).
+std::shared_ptr<const engine::MeshData> gate_mesh(float width, glm::vec4 color) {
+  engine::MeshData mesh;
+  const float half = width * 0.5f;
+  const glm::vec4 white{0.95f, 0.95f, 0.92f, 1.0f};
+  const engine::MeshData post = engine::make_box({0.35f, 4.6f, 0.35f}, white);
+  engine::append(mesh, post, glm::translate(glm::mat4(1.0f), {-half, 2.3f, 0.0f}));
+  engine::append(mesh, post, glm::translate(glm::mat4(1.0f), {half, 2.3f, 0.0f}));
+  engine::append(mesh, engine::make_box({width + 0.35f, 0.9f, 0.15f}, color),
+                 glm::translate(glm::mat4(1.0f), {0.0f, 4.5f, 0.0f}));
+  // A chequered strip under the banner so the gate reads from afar.
+  const float step = width / 8.0f;
+  for (int i = 0; i < 8; ++i)
+    engine::append(mesh, engine::make_box({step, 0.3f, 0.17f}, i % 2 ? white : glm::vec4{0.1f, 0.1f, 0.1f, 1.0f}),
+                   glm::translate(glm::mat4(1.0f), {-half + step * (static_cast<float>(i) + 0.5f), 3.9f, 0.0f}));
+  return std::make_shared<const engine::MeshData>(std::move(mesh));
+}
+
+// A downward arrow: a shaft over a diamond head.
+std::shared_ptr<const engine::MeshData> guide_arrow_mesh() {
+  engine::MeshData mesh;
+  const glm::vec4 color{1.0f, 0.78f, 0.1f, 1.0f};
+  engine::append(mesh, engine::make_box({0.5f, 1.6f, 0.5f}, color),
+                 glm::translate(glm::mat4(1.0f), {0.0f, 1.1f, 0.0f}));
+  glm::mat4 head = glm::rotate(glm::mat4(1.0f), glm::radians(45.0f), {0.0f, 0.0f, 1.0f});
+  engine::append(mesh, engine::make_box({1.1f, 1.1f, 0.5f}, color), head);
+  return std::make_shared<const engine::MeshData>(std::move(mesh));
+}
+
+}  // namespace
+
+std::string checkpoint_name(size_t index) { return "Checkpoint" + std::to_string(index); }
+
+TutorialRigObjects add_tutorial_rig(engine::Engine& engine, const TutorialRigSettings& settings) {
+  engine::World& world = engine.world;
+  TutorialRigObjects rig;
+  rig.main = &add_controller(engine, settings);
+
+  rig.timer = &world.create("HowToPlayTimer");
+  rig.timer->add<engine::ScreenText>();
+  rig.timer->add<quendal::HowToPlayTimer>().fontRetina = engine::Font::bold();
+
+  engine::GameObject& accelerator = world.create("Accelerator");
+  button_image(accelerator, pictures::pedal(false), true);
+  auto& pedal = accelerator.add<quendal::AcceleratorH>();
+  pedal.MainMenuTexture = pictures::pedal(false);
+  pedal.MainMenuTextureDown = pictures::pedal(true);
+  rig.accelerator = &accelerator;
+
+  engine::GameObject& brake = world.create("BrakeButton");
+  brake.set_tag("BrakeMe");
+  button_image(brake, pictures::brake_pedal(false), true);
+  auto& brakes = brake.add<quendal::Brakes>();
+  brakes.MainMenuTexture = pictures::brake_pedal(false);
+  brakes.MainMenuTextureDown = pictures::brake_pedal(true);
+  rig.brake = &brake;
+
+  arrow_button<quendal::LeftTurnA>(world, "LeftTurn", pictures::Direction::left);
+  arrow_button<quendal::RightTurnA>(world, "RightTurn", pictures::Direction::right);
+
+  engine::GameObject& camera = world.create("CameraButton");
+  button_image(camera, pictures::camera_icon(), true);
+  camera.add<quendal::CameraH>().D = clips::CameraClick();
+  rig.camera_button = &camera;
+
+  world.create("PauseButton").add<quendal::PauseButton>();
+
+  rig.music = &game_audio::make_race_music(world, true);
+  if (settings.rain) {
+    rig.rain = &game_audio::make_light_rain(world, settings.rain_position);
+    rig.rain->add<quendal::Rotator>();
+  }
+  return rig;
+}
+
+TutorialCourseObjects add_tutorial_course(engine::Engine& engine, const TutorialCourse& course) {
+  engine::World& world = engine.world;
+  TutorialCourseObjects out;
+
+  engine::GameObject& finish =
+      world.create("GameComplete", course.finish.position, course.finish.rotation);
+  finish.add<engine::Collider>().set_box(course.finish_size).is_trigger = true;
+  finish.add<quendal::HowToPlayGameComplete>().D = clips::FinishJingle();
+  out.finish = &finish;
+
+  // Gates alternate two colours so the next one stands out from the one after it.
+  const glm::vec4 colors[2] = {{0.1f, 0.75f, 0.95f, 1.0f}, {0.95f, 0.35f, 0.75f, 1.0f}};
+  for (size_t i = 0; i < course.checkpoints.size(); ++i) {
+    const Gate& gate = course.checkpoints[i];
+    engine::GameObject& o = world.create(checkpoint_name(i), gate.placement.position, gate.placement.rotation);
+    o.add<engine::Collider>().set_box({gate.width, 6.0f, 2.0f}, {0.0f, 3.0f, 0.0f}).is_trigger = true;
+    o.add<quendal::HowToPlayCounter>().mycount = static_cast<int>(i);
+    auto& look = o.add<engine::MeshRenderer>();
+    look.mesh = gate_mesh(gate.width, colors[i % 2]);
+    look.unlit = true;
+    out.checkpoints.push_back(&o);
+  }
+
+  // The guide arrow hovers over the next gate, and over the finish once all are passed.
+  const glm::vec3 first =
+      course.checkpoints.empty() ? course.finish.position : course.checkpoints.front().placement.position;
+  engine::GameObject& arrow = world.create("GuideArrow", first + glm::vec3(0.0f, 3.5f, 0.0f));
+  auto& arrow_look = arrow.add<engine::MeshRenderer>();
+  arrow_look.mesh = guide_arrow_mesh();
+  arrow_look.unlit = true;
+  auto& guide = arrow.add<quendal::Arrow>();
+  for (engine::GameObject* c : out.checkpoints) guide.list.push_back(c->ref());
+  guide.list.push_back(finish.ref());
+  guide.Speed = 2.0f;
+  guide.Distance = 1.5f;
+  out.arrow = &arrow;
+  return out;
+}
+
+}  // namespace tutorial
