@@ -321,26 +321,32 @@ void OrvelGUI::ShareV() {
 
 void OrvelGUI::on_gui() {
   auto* gui = engine().services.get<engine::Gui>();
-  if (!gui) return;
+  if (gui) draw_hud(*gui);
+  // Outside a pause the GUI pass sets the time rate back to 1. After a lost race the frame
+  // step stops it again in every frame, and the car stays held by its pause.
+  if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);
+}
+
+void OrvelGUI::draw_hud(engine::Gui& gui) {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
 
-  gui->set_skin(guiSkin);
+  gui.set_skin(guiSkin);
   const int size = getScale();
   if (guiSkin)
     for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
 
   tempZ = speed_figure(SpeedMS);
   speed_label_ = std::to_string(tempZ) + "  mph ";
-  gui->label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, speed_label_);
+  gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, speed_label_);
 
   box_shown_.clear();
   const engine::Rect panel{A, B, C, D};
   if (GameComplete == 2 && WAitMe) {
-    gui->label(panel, "");
-    gui->box(panel, FinalString);
+    gui.label(panel, "");
+    gui.box(panel, FinalString);
     box_shown_ = FinalString;
-    if (gui->button({E2, F2, G2, H2}, "Share and Continue")) {
+    if (gui.button({E2, F2, G2, H2}, "Share and Continue")) {
       click();
       engine().clock.set_time_rate(1.0f);
       prefs(*this).save();
@@ -348,28 +354,28 @@ void OrvelGUI::on_gui() {
     }
   }
   if (paused) {
-    gui->label(panel, "");
-    gui->box(panel, "\nGAME PAUSED..");
+    gui.label(panel, "");
+    gui.box(panel, "\nGAME PAUSED..");
     box_shown_ = "\nGAME PAUSED..";
-    if (gui->button({E, Q, G, H}, "Reset")) back_to_level_list();
-    if (gui->button({I, R, K, L}, "Continue")) {
+    if (gui.button({E, Q, G, H}, "Reset")) back_to_level_list();
+    if (gui.button({I, R, K, L}, "Continue")) {
       click();
       PausedMe();
     }
   }
   if (GameComplete == 1) {
-    gui->label(panel, "");
-    gui->box(panel, "Game Over");
+    gui.label(panel, "");
+    gui.box(panel, "Game Over");
     box_shown_ = "Game Over";
-    if (gui->button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
+    if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
   }
   if (GameComplete == 14) {
-    gui->label(panel, "");
-    gui->box(panel, "Game Over\n\nTime Out..");
+    gui.label(panel, "");
+    gui.box(panel, "Game Over\n\nTime Out..");
     box_shown_ = "Game Over\n\nTime Out..";
-    if (gui->button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
+    if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
   }
-  if (gui->button({M, N, O, P}, "II")) {
+  if (gui.button({M, N, O, P}, "II")) {
     click();
     PausedMe();
   }
@@ -383,13 +389,11 @@ void OrvelGUI::on_gui() {
       gear_color_ = {0.0f, 0.5f, 0.0f, 1.0f};
     else
       gear_color_ = {0.6f, 0.6f, 0.6f, 1.0f};
-    const glm::vec4 before = gui->content_color;
-    gui->content_color = gear_color_;
-    gui->label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, carGear);
-    gui->content_color = before;
+    const glm::vec4 before = gui.content_color;
+    gui.content_color = gear_color_;
+    gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, carGear);
+    gui.content_color = before;
   }
-
-  if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);
 }
 
 }  // namespace quendal

@@ -19,6 +19,7 @@
 #include "race/Placement.h"
 
 namespace engine {
+class Gui;
 class RigidBody;
 class Skin;
 class SoundPlayer;
@@ -101,6 +102,7 @@ class OrvelGUI : public engine::Component {
   void GameCompleteA();
   void SendInputA();
   void ShareV();
+  void draw_hud(engine::Gui& gui);
   engine::Routine WAitMeCH(float seconds);
   int getScale();
 
