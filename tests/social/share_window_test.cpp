@@ -2,6 +2,7 @@
 // frames after the press, and only then is it handed to the share sheet; 0.2 s later the
 // level list loads. Runs with the display there is, else SDL's offscreen driver, and is
 // skipped where no window can be opened at all.
+#include <SDL.h>
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
@@ -28,6 +29,11 @@ class WindowSharing : public quendal::testing::SocialFixture {
     SocialFixture::SetUp();
     const char* display = std::getenv("DISPLAY");
     ::setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "offscreen", 1);
+    // SDL's video stays up for the whole run, so the GL driver stays loaded after the
+    // window closes and a leak checker can name the driver's own allocations.
+    static const bool video_kept =
+        SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)video_kept;
     engine::WindowOptions options;
     options.width = 160;
     options.height = 120;
