@@ -28,6 +28,7 @@
 #include "shell/SceneNames.h"
 #include "vehicle/car_model.h"
 #include "vehicle/car_spec.h"
+#include "social/SocialComponents.h"
 
 namespace quendal {
 
@@ -62,6 +63,9 @@ void build_main_menu(Engine& e, Prepared) {
   engine::GameObject& background = w.create("Background");
   background.add<BackgourndImage>().MenuMusicTemplate = game_audio::menu_music_template();
 
+  // The two-day reminder is renewed whenever the player comes back to the main menu.
+  social::add_reminder(background);
+
   auto& menu = w.create("MainMenu").add<OrvelMainSelectorScene>();
   menu.GuiskNormal = menu::menu_skin("menu_normal");
   menu.GuiskRetina = menu::menu_skin("menu_retina");
@@ -83,6 +87,8 @@ void build_level_list(Engine& e, Prepared) {
 
   engine::GameObject& background = w.create("Background");
   background.add<BGImage>().MenuMusicTemplate = game_audio::menu_music_template();
+  // The level list caps the frame rate and reports the player's progress.
+  social::add_rate_game(background);
 
   auto& list = w.create("LevelList").add<VStoreLevel>();
   list.NormalSkin = menu::menu_skin("menu_normal");
