@@ -1,0 +1,198 @@
+#pragma once
+// A headless game with every platform module the tutorial uses (preferences in a fresh
+// temporary folder, input, physics, audio, GUI, overlay, device, render settings) and a
+// small flat tutorial course: the tutorial rig, six gates 30 m apart along +z and the
+// finish beyond them. Buttons are pressed with injected taps, the car is driven by the
+// physics, and checkpoints and the finish are reached by putting the car into them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/HowToPlayAudio.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/overlay/overlay.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/render/render_settings.h"
+#include "shell/SceneNames.h"
+#include "tutorial/AcceleratorH.h"
+#include "tutorial/HowToPlayCounter.h"
+#include "tutorial/HowToPlayGameComplete.h"
+#include "tutorial/HowToPlayGui.h"
+#include "tutorial/HowToPlayTimer.h"
+#include "tutorial/TutorialRig.h"
+#include "vehicle/car_controller.h"
+
+namespace quendal::testing {
+
+inline constexpr const char* kCourse = "Level1";
+inline constexpr int kGates = 6;
+inline constexpr float kGateSpacing = 30.0f;
+
+inline void build_flat_course(engine::Engine& e, int gates) {
+  e.world.create("Ground").add<engine::Collider>().set_box({600, 1, 600}, {0, -0.5f, 0});
+  tutorial::TutorialCourse course;
+  for (int i = 0; i < gates; ++i)
+    course.checkpoints.push_back({{{0.0f, 0.0f, kGateSpacing * static_cast<float>(i + 1)}, {1, 0, 0, 0}}, 16.0f});
+  course.finish = {{0.0f, 0.0f, kGateSpacing * static_cast<float>(gates + 1)}, {1, 0, 0, 0}};
+  tutorial::add_tutorial_course(e, course);
+  tutorial::TutorialRigSettings rig;
+  rig.car_start = {{0.0f, 0.3f, 0.0f}, {1, 0, 0, 0}};
+  tutorial::add_tutorial_rig(e, rig);
+}
+
+class TutorialFixture : public ::testing::Test {
+ protected:
+  static constexpr double kFrame = 1.0 / 64.0;  // exact in binary: clock times land on figures
+
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("quendal-tutorial-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
+      log.push_back(std::string(c) + ": " + std::string(m));
+    });
+    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
+    e = std::make_unique<engine::Engine>();
+    e->services.put<engine::PrefStore>(store.get());
+    render_settings = std::make_unique<engine::RenderSettings>();
+    render_settings->attach(*e);
+    device = std::make_unique<engine::Device>(*e);
+    input = std::make_unique<engine::Input>();
+    input->attach(*e);
+    input->screen_size_source = [this] { return glm::ivec2(device->screen_width(), device->screen_height()); };
+    physics = std::make_unique<engine::PhysicsWorld>();
+    physics->attach(*e);
+    engine::AudioSystem::Options audio_options;
+    audio_options.force_null = true;
+    audio = std::make_unique<engine::AudioSystem>(audio_options);
+    audio->attach(*e);
+    gui = std::make_unique<engine::Gui>();
+    gui->attach(*e);
+    gui->screen_size_source = input->screen_size_source;
+    overlay = std::make_unique<engine::Overlay>();
+    overlay->attach(*e);
+
+    store->set_float("Accelerometer", 1.2f);
+    store->set_float("AudioV", 0.5f);
+    store->set_float("MusicV", 0.5f);
+    store->set_int("LevelSelected", 1);
+    e->scenes.catalogue.add(kCourse, {nullptr, [](engine::Engine& en, std::shared_ptr<void>) {
+                                        build_flat_course(en, kGates);
+                                      }});
+    e->scenes.catalogue.add(scenes::kLevelList, {});
+    e->scenes.set_fallback(scenes::kLevelList);
+  }
+
+  void TearDown() override {
+    e->scenes.wait_for_background();
+    e->world.clear();
+    overlay.reset();
+    gui.reset();
+    audio.reset();
+    physics.reset();
+    input.reset();
+    device.reset();
+    render_settings.reset();
+    e.reset();
+    store.reset();
+    engine::Log::set_sink(std::move(old_sink));
+    std::filesystem::remove_all(dir);
+  }
+
+  void load(const std::string& scene = kCourse) { e->scenes.load_now(*e, scene); }
+  void frame() { e->run_frame(kFrame); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  bool run_until(const std::function<bool()>& done, double max_seconds) {
+    for (int i = 0; i < static_cast<int>(max_seconds / kFrame + 0.5); ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+
+  // Taps the middle of a GUI rectangle (top-left coordinates, fractions of the screen)
+  // and lets the GUI see the press and the release.
+  void tap(float fx, float fy, float fw, float fh) {
+    const float w = static_cast<float>(device->screen_width()), h = static_cast<float>(device->screen_height());
+    input->tap(7, {(fx + fw * 0.5f) * w, h - (fy + fh * 0.5f) * h});
+    frames(3);
+  }
+  void tap_next() { tap(0.31f, 0.62f, 0.31f, 0.12f); }  // "Next >>" and "Close"
+  void tap_skip() { tap(0.7f, 0.62f, 0.17f, 0.12f); }
+  void tap_pause() { tap(0.01f, 0.01f, 0.1f, 0.09f); }
+  void tap_continue_paused() { tap(0.57f, 0.55f, 0.31f, 0.12f); }
+  void tap_reset() { tap(0.15f, 0.55f, 0.31f, 0.12f); }
+  void tap_next_level() { tap(0.2f, 0.6f, 0.6f, 0.14f); }
+
+  // Through every page with "Next >>" and "Close", until the pedal works.
+  void leave_pages() {
+    for (int i = 0; i < 5; ++i) tap_next();
+    ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0));
+  }
+
+  // Puts the car into a trigger volume and back out at the start, as a drive through it
+  // would, so the physics reports the entry.
+  void pass(engine::GameObject& volume) { pass_at(volume.transform().position()); }
+  void pass_at(glm::vec3 where) {
+    put_car(where + glm::vec3(0.0f, 0.6f, 0.0f));
+    frames(4);
+    put_car({40.0f, 0.6f, 0.0f});  // beside the course, clear of every volume
+    frames(4);
+  }
+  void put_car(glm::vec3 p) {
+    auto* b = body();
+    b->set_position_and_rotation(p, {1, 0, 0, 0});
+    b->set_velocity(glm::vec3(0.0f));
+  }
+  engine::GameObject* gate(int i) { return e->world.find(tutorial::checkpoint_name(static_cast<size_t>(i))); }
+
+  engine::GameObject& object(const std::string& name) {
+    engine::GameObject* o = e->world.find(name);
+    if (!o) throw std::runtime_error("no object " + name);
+    return *o;
+  }
+  HowToPlayGui& tutorial() { return *object("Main").get<HowToPlayGui>(); }
+  HowToPlayTimer& clock() { return *object("HowToPlayTimer").get<HowToPlayTimer>(); }
+  HowToPlayGameComplete& finish() { return *object("GameComplete").get<HowToPlayGameComplete>(); }
+  AcceleratorH& pedal() { return *object("Accelerator").get<AcceleratorH>(); }
+  HowToPlayAudio& music() { return *object("AudioHandlerV").get<HowToPlayAudio>(); }
+  engine::RigidBody* body() { return tutorial().car()->get<engine::RigidBody>(); }
+  vehicle::CarController& controller() { return *tutorial().car_controller(); }
+
+  // Pixels from the bottom-left of the pedal quarters on 1024 x 768.
+  static constexpr glm::vec2 kAcceleratorPoint{900.0f, 100.0f};
+  static constexpr glm::vec2 kBrakePoint{100.0f, 100.0f};
+  static constexpr glm::vec2 kCameraPoint{1000.0f, 740.0f};
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::PrefStore> store;
+  std::unique_ptr<engine::Engine> e;
+  std::unique_ptr<engine::RenderSettings> render_settings;
+  std::unique_ptr<engine::Device> device;
+  std::unique_ptr<engine::Input> input;
+  std::unique_ptr<engine::PhysicsWorld> physics;
+  std::unique_ptr<engine::AudioSystem> audio;
+  std::unique_ptr<engine::Gui> gui;
+  std::unique_ptr<engine::Overlay> overlay;
+  std::vector<std::string> log;
+  engine::Log::Sink old_sink;
+};
+
+}  // namespace quendal::testing

@@ -1,0 +1,131 @@
+// The instruction pages before the start: their order and texts, what "Skip" does on
+// each page, when the clock and the pedal start in game time, and what works meanwhile.
+#include "TutorialFixture.h"
+#include "tutorial/TutorialTexts.h"
+
+namespace quendal::testing {
+namespace {
+
+namespace text = tutorial_text;
+
+class Pages : public TutorialFixture {
+ protected:
+  void SetUp() override {
+    TutorialFixture::SetUp();
+    load();
+    frames(2);
+  }
+  const std::string& page_shown() {
+    static const std::string none;
+    const auto& boxes = tutorial().boxes_shown();
+    return boxes.empty() ? none : boxes.front();
+  }
+};
+
+TEST_F(Pages, NextTurnsThePagesAThroughFThenCloseStartsTheClockAndPedalInGameTime) {
+  struct Step {
+    const char* text;
+    int count_after_next;
+  };
+  const Step steps[] = {{text::kPageA, 1}, {text::kPageB, 3}, {text::kPageC, 6}, {text::kPageE, 10}};
+  EXPECT_TRUE(tutorial().StartA);
+  EXPECT_EQ(clock().GoodTime, "Time:  0:0.00");
+  for (const Step& s : steps) {
+    EXPECT_EQ(page_shown(), s.text);
+    tap_next();
+    EXPECT_EQ(tutorial().StartCount, s.count_after_next) << s.text;
+  }
+  EXPECT_TRUE(tutorial().StartF);
+  EXPECT_EQ(page_shown(), text::kPageF);
+  EXPECT_FALSE(clock().working);
+
+  // "Close": the pages go, the clock starts 0.05 s and the pedal 0.25 s later.
+  const float closed_at = e->clock.time();
+  tap_next();
+  EXPECT_EQ(tutorial().StartCount, 15);
+  EXPECT_FALSE(tutorial().StartA || tutorial().StartB || tutorial().StartC || tutorial().StartE ||
+               tutorial().StartF);
+  ASSERT_TRUE(run_until([this] { return clock().working; }, 1.0));
+  const float clock_at = e->clock.time();
+  ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0));
+  const float pedal_at = e->clock.time();
+  // The tap took three frames: the press came on the first of them.
+  EXPECT_NEAR(clock_at - closed_at, 0.05f, 3 * kFrame + 1e-4);
+  EXPECT_NEAR(pedal_at - clock_at, 0.2f, kFrame + 1e-4);
+  EXPECT_TRUE(tutorial().boxes_shown().empty());
+}
+
+struct SkipCase {
+  const char* page;
+  int nexts_before;   // "Next >>" presses before "Skip"
+  bool starts_at_once;
+};
+
+class SkipFromPage : public Pages, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipFromPage, EndsThePagesAndStartsTheTutorial) {
+  const SkipCase& c = GetParam();
+  for (int i = 0; i < c.nexts_before; ++i) tap_next();
+  const float tapped = e->clock.time();
+  const float w = 1024.0f, h = 768.0f;
+  input->tap(7, {(0.7f + 0.085f) * w, h - (0.62f + 0.06f) * h});
+  // The GUI sees the press in this frame and the release (the click) in the next.
+  frames(2);
+  EXPECT_EQ(tutorial().StartCount, 17);
+  EXPECT_FALSE(tutorial().StartA || tutorial().StartB || tutorial().StartC || tutorial().StartE ||
+               tutorial().StartF);
+  if (c.starts_at_once) {
+    EXPECT_TRUE(clock().working);
+    EXPECT_TRUE(pedal().working);
+  } else {
+    EXPECT_FALSE(pedal().working);
+    ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0));
+    EXPECT_NEAR(e->clock.time() - tapped, 0.25f + kFrame, 2 * kFrame + 1e-4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPageWithSkip, SkipFromPage,
+                         ::testing::Values(SkipCase{"A", 0, false}, SkipCase{"B", 1, true},
+                                           SkipCase{"C", 2, false}, SkipCase{"E", 3, false}),
+                         [](const auto& info) { return std::string("Page") + info.param.page; });
+
+TEST_F(Pages, PageFHasNoSkip) {
+  for (int i = 0; i < 4; ++i) tap_next();
+  tap_skip();
+  EXPECT_TRUE(tutorial().StartF);
+  EXPECT_EQ(tutorial().StartCount, 10);
+}
+
+TEST_F(Pages, WhileThePagesShowTiltSteersButThePedalDoesNothing) {
+  input->set_acceleration({0.5f, -0.9f, -0.3f});
+  input->touch_down(3, kAcceleratorPoint);
+  frames(60);
+  EXPECT_FLOAT_EQ(tutorial().GetSteeringInput, 0.0f);
+  EXPECT_NEAR(controller().speed(), 0.0f, 0.2f);
+  EXPECT_NEAR(controller().inputs().steering, 0.6f, 1e-5f);  // 0.5 x sensitivity 1.2
+  EXPECT_EQ(clock().GoodTime, "Time:  0:0.00");
+  EXPECT_EQ(tutorial().YourTimeString, "Time:  0");
+  input->touch_up(3);
+  frames(2);
+}
+
+TEST_F(Pages, PauseDuringThePagesHoldsTheStartUntilContinue) {
+  for (int i = 0; i < 4; ++i) tap_next();
+  tap_pause();
+  ASSERT_TRUE(tutorial().paused);
+  EXPECT_EQ(e->clock.time_rate(), 0.0f);
+  // The page buttons still work; the start waits on game time, which stands still.
+  tap_next();
+  EXPECT_FALSE(tutorial().StartF);
+  EXPECT_EQ(tutorial().StartCount, 15);
+  frames(60);
+  EXPECT_FALSE(clock().working);
+  EXPECT_FALSE(pedal().working);
+  tap_continue_paused();
+  EXPECT_FALSE(tutorial().paused);
+  ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0));
+  EXPECT_TRUE(clock().working);
+}
+
+}  // namespace
+}  // namespace quendal::testing
