@@ -58,7 +58,10 @@ engine::GameObject& add_race_controller(engine::Engine& engine, const RaceRigSet
     race.guiSkinNormal = gui->load_skin("normal");
     race.guiSkinRetina = gui->load_skin("retina");
   }
-  main.add<ShareGameStandIn>();
+  if (auto* maker = engine.services.get<ShareComponentMaker>(); maker && maker->add)
+    maker->add(main);
+  else
+    main.add<ShareGameStandIn>();
   return main;
 }
 

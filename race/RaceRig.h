@@ -9,6 +9,7 @@
 //   rig.car_start = {start_position, start_rotation};
 //   rig.sky_material = "Evening";
 //   quendal::add_race_rig(engine, rig);
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ struct RaceRigSettings {
   std::vector<engine::ObjectTemplate> cars;
   // The camera rig; empty: the vehicle package's rig, its camera rolling with the tilt.
   engine::ObjectTemplate camera_rig;
+};
+
+// Gives a race's "Main" its share component. The program registers one in the engine's
+// services (engine.services.put<quendal::ShareComponentMaker>(&maker)) once sharing is
+// wired; without it every race gets ShareGameStandIn, which goes straight on to the level
+// list.
+struct ShareComponentMaker {
+  std::function<void(engine::GameObject& main)> add;
 };
 
 struct RaceRigObjects {

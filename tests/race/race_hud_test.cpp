@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "menus/Rotator.h"
 #include "race/RaceRig.h"
+#include "race/ShareGameStandIn.h"
 #include "engine/audio/sound_player.h"
 #include "engine/gui/skin.h"
 #include "vehicle/camera_controller.h"
@@ -241,6 +242,31 @@ TEST_F(Hud, ShareAndContinueLeavesThroughTheShareComponent) {
   ASSERT_TRUE(race().finish_box_ready());
   tap_box_button();
   EXPECT_EQ(e->scenes.current(), scenes::kLevelList);
+}
+
+// A share component as the program's would be: it answers the finish box's message.
+class SharingForTest : public engine::Component {
+ public:
+  void on_load() override {
+    object().on_message("ShareGameNow", [this] { ++shares; });
+  }
+  int shares = 0;
+};
+
+TEST_F(Hud, TheProgramsShareComponentReplacesTheStandIn) {
+  ShareComponentMaker maker{[](engine::GameObject& main) { main.add<SharingForTest>(); }};
+  e->services.put<ShareComponentMaker>(&maker);
+  load();
+  EXPECT_EQ(object("Main").get<ShareGameStandIn>(), nullptr);
+  finish_countdown();
+  race().GameComplete = 2;
+  run_for(3.6);
+  tap_box_button();
+  EXPECT_EQ(object("Main").get<SharingForTest>()->shares, 1);
+  EXPECT_EQ(e->scenes.current(), kTestLevelName);  // the share component decides when to leave
+  EXPECT_EQ(e->clock.time_rate(), 1.0f);
+  EXPECT_FALSE(store->has_unsaved_changes());
+  e->services.remove<ShareComponentMaker>();
 }
 
 // ---------------------------------------------------------------------------------------
