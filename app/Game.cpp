@@ -11,6 +11,7 @@
 #include "engine/core/paths.h"
 #include "app/test_view/TestViewScene.h"
 #include "audio/GameClips.h"
+#include "race/RaceRig.h"
 #include "race/TestLevel.h"
 #include "race/level/LevelScene.h"
 #include "tools/autopilot/Autopilot.h"
@@ -27,6 +28,7 @@
 #include "engine/render/window.h"
 #include "menus/MenuScenes.h"
 #include "shell/GameScenes.h"
+#include "social/SocialComponents.h"
 #include "shell/SceneNames.h"
 
 namespace quendal {
@@ -48,6 +50,8 @@ struct Game::Modules {
   engine::Gui gui;
   engine::Overlay overlay;
   bool screenshot_requested = false;
+  // Every race's "Main" object gets the real share component.
+  ShareComponentMaker share_maker{[](engine::GameObject& main) { social::add_share_component(main); }};
 };
 
 Game::Game(const Options& options) : options_(options), modules_(std::make_unique<Modules>()) {
@@ -76,6 +80,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   if (!options_.input_file.empty()) play_input_script(options_.input_file);
   attach_drawing();
 
+  engine_.services.put<ShareComponentMaker>(&modules_->share_maker);
   add_shell_scenes(engine_.scenes.catalogue);
   add_test_view_scene(engine_.scenes.catalogue);
   levels::add_level_scenes(engine_.scenes.catalogue);
@@ -144,7 +149,10 @@ bool Game::open_window() {
 void Game::attach_drawing() {
   engine::Window* window = modules_->window.get();
   if (window) {
-    window->add_event_listener([this](const SDL_Event& e) { modules_->input.handle_event(e); });
+    window->add_event_listener([this](const SDL_Event& e) {
+      modules_->input.handle_event(e);
+      forward_app_events(e);
+    });
     modules_->device->attach_window(*window);
     modules_->renderer =
         std::make_unique<engine::Renderer>(engine_, *window, modules_->render_settings);
@@ -166,6 +174,27 @@ bool Game::play_input_script(const std::string& file) {
   bool ok = script.errors.empty();
   modules_->input.play_script(std::move(script));
   return ok;
+}
+
+// The window's focus and the system's background events reach the components as the
+// app's pause and focus (the race's finish jingle stops with them, for example).
+void Game::forward_app_events(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.notify_app_focus(false);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.notify_app_focus(true);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.notify_app_pause(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_.notify_app_pause(false);
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      engine_.notify_app_pause(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      engine_.notify_app_pause(false);
+      break;
+    default:
+      break;
+  }
 }
 
 void Game::frame() {

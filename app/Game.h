@@ -9,6 +9,8 @@
 #include "app/Options.h"
 #include "engine/core/engine.h"
 
+union SDL_Event;
+
 namespace quendal {
 
 class Game {
@@ -35,6 +37,7 @@ class Game {
   bool open_window();
   void attach_drawing();
   void start_autoplay();
+  void forward_app_events(const SDL_Event& e);
   bool autoplay_started_ = false;
   uint64_t last_counter_ = 0;
   Options options_;

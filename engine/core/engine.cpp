@@ -63,6 +63,24 @@ void Engine::run_frame(double real_seconds) {
   scenes.apply_pending(*this);
 }
 
+namespace {
+template <class Call>
+void for_each_active_component(World& world, Call call) {
+  for (GameObject* o : world.objects()) {
+    if (o->destroy_pending() || !o->active()) continue;
+    for (size_t k = 0; k < o->components().size(); ++k) call(*o->components()[k]);
+  }
+}
+}  // namespace
+
+void Engine::notify_app_pause(bool paused) {
+  for_each_active_component(world, [paused](Component& c) { c.on_app_pause(paused); });
+}
+
+void Engine::notify_app_focus(bool focused) {
+  for_each_active_component(world, [focused](Component& c) { c.on_app_focus(focused); });
+}
+
 void Engine::free_unused_assets() {
   for (auto& f : asset_freers) f();
 }

@@ -34,6 +34,11 @@ class Engine {
   // One frame of `real_seconds` unscaled time.
   void run_frame(double real_seconds);
 
+  // Tells every component of an active object that the app went to the background or
+  // came back (on_app_pause), or lost or regained the input focus (on_app_focus).
+  void notify_app_pause(bool paused);
+  void notify_app_focus(bool focused);
+
   // Asks every asset cache to drop what no object uses any more.
   void free_unused_assets();
 
