@@ -324,3 +324,21 @@ TEST(Scenes, AsyncLoadPreparesOffTheMainThreadWhileTheSceneRuns) {
   EXPECT_NE(e.world.find("big 42"), nullptr);
   EXPECT_EQ(e.world.find("old"), nullptr);
 }
+
+TEST(Frame, AppPauseAndFocusReachActiveComponentsOnly) {
+  struct Listener : Component {
+    std::vector<std::string> heard;
+    void on_app_pause(bool p) override { heard.push_back(p ? "pause" : "resume"); }
+    void on_app_focus(bool f) override { heard.push_back(f ? "focus" : "blur"); }
+  };
+  Engine e;
+  auto& awake = e.world.create("awake").add<Listener>();
+  GameObject& sleeper = e.world.create("sleeper");
+  auto& asleep = sleeper.add<Listener>();
+  sleeper.set_active(false);
+  e.notify_app_focus(false);
+  e.notify_app_pause(true);
+  e.notify_app_pause(false);
+  EXPECT_EQ(awake.heard, (std::vector<std::string>{"blur", "pause", "resume"}));
+  EXPECT_TRUE(asleep.heard.empty());
+}
