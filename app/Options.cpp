@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "shell/SceneNames.h"
+
 namespace quendal {
 namespace {
 
@@ -112,6 +114,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;
     }
+  }
+  // The autopilot drives races; level 1 is the tutorial, which has pages to read.
+  if (o.autoplay && o.level != 0 && (o.level < 2 || o.level > scenes::kLevelCount)) {
+    error = "--autoplay drives the race levels 2 to " + std::to_string(scenes::kLevelCount);
+    return std::nullopt;
   }
   if (o.screenshot_file.size() && o.headless) {
     error = "--screenshot needs a window: it cannot be used with --headless";

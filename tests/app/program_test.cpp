@@ -108,6 +108,7 @@ TEST_F(Program, BadCommandLinesExitWith2AndOneClearLine) {
       {"--bogus"},         {"--frames"},           {"--frames", "ten"}, {"--frames", "-1"},
       {"--window", "big"}, {"--window", "10x10"},  {"--at", "soon"},    {"--level", "0"},
       {"--scene", ""},     {"--headless", "--screenshot", "x.png"},
+      {"--autoplay", "--level", "1"}, {"--autoplay", "--level", "31"},
   };
   for (const auto& args : cases) {
     Outcome r = run_program(args);
