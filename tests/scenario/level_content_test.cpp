@@ -99,6 +99,21 @@ TEST_F(Courses, CheckpointsComeBeforeTheirHazards) {
   }
 }
 
+TEST_F(Courses, SlidingBlocksStandFarEnoughApartToTakeOneAtATime) {
+  // Two sliding blocks close together would need both gaps to line up at once; beyond
+  // 40 m a car can clear one, stop and take a run-up at the next.
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    const levels::Level& l = level(n);
+    levels::RoadPath path(l.road, l.bridges);
+    std::vector<float> along;
+    for (const levels::Obstacle& o : l.obstacles)
+      if (o.kind == levels::ObstacleKind::moving) along.push_back(path.project(o.placement.position).distance);
+    std::sort(along.begin(), along.end());
+    for (size_t i = 1; i < along.size(); ++i)
+      EXPECT_GE(along[i] - along[i - 1], 40.0f) << "Level" << n << " at " << along[i - 1] << " m";
+  }
+}
+
 TEST_F(Courses, GrowHarderAndLongerAlongTheList) {
   auto hazards = [](const levels::Level& l) {
     return l.obstacles.size() + l.bridges.size() * 2 + l.reset_zones.size() / 4;

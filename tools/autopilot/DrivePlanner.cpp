@@ -30,6 +30,9 @@ float bounce(float u, float v, float len, float t) {
   return x <= len ? x : period - x;
 }
 
+// Metres of road a waiting car keeps before a block's path, to cross it at speed.
+constexpr float kRunUp = 14.0f;
+
 }  // namespace
 
 DrivePlanner::DrivePlanner(const levels::Level& level, PlannerSettings settings)
@@ -132,7 +135,7 @@ bool DrivePlanner::blocked(const Stroke& s, const ObstacleView& seen, float t_in
   float len = glm::length(dir);
   levels::RoadSample r = path_.at(s.road_distance);
   auto lateral_of = [&](const glm::vec3& p) { return glm::dot(p - r.position, r.right); };
-  const float clearance = s.half_across + 1.0f /* half a car */ + 1.2f /* margin */;
+  const float clearance = s.half_across + 1.0f /* half a car */ + 1.0f /* margin */;
   if (!s.moves || len < 1e-3f) return std::abs(lateral_of(seen.position) - car_lateral) < clearance;
   dir /= len;
   float u = std::clamp(glm::dot(seen.position - s.a, dir), 0.0f, len);
@@ -182,38 +185,97 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
   // Speed: the plan a little ahead, then what the obstacles allow.
   float want = std::min(planned_speed(q.distance + 2.0f), planned_speed(q.distance + 0.5f * std::abs(speed)));
   const float cruise = std::max(want, 6.0f);
+  // Times to reach a point `d` metres on, pulling away towards the cruising speed.
+  auto time_to = [&](float d) {
+    float v = std::max(speed, 0.0f);
+    if (v >= cruise - 0.5f) return d / std::max(v, 1.0f);
+    float t_up = (cruise - v) / settings_.launch;
+    float d_up = v * t_up + 0.5f * settings_.launch * t_up * t_up;
+    if (d <= d_up) return (-v + std::sqrt(v * v + 2.0f * settings_.launch * d)) / settings_.launch;
+    return t_up + (d - d_up) / cruise;
+  };
+  // Speed on reaching a point `d` metres on, under the same assumption.
+  auto speed_at = [&](float d) {
+    float v = std::max(speed, 0.0f);
+    return std::min(std::max(v, cruise), std::sqrt(v * v + 2.0f * settings_.launch * std::max(d, 0.0f)));
+  };
+
+  // The blocks ahead, nearest first, with where their paths begin and end from here.
+  struct Ahead {
+    size_t index;
+    float entry, exit;
+  };
+  std::vector<Ahead> ahead_blocks;
+  float crossing_floor = 0.0f;   // never stop in a block's path
+  float behind_exit = -1e9f;     // end of the path of the nearest block already passed
   for (size_t i = 0; i < strokes_.size() && i < obstacles.size(); ++i) {
     const Stroke& s = strokes_[i];
     float reach = s.half_along + 3.0f;  // car's half length and a margin
     float entry = s.road_distance - reach - progress_;
     float exit = s.road_distance + reach - progress_;
-    if (exit < 0.0f || entry > 70.0f) continue;
-    if (entry <= 0.5f) {
-      // Already crossing: never stop in the obstacle's path.
-      want = std::max(want, std::min(cruise, 12.0f));
+    if (exit < 0.0f) {
+      behind_exit = std::max(behind_exit, exit);
       continue;
     }
-    // Times to reach and to leave its path at the speed the car will have.
-    auto time_to = [&](float d) {
-      float v = std::max(speed, 0.0f);
-      if (v >= cruise - 0.5f) return d / std::max(v, 1.0f);
-      float t_up = (cruise - v) / settings_.launch;
-      float d_up = v * t_up + 0.5f * settings_.launch * t_up * t_up;
-      if (d <= d_up) return (-v + std::sqrt(v * v + 2.0f * settings_.launch * d)) / settings_.launch;
-      return t_up + (d - d_up) / cruise;
-    };
-    float t_in = time_to(entry), t_out = time_to(exit) + 0.35f;
-    float car_lateral = line_offset(s.road_distance);
-    if (blocked(s, obstacles[i], std::max(0.0f, t_in - 0.25f), t_out, car_lateral)) {
-      out.waiting = true;
-      // Wait a run-up short of its path, so the crossing is made at speed.
-      float stop = entry > 12.0f ? entry - 10.0f : std::max(0.0f, entry - 1.5f);
-      want = std::min(want, std::sqrt(2.0f * settings_.braking * 0.8f * stop));
+    if (entry <= 0.5f) {
+      behind_exit = std::max(behind_exit, exit);
+      crossing_floor = std::max(crossing_floor, std::min(cruise, 12.0f));
+      continue;
     }
+    if (entry > 90.0f) continue;
+    ahead_blocks.push_back({i, entry, exit});
   }
+  std::sort(ahead_blocks.begin(), ahead_blocks.end(), [](const Ahead& a, const Ahead& b) { return a.entry < b.entry; });
+
+  // Each block ahead, seen from a car that drives on through all of them.
+  std::vector<bool> in_the_way(ahead_blocks.size(), false);
+  for (size_t k = 0; k < ahead_blocks.size(); ++k) {
+    const Ahead& a = ahead_blocks[k];
+    const Stroke& s = strokes_[a.index];
+    float t_in = time_to(a.entry), t_out = time_to(a.exit) + 0.35f;
+    in_the_way[k] = blocked(s, obstacles[a.index], std::max(0.0f, t_in - 0.25f), t_out, line_offset(s.road_distance));
+  }
+  // Blocks too close together to stop between with a run-up are one gate: a blocked
+  // second block holds the car back at the first, so it never has to stop between them
+  // without room to pull away again.
+  for (size_t k = ahead_blocks.size(); k-- > 1;) {
+    const Ahead& a = ahead_blocks[k - 1];
+    const Ahead& b = ahead_blocks[k];
+    float v = speed_at(a.exit);
+    float room = v * v / (2.0f * settings_.braking * 0.8f) + kRunUp;
+    if (in_the_way[k] && b.entry - a.exit < room) in_the_way[k - 1] = true;
+  }
+
+  float limit = 1e9f;
+  for (size_t k = 0; k < ahead_blocks.size(); ++k) {
+    if (!in_the_way[k]) continue;
+    out.waiting = true;
+    const Ahead& a = ahead_blocks[k];
+    // Wait a run-up short of its path, so the crossing is made at speed; between two
+    // blocks no nearer than just past the path of the one behind. A car already inside
+    // that spot holds where it is rather than creeping up to the block.
+    float hold = a.entry - kRunUp;
+    float earliest = behind_exit + 1.0f;
+    for (size_t j = 0; j < k; ++j) earliest = std::max(earliest, ahead_blocks[j].exit + 1.0f);
+    float stop = std::max(hold, std::min(earliest, a.entry - 1.5f));
+    limit = std::min(limit, std::sqrt(2.0f * settings_.braking * 0.8f * std::max(stop, 0.0f)));
+    // Standing too close to pull away through its gap: back off towards the run-up.
+    if (k == 0 && stop <= 0.0f && a.entry < kRunUp * 0.5f && behind_exit < -1.0f && std::abs(speed) < 0.3f)
+      backing_ = true;
+    if (backing_ && (a.entry >= kRunUp * 0.8f || behind_exit > -1.0f)) backing_ = false;
+  }
+  if (ahead_blocks.empty() || !out.waiting) backing_ = false;
+  want = std::max(crossing_floor, std::min(want, limit));
   out.target_speed = want;
 
   // Pedals.
+  if (backing_ && crossing_floor <= 0.0f) {
+    out.pedal = Pedal::brake;  // the brake pedal reverses once the car stands
+    out.steer = 0.0f;
+    out.target_speed = -1.0f;
+    stuck_time_ = 0.0f;
+    return out;
+  }
   if (out.waiting && want < 1.0f) {
     // Hold still: the brake pedal would reverse once stopped, so only tap what is needed.
     out.pedal = speed > 0.4f ? Pedal::brake : (speed < -0.3f ? Pedal::accelerate : Pedal::none);

@@ -2,8 +2,10 @@
 // The autopilot's head: from the car's state and what it sees of the moving obstacles it
 // works out a steering value and which pedal to hold, the way a careful player would:
 // follow the centre line by pure pursuit (keeping to the clean side of mud across the
-// road), slow down before bends and narrow or unguarded stretches, and wait before an
-// obstacle sliding across the road until it is out of the way.
+// road), slow down before bends and narrow or unguarded stretches, and wait a run-up
+// short of an obstacle sliding across the road until it is out of the way. Two blocks
+// too close to stop between are taken as one gate; a car left standing too close to a
+// block backs off for its run-up.
 #include <vector>
 
 #include "race/level/Level.h"
@@ -77,6 +79,7 @@ class DrivePlanner {
   float lateral_ = 0.0f;
   float stuck_time_ = 0.0f;
   float reverse_time_ = 0.0f;
+  bool backing_ = false;  // reversing for a run-up before a block
 };
 
 }  // namespace autopilot

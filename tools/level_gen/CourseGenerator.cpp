@@ -519,8 +519,12 @@ class Builder {
         }
         case Event::slider: {
           int count = n_ >= 15 && rng_.chance(0.5f) ? 2 : 1;
+          // A pair stands far enough apart that a driver can clear the first, stop well
+          // short of the second and still have a run-up to cross it at speed: each block
+          // is its own decision, never one gap that has to line up with the other.
+          constexpr float kPairSpacing = 44.0f;
           for (int k = 0; k < count; ++k) {
-            float s = mid + (count == 2 ? (k == 0 ? -14.0f : 14.0f) : 0.0f);
+            float s = mid + (count == 2 ? (k == 0 ? -0.5f : 0.5f) * kPairSpacing : 0.0f);
             RoadSample r = path.at(s);
             Obstacle o;
             o.kind = ObstacleKind::moving;
