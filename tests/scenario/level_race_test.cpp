@@ -124,7 +124,8 @@ TEST_P(LevelRace, AutopilotFinishesWithinTheLimit) {
   std::printf("%s\n", autopilot::result_line(r).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Courses, LevelRace, ::testing::Range(1, levels::kLevelCount + 1),
+// Level 1 is the tutorial course, with its own rig and tests; the races are 2 to 30.
+INSTANTIATE_TEST_SUITE_P(Courses, LevelRace, ::testing::Range(2, levels::kLevelCount + 1),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 class BadLevelFile : public LevelRace {};
