@@ -1,39 +1,20 @@
 #pragma once
-// The camera button, top right: a touch that ends in the top-right corner region switches
-// the car camera to its next view and clicks. It works all race long, in the countdown and
-// while paused too.
-#include <glm/vec4.hpp>
-
-#include "engine/audio/audio_clip.h"
-#include "engine/core/component.h"
+// The race's camera button (see CameraButton), driving the race controller's camera.
 #include "engine/core/object_ref.h"
-
-namespace engine {
-class ScreenImage;
-class SoundPlayer;
-}  // namespace engine
+#include "race/CameraButton.h"
 
 namespace quendal {
 
 class OrvelGUI;
 
-class CameraPos : public engine::Component {
+class CameraPos : public CameraButton {
  public:
-  engine::ObjectRef Main;
   engine::ComponentRef<OrvelGUI> m_Car;
-  engine::ClipPtr D;  // the click
-  float DVolume = 0.0f;
-  engine::SoundPlayer* DAudio = nullptr;
-  engine::ScreenImage* camTexture = nullptr;
-  glm::vec4 down{1.0f, 1.0f, 1.0f, 1.0f};
-  glm::vec4 up{29.0f / 255.0f, 29.0f / 255.0f, 29.0f / 255.0f, 60.0f / 255.0f};
-  float widt = 0.0f;  // W - W/6: the region's left edge
-  float heit = 0.0f;  // H - H/6: its bottom edge
 
-  void TexturePosition();
-
-  void on_start() override;
-  void update() override;
+ protected:
+  void find_controller(engine::GameObject& main) override;
+  vehicle::CameraController* car_camera() const override;
+  ButtonRect picture_rect(int w, int h) const override;
 };
 
 }  // namespace quendal

@@ -1,64 +1,24 @@
 #include "tutorial/CameraH.h"
 
-#include "engine/audio/sound_player.h"
-#include "engine/core/engine.h"
-#include "engine/input/input.h"
-#include "engine/overlay/screen_image.h"
-#include "race/RaceRules.h"
-#include "race/RaceScreen.h"
-#include "shell/GameServices.h"
+#include "engine/core/game_object.h"
 #include "shell/Layout.h"
 #include "tutorial/HowToPlayGui.h"
-#include "vehicle/camera_controller.h"
 
 namespace quendal {
 
-void CameraH::on_start() {
-  if (auto* main = world().find("Main")) {
-    Main = main->ref();
-    m_Car = {Main, main->get<HowToPlayGui>()};
-  }
-  TexturePosition();
-  DVolume = prefs(*this).get_float("AudioV");
-  auto& player = object().add<engine::SoundPlayer>();
-  player.loop = false;
-  player.play_on_awake = false;
-  player.clip = D;
-  player.volume = DVolume;
-  DAudio = &player;
+void CameraH::find_controller(engine::GameObject& main) {
+  m_Car = {main.ref(), main.get<HowToPlayGui>()};
 }
 
-void CameraH::TexturePosition() {
-  const glm::ivec2 s = race_screen_size(engine());
-  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-  camTexture = object().get<engine::ScreenImage>();
-  down = {1.0f, 1.0f, 1.0f, 1.0f};
-  up = {29.0f / 255.0f, 29.0f / 255.0f, 29.0f / 255.0f, 60.0f / 255.0f};
-  if (camTexture) {
-    // Reaches a little past the right edge, as the tutorial's button always has.
-    camTexture->set_rect(w - percent_x(s.x, 10.449219f), h - percent_y(s.y, 13.151042f),
-                         percent_x(s.x, 10.546875f), percent_y(s.y, 14.0625f));
-    camTexture->color = up;
-  }
-  widt = w - w / 6.0f;
-  heit = h - h / 6.0f;
+vehicle::CameraController* CameraH::car_camera() const {
+  return m_Car ? m_Car->cameraController : nullptr;
 }
 
-void CameraH::update() {
-  auto* input = engine().services.get<engine::Input>();
-  if (!input) return;
-  using engine::TouchPhase;
-  for (const engine::Touch& touch : input->touches()) {
-    // Only where a touch is now counts, not where it began.
-    if (!in_camera_area(touch.position, widt, heit)) continue;
-    if (touch.phase == TouchPhase::began || touch.phase == TouchPhase::stationary) {
-      if (camTexture) camTexture->color = down;
-    } else if (touch.phase == TouchPhase::ended) {
-      if (m_Car && m_Car->cameraController) m_Car->cameraController->next_camera_mode();
-      if (DAudio) DAudio->play();
-      if (camTexture) camTexture->color = up;
-    }
-  }
+ButtonRect CameraH::picture_rect(int w, int h) const {
+  // Reaches a little past the right edge, as the tutorial's button always has.
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return {fw - percent_x(w, 10.449219f), fh - percent_y(h, 13.151042f), percent_x(w, 10.546875f),
+          percent_y(h, 14.0625f)};
 }
 
 }  // namespace quendal

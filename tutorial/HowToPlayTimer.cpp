@@ -3,9 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/text/number_text.h"
+#include "race/ClockText.h"
 #include "race/RaceRules.h"
-#include "race/RaceScreen.h"
-#include "shell/Layout.h"
 #include "tutorial/HowToPlayGui.h"
 
 namespace quendal {
@@ -15,15 +14,7 @@ void HowToPlayTimer::on_start() {
     Main = main->ref();
     m_Car = {Main, main->get<HowToPlayGui>()};
   }
-  auto* t = object().get<engine::ScreenText>();
-  if (!t) t = &object().add<engine::ScreenText>();
-  text_ = {object().ref(), t};
-  const glm::ivec2 screen = race_screen_size(engine());
-  t->font = fontRetina;
-  t->font_size = screen_text_font_size(screen.x, 48.0f);
-  t->color = {1.0f, 1.0f, 1.0f, 0.5f};
-  t->anchor = engine::TextAnchor::upper_left;  // the offset lies near the top edge
-  t->pixel_offset = {percent_x(screen.x, 33.723957f), percent_y(screen.y, 95.703125f)};
+  text_ = {object().ref(), &lay_out_clock_text(*this, fontRetina)};
   GoodTime = "Time:  0:0.00";
   show();
 }
@@ -37,10 +28,7 @@ void HowToPlayTimer::update() {
     show();
     return;
   }
-  if (m_Car) {
-    m_Car->YourTime = time;
-    m_Car->YourTimeString = race_time_text(time);
-  }
+  if (m_Car) hand_over_time(*m_Car.get(), time);
 }
 
 void HowToPlayTimer::PausedForGood() {

@@ -1,0 +1,61 @@
+#include "race/CameraButton.h"
+
+#include "engine/audio/sound_player.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/overlay/screen_image.h"
+#include "race/RaceRules.h"
+#include "race/RaceScreen.h"
+#include "shell/GameServices.h"
+#include "vehicle/camera_controller.h"
+
+namespace quendal {
+
+void CameraButton::on_start() {
+  if (auto* main = world().find("Main")) {
+    Main = main->ref();
+    find_controller(*main);
+  }
+  TexturePosition();
+  DVolume = prefs(*this).get_float("AudioV");
+  auto& player = object().add<engine::SoundPlayer>();
+  player.loop = false;
+  player.play_on_awake = false;
+  player.clip = D;
+  player.volume = DVolume;
+  DAudio = &player;
+}
+
+void CameraButton::TexturePosition() {
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+  camTexture = object().get<engine::ScreenImage>();
+  down = {1.0f, 1.0f, 1.0f, 1.0f};
+  up = {29.0f / 255.0f, 29.0f / 255.0f, 29.0f / 255.0f, 60.0f / 255.0f};
+  if (camTexture) {
+    const ButtonRect r = picture_rect(s.x, s.y);
+    camTexture->set_rect(r.x, r.y, r.width, r.height);
+    camTexture->color = up;
+  }
+  widt = w - w / 6.0f;
+  heit = h - h / 6.0f;
+}
+
+void CameraButton::update() {
+  auto* input = engine().services.get<engine::Input>();
+  if (!input) return;
+  using engine::TouchPhase;
+  for (const engine::Touch& touch : input->touches()) {
+    // Only where a touch is now counts, not where it began.
+    if (!in_camera_area(touch.position, widt, heit)) continue;
+    if (touch.phase == TouchPhase::began || touch.phase == TouchPhase::stationary) {
+      if (camTexture) camTexture->color = down;
+    } else if (touch.phase == TouchPhase::ended) {
+      if (auto* camera = car_camera()) camera->next_camera_mode();
+      if (DAudio) DAudio->play();
+      if (camTexture) camTexture->color = up;
+    }
+  }
+}
+
+}  // namespace quendal
