@@ -86,6 +86,9 @@ void SceneManager::wait_for_background() {
 void SceneManager::swap_in(Engine& engine, const std::string& name,
                            std::shared_ptr<void> prepared) {
   engine.world.unload_scene_objects();
+  // A new scene starts its physics steps afresh, so a scene plays the same however many
+  // frames its background preparation took.
+  engine.clock.fixed_accumulator = 0.0;
   for (auto& f : on_unloaded) f(name);
   current_ = name;
   Log::info("scene", name);

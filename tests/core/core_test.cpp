@@ -342,3 +342,26 @@ TEST(Frame, AppPauseAndFocusReachActiveComponentsOnly) {
   EXPECT_EQ(awake.heard, (std::vector<std::string>{"blur", "pause", "resume"}));
   EXPECT_TRUE(asleep.heard.empty());
 }
+
+TEST(Scenes, ANewSceneStartsItsPhysicsStepsAfresh) {
+  // However many frames ran before the load (a background preparation takes a varying
+  // number), the new scene sees the same physics steps in the same frames.
+  auto steps_after_load = [](int frames_before) {
+    Engine e;
+    e.scenes.catalogue.add("Race", {nullptr, [](Engine&, std::shared_ptr<void>) {}});
+    std::vector<int> per_frame;
+    int steps = 0;
+    e.hooks.physics_step.push_back([&](float) { ++steps; });
+    run(e, frames_before);
+    e.scenes.load("Race");
+    run(e, 1);
+    for (int i = 0; i < 12; ++i) {
+      steps = 0;
+      run(e, 1);
+      per_frame.push_back(steps);
+    }
+    return per_frame;
+  };
+  auto reference = steps_after_load(1);
+  for (int before : {2, 3, 4, 7}) EXPECT_EQ(steps_after_load(before), reference) << before;
+}
