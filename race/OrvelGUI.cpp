@@ -12,6 +12,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
 #include "menus/Rotator.h"
+#include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
 #include "race/Timer.h"
@@ -32,10 +33,6 @@ template <class T>
 engine::ComponentRef<T> component_of(engine::GameObject* o) {
   if (!o) return {};
   return {o->ref(), o->get<T>()};
-}
-
-void keep_screen_awake(engine::Engine& e, bool awake) {
-  if (auto* device = e.services.get<engine::Device>()) device->set_sleep_allowed(!awake);
 }
 
 }  // namespace
@@ -138,16 +135,7 @@ void OrvelGUI::TexturePos() {
   E2 = 0.2f * w, F2 = 0.6f * h, G2 = 0.6f * w, H2 = 0.14f * h;
 }
 
-void OrvelGUI::PositionMe() {
-  if (auto* body = car_body_.get()) {
-    body->set_position_and_rotation(CarPosition.position, CarPosition.rotation);
-    body->set_velocity(glm::vec3(0.0f));
-    // A car put back while tumbling must not carry its spin to the checkpoint.
-    body->set_angular_velocity(glm::vec3(0.0f));
-  } else if (auto* car = car_.get()) {
-    car->transform().set_position_and_rotation(CarPosition.position, CarPosition.rotation);
-  }
-}
+void OrvelGUI::PositionMe() { place_car(car_.get(), car_body_.get(), CarPosition); }
 
 // ---------------------------------------------------------------------------------------
 // Every frame.
@@ -158,24 +146,13 @@ void OrvelGUI::update() {
   if (GameComplete > 0) GameCompleteA();
 
   engine::GameObject* car = car_.get();
-  if (auto* body = car_body_.get(); body && car) {
-    const glm::vec3 v = body->velocity();
-    const auto& t = car->transform();
-    SpeedMS = glm::length(glm::vec2(glm::dot(v, t.forward()), glm::dot(v, t.right())));
-  }
+  if (auto* body = car_body_.get(); body && car) SpeedMS = planar_speed(*car, *body);
 
   if (working) {
     steerValueV = GetSteeringInput;
-    if (car && SpeedMS < 1.0f) {
-      const float roll = car->transform().euler_degrees().z;
-      if (roll > 88.0f && roll < 272.0f) {
-        // Never cleared in a race: after the first righting, a car found on its side
-        // again is righted at once.
-        ResetTimer += frame_duration();
-        if (ResetTimer > ResetTime)
-          if (auto* controller = car_controller_.get()) controller->reset_vehicle();
-      }
-    }
+    if (car)
+      right_car_on_its_side(*car, SpeedMS, frame_duration(), ResetTimer, ResetTime,
+                            car_controller_.get());
     SendInputA();
   } else if (SpeedMS > 1.0f) {
     throttleInput = 0.0f;
@@ -186,15 +163,14 @@ void OrvelGUI::update() {
 
 void OrvelGUI::SendInputA() {
   throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
-  if (auto* input = engine().services.get<engine::Input>()) dir = input->acceleration();
-  steerInput = tilt_steering(dir.x, hSliderValue);
   auto* controller = car_controller_.get();
-  const float speed = controller ? controller->speed() : 0.0f;
-  const PedalInputs pedals = map_pedals(steerValueV, speed);
-  forwardInput = pedals.forward;
-  reverseInput = pedals.reverse;
-  throttleInput = pedals.throttle;
-  brakeInput = pedals.brake;
+  const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
+                                      controller ? controller->speed() : 0.0f);
+  steerInput = in.steer;
+  forwardInput = in.forward;
+  reverseInput = in.reverse;
+  throttleInput = in.throttle;
+  brakeInput = in.brake;
   hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
 }
 
@@ -262,37 +238,8 @@ engine::Routine OrvelGUI::WAitMeCH(float seconds) {
 
 void OrvelGUI::PausedMe() {
   if (GameComplete != 0) return;
-  engine::Engine& e = engine();
-  if (e.clock.time_rate() == 1.0f) {
-    keep_screen_awake(e, false);
-    paused = true;
-    if (car_pause_) car_pause_->set_paused(true);
-    if (engine_sound_) engine_sound_->disable();
-    if (music_) {
-      if (music_->DAudio && music_->DAudio->is_playing()) {
-        music_->OnlyOnce = 1;
-        music_->DAudio->pause();
-      } else if (music_->AAudio) {
-        music_->AAudio->pause();
-      }
-    }
-    if (rain_ && rain_->DAudio) rain_->DAudio->pause();
-    e.clock.set_time_rate(0.0f);
-  } else {
-    e.clock.set_time_rate(1.0f);
-    keep_screen_awake(e, true);
-    if (engine_sound_) engine_sound_->enable();
-    if (music_) {
-      if (music_->OnlyOnce == 1) {
-        if (music_->DAudio) music_->DAudio->play();
-      } else if (music_->AAudio) {
-        music_->AAudio->play();
-      }
-    }
-    if (rain_ && rain_->DAudio) rain_->DAudio->play();
-    paused = false;
-    if (car_pause_) car_pause_->set_paused(false);
-  }
+  toggle_pause(engine(), paused,
+               {car_pause_.get(), engine_sound_.get(), music_.get(), rain_.get()});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -337,8 +284,8 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
 
   tempZ = speed_figure(SpeedMS);
-  speed_label_ = std::to_string(tempZ) + "  mph ";
-  gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, speed_label_);
+  speed_label_ = speed_label_text(tempZ);
+  draw_speed_label(gui, w, h, speed_label_);
 
   box_shown_.clear();
   const engine::Rect panel{A, B, C, D};
@@ -383,16 +330,8 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   if (auto* sound = engine_sound_.get()) {
     gear = sound->gear();
     carGear = quendal::gear_label(gear);
-    if (gear < 0)
-      gear_color_ = {1.0f, 1.0f, 1.0f, 1.0f};
-    else if (gear == 0)
-      gear_color_ = {0.0f, 0.5f, 0.0f, 1.0f};
-    else
-      gear_color_ = {0.6f, 0.6f, 0.6f, 1.0f};
-    const glm::vec4 before = gui.content_color;
-    gui.content_color = gear_color_;
-    gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, carGear);
-    gui.content_color = before;
+    gear_color_ = gear_label_color(gear);
+    draw_gear_label(gui, w, h, carGear, gear_color_);
   }
 }
 

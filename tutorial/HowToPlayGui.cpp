@@ -12,6 +12,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
 #include "menus/Rotator.h"
+#include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
 #include "shell/GameServices.h"
@@ -34,10 +35,6 @@ template <class T>
 engine::ComponentRef<T> component_of(engine::GameObject* o) {
   if (!o) return {};
   return {o->ref(), o->get<T>()};
-}
-
-void keep_screen_awake(engine::Engine& e, bool awake) {
-  if (auto* device = e.services.get<engine::Device>()) device->set_sleep_allowed(!awake);
 }
 
 // The speed label's figure: the tutorial shows miles per hour (the race's figure is
@@ -154,15 +151,7 @@ void HowToPlayGui::TexturePos() {
   I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
 }
 
-void HowToPlayGui::PositionMe() {
-  if (auto* body = car_body_.get()) {
-    body->set_position_and_rotation(CarPosition.position, CarPosition.rotation);
-    body->set_velocity(glm::vec3(0.0f));
-    body->set_angular_velocity(glm::vec3(0.0f));
-  } else if (auto* car = car_.get()) {
-    car->transform().set_position_and_rotation(CarPosition.position, CarPosition.rotation);
-  }
-}
+void HowToPlayGui::PositionMe() { place_car(car_.get(), car_body_.get(), CarPosition); }
 
 // ---------------------------------------------------------------------------------------
 // Every frame: the same driving as the race.
@@ -171,24 +160,13 @@ void HowToPlayGui::update() {
   if (GameComplete > 0) GameCompleteA();
 
   engine::GameObject* car = car_.get();
-  if (auto* body = car_body_.get(); body && car) {
-    const glm::vec3 v = body->velocity();
-    const auto& t = car->transform();
-    SpeedMS = glm::length(glm::vec2(glm::dot(v, t.forward()), glm::dot(v, t.right())));
-  }
+  if (auto* body = car_body_.get(); body && car) SpeedMS = planar_speed(*car, *body);
 
   if (working) {
     steerValueV = GetSteeringInput;
-    if (car && SpeedMS < 1.0f) {
-      const float roll = car->transform().euler_degrees().z;
-      if (roll > 88.0f && roll < 272.0f) {
-        // Never cleared: after the first righting a car found on its side again is
-        // righted at once.
-        ResetTimer += engine().clock.delta_time();
-        if (ResetTimer > ResetTime)
-          if (auto* controller = car_controller_.get()) controller->reset_vehicle();
-      }
-    }
+    if (car)
+      right_car_on_its_side(*car, SpeedMS, engine().clock.delta_time(), ResetTimer, ResetTime,
+                            car_controller_.get());
     SendInputA();
   } else if (SpeedMS > 1.0f) {
     throttleInput = 0.0f;
@@ -199,14 +177,14 @@ void HowToPlayGui::update() {
 
 void HowToPlayGui::SendInputA() {
   throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
-  if (auto* input = engine().services.get<engine::Input>()) dir = input->acceleration();
-  steerInput = tilt_steering(dir.x, hSliderValue);
   auto* controller = car_controller_.get();
-  const PedalInputs pedals = map_pedals(steerValueV, controller ? controller->speed() : 0.0f);
-  forwardInput = pedals.forward;
-  reverseInput = pedals.reverse;
-  throttleInput = pedals.throttle;
-  brakeInput = pedals.brake;
+  const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
+                                      controller ? controller->speed() : 0.0f);
+  steerInput = in.steer;
+  forwardInput = in.forward;
+  reverseInput = in.reverse;
+  throttleInput = in.throttle;
+  brakeInput = in.brake;
   hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
 }
 
@@ -293,38 +271,8 @@ engine::Routine HowToPlayGui::StartRace() {
 
 void HowToPlayGui::PausedMe() {
   if (GameComplete != 0) return;
-  engine::Engine& e = engine();
-  HowToPlayAudio* music = AudioHandlerV.get();
-  if (e.clock.time_rate() == 1.0f) {
-    keep_screen_awake(e, false);
-    paused = true;
-    if (car_pause_) car_pause_->set_paused(true);
-    if (engine_sound_) engine_sound_->disable();
-    if (music) {
-      if (music->DAudio && music->DAudio->is_playing()) {
-        music->OnlyOnce = 1;
-        music->DAudio->pause();
-      } else if (music->AAudio) {
-        music->AAudio->pause();
-      }
-    }
-    if (rain_ && rain_->DAudio) rain_->DAudio->pause();
-    e.clock.set_time_rate(0.0f);
-  } else {
-    e.clock.set_time_rate(1.0f);
-    keep_screen_awake(e, true);
-    if (engine_sound_) engine_sound_->enable();
-    if (music) {
-      if (music->OnlyOnce == 1) {
-        if (music->DAudio) music->DAudio->play();
-      } else if (music->AAudio) {
-        music->AAudio->play();
-      }
-    }
-    if (rain_ && rain_->DAudio) rain_->DAudio->play();
-    paused = false;
-    if (car_pause_) car_pause_->set_paused(false);
-  }
+  toggle_pause(engine(), paused,
+               {car_pause_.get(), engine_sound_.get(), AudioHandlerV.get(), rain_.get()});
 }
 
 // ---------------------------------------------------------------------------------------
@@ -426,8 +374,8 @@ void HowToPlayGui::on_gui() {
     for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
 
   tempZ = tutorial_speed_figure(SpeedMS);
-  speed_label_ = std::to_string(tempZ) + "  mph ";
-  gui->label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, speed_label_);
+  speed_label_ = speed_label_text(tempZ);
+  draw_speed_label(*gui, w, h, speed_label_);
 
   boxes_shown_.clear();
   draw_pages(*gui);
@@ -457,13 +405,7 @@ void HowToPlayGui::on_gui() {
   if (auto* sound = engine_sound_.get()) {
     gear = sound->gear();
     carGear = gear_label(gear);
-    glm::vec4 color{0.6f, 0.6f, 0.6f, 1.0f};
-    if (gear < 0) color = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (gear == 0) color = {0.0f, 0.5f, 0.0f, 1.0f};
-    const glm::vec4 before = gui->content_color;
-    gui->content_color = color;
-    gui->label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, carGear);
-    gui->content_color = before;
+    draw_gear_label(*gui, w, h, carGear, gear_label_color(gear));
   }
 
   if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);

@@ -1,0 +1,120 @@
+#include "race/DrivingSteps.h"
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "audio/RaceMusicBase.h"
+#include "audio/RainSound.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/device/device.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
+#include "engine/physics/rigid_body.h"
+#include "race/RaceRules.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_pause.h"
+#include "vehicle/engine_sound.h"
+
+namespace quendal {
+
+void keep_screen_awake(engine::Engine& e, bool awake) {
+  if (auto* device = e.services.get<engine::Device>()) device->set_sleep_allowed(!awake);
+}
+
+float planar_speed(const engine::GameObject& car, const engine::RigidBody& body) {
+  const glm::vec3 v = body.velocity();
+  const auto& t = car.transform();
+  return glm::length(glm::vec2(glm::dot(v, t.forward()), glm::dot(v, t.right())));
+}
+
+void right_car_on_its_side(engine::GameObject& car, float speed_ms, float dt, float& reset_timer,
+                           float reset_time, vehicle::CarController* controller) {
+  if (speed_ms >= 1.0f) return;
+  const float roll = car.transform().euler_degrees().z;
+  if (roll > 88.0f && roll < 272.0f) {
+    reset_timer += dt;
+    if (reset_timer > reset_time && controller) controller->reset_vehicle();
+  }
+}
+
+void place_car(engine::GameObject* car, engine::RigidBody* body, const Placement& at) {
+  if (body) {
+    body->set_position_and_rotation(at.position, at.rotation);
+    body->set_velocity(glm::vec3(0.0f));
+    // A car put back while tumbling must not carry its spin to the checkpoint.
+    body->set_angular_velocity(glm::vec3(0.0f));
+  } else if (car) {
+    car->transform().set_position_and_rotation(at.position, at.rotation);
+  }
+}
+
+DriveInputs drive_inputs(engine::Engine& e, glm::vec3& tilt, float sensitivity, float pedal_axis,
+                         float car_speed) {
+  if (auto* input = e.services.get<engine::Input>()) tilt = input->acceleration();
+  DriveInputs out;
+  out.steer = tilt_steering(tilt.x, sensitivity);
+  const PedalInputs pedals = map_pedals(pedal_axis, car_speed);
+  out.forward = pedals.forward;
+  out.reverse = pedals.reverse;
+  out.throttle = pedals.throttle;
+  out.brake = pedals.brake;
+  return out;
+}
+
+void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts) {
+  RaceMusicBase* music = parts.music;
+  if (e.clock.time_rate() == 1.0f) {
+    keep_screen_awake(e, false);
+    paused = true;
+    if (parts.car_pause) parts.car_pause->set_paused(true);
+    if (parts.engine_sound) parts.engine_sound->disable();
+    if (music) {
+      if (music->DAudio && music->DAudio->is_playing()) {
+        music->OnlyOnce = 1;
+        music->DAudio->pause();
+      } else if (music->AAudio) {
+        music->AAudio->pause();
+      }
+    }
+    if (parts.rain && parts.rain->DAudio) parts.rain->DAudio->pause();
+    e.clock.set_time_rate(0.0f);
+  } else {
+    e.clock.set_time_rate(1.0f);
+    keep_screen_awake(e, true);
+    if (parts.engine_sound) parts.engine_sound->enable();
+    if (music) {
+      if (music->OnlyOnce == 1) {
+        if (music->DAudio) music->DAudio->play();
+      } else if (music->AAudio) {
+        music->AAudio->play();
+      }
+    }
+    if (parts.rain && parts.rain->DAudio) parts.rain->DAudio->play();
+    paused = false;
+    if (parts.car_pause) parts.car_pause->set_paused(false);
+  }
+}
+
+std::string speed_label_text(int figure) { return std::to_string(figure) + "  mph "; }
+
+void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label) {
+  gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, label);
+}
+
+glm::vec4 gear_label_color(int gear) {
+  if (gear < 0) return {1.0f, 1.0f, 1.0f, 1.0f};
+  if (gear == 0) return {0.0f, 0.5f, 0.0f, 1.0f};
+  return {0.6f, 0.6f, 0.6f, 1.0f};
+}
+
+void draw_gear_label(engine::Gui& gui, float w, float h, const std::string& text,
+                     const glm::vec4& color) {
+  const glm::vec4 before = gui.content_color;
+  gui.content_color = color;
+  gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, text);
+  gui.content_color = before;
+}
+
+}  // namespace quendal
