@@ -16,7 +16,7 @@
 #include "menus/rotater.h"
 #include "shell/Layout.h"
 #include "vehicle/car_model.h"
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 
 namespace quendal::backdrop {
 
@@ -45,7 +45,7 @@ engine::MeshData upright_disc(float radius, float height, glm::vec4 colour, floa
 const vehicle::CarModel& model_of(int index) {
   static std::vector<std::unique_ptr<vehicle::CarModel>> models(4);
   auto& slot = models[static_cast<size_t>(index)];
-  if (!slot) slot = std::make_unique<vehicle::CarModel>(vehicle::build_car_model(vehicle::car_specs()[static_cast<size_t>(index)]));
+  if (!slot) slot = std::make_unique<vehicle::CarModel>(vehicle::build_car_model(vehicle::car_data_list()[static_cast<size_t>(index)]));
   return *slot;
 }
 
@@ -108,7 +108,7 @@ engine::GameObject& make_plaza(engine::World& world, glm::vec3 centre, float rad
 }
 
 engine::GameObject& make_display_car(engine::World& world, int index, glm::vec3 position, glm::quat rotation) {
-  const vehicle::CarSpec& spec = vehicle::car_specs()[static_cast<size_t>(index)];
+  const vehicle::CarData& spec = vehicle::car_data_list()[static_cast<size_t>(index)];
   const vehicle::CarModel& model = model_of(index);
   engine::GameObject& car = world.create("Display " + spec.name, position, rotation);
   draw(car, model.body);

@@ -27,7 +27,7 @@
 #include "shell/Manager.h"
 #include "shell/SceneNames.h"
 #include "vehicle/car_model.h"
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 #include "social/SocialComponents.h"
 
 namespace quendal {
@@ -133,7 +133,7 @@ void build_loading(Engine& e, Prepared) {
   backdrop::make_camera(w, "Main Camera", {0.0f, 0.0f, -6.0f}, {0.0f, 0.0f, 0.0f}, 45.0f);
 
   // The spinning wheel: a tyre of the first car, hub towards the view, before a glow.
-  static const auto wheel = vehicle::build_car_model(vehicle::car_specs()[0]).wheel_right;
+  static const auto wheel = vehicle::build_car_model(vehicle::car_data_list()[0]).wheel_right;
   engine::GameObject& icon = w.create("Loading Wheel", {0.0f, 0.35f, 0.0f},
                                       glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
   icon.transform().local_scale = glm::vec3(2.6f);

@@ -40,7 +40,7 @@ float sign(float x) {
 
 }  // namespace
 
-CarController::CarController(CarSpec spec) : spec_(std::move(spec)), drivetrain_(spec_) {
+CarController::CarController(CarData spec) : spec_(std::move(spec)), drivetrain_(spec_) {
   assists = {spec_.abs, spec_.tc, spec_.esp};
   const float half_track = spec_.track * 0.5f;
   const float half_base = spec_.wheelbase * 0.5f;

@@ -17,7 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "vehicle/car_inputs.h"
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 #include "vehicle/drivetrain.h"
 
 namespace engine {
@@ -56,7 +56,7 @@ class CarController : public engine::Component {
     glm::vec3 contact{0.0f};    // world
   };
 
-  explicit CarController(CarSpec spec = {});
+  explicit CarController(CarData spec = {});
 
   void set_inputs(float steering, float throttle, float brake, float handbrake);
   void set_inputs(const CarInputs& in);
@@ -81,7 +81,7 @@ class CarController : public engine::Component {
   bool abs_acting() const { return abs_acting_; }
   bool tc_acting() const { return tc_acting_; }
   bool esp_acting() const { return esp_acting_; }
-  const CarSpec& spec() const { return spec_; }
+  const CarData& spec() const { return spec_; }
   engine::RigidBody* body() const;
 
   // A visual wheel (a child object) placed by suspension, steering and spin every frame.
@@ -98,7 +98,7 @@ class CarController : public engine::Component {
                    const std::array<glm::vec3, wheel_count>& contacts, const glm::vec3& com,
                    std::array<float, wheel_count>& extra_brake, float& throttle_scale);
 
-  CarSpec spec_;
+  CarData spec_;
   Drivetrain drivetrain_;
   CarInputs inputs_;
   std::array<Wheel, wheel_count> wheels_;

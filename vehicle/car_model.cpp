@@ -36,7 +36,7 @@ const glm::vec4 kHeadlight = rgb(1.0f, 0.96f, 0.78f);
 const glm::vec4 kTaillight = rgb(0.85f, 0.05f, 0.04f);
 const glm::vec4 kSteel = rgb(0.62f, 0.63f, 0.66f);
 
-MeshData build_wheel(const CarSpec& s) {
+MeshData build_wheel(const CarData& s) {
   const float r = s.wheel_radius, w = s.wheel_width;
   MeshData m = engine::make_cylinder(r, w, 20, kRubber);
   engine::append(m, engine::make_cylinder(r * 0.62f, w * 1.04f, 16, kSteel));
@@ -53,7 +53,7 @@ MeshData build_wheel(const CarSpec& s) {
   return m;
 }
 
-void add_style_details(MeshData& m, const CarSpec& s, float top, const glm::vec4& body,
+void add_style_details(MeshData& m, const CarData& s, float top, const glm::vec4& body,
                        const glm::vec4& trim) {
   const glm::vec3 bs = s.body_size, cs = s.cabin_size;
   const float roof = top + cs.y;
@@ -101,7 +101,7 @@ void add_style_details(MeshData& m, const CarSpec& s, float top, const glm::vec4
 
 }  // namespace
 
-CarModel build_car_model(const CarSpec& s) {
+CarModel build_car_model(const CarData& s) {
   const glm::vec3 bs = s.body_size, cs = s.cabin_size;
   const glm::vec4 body = rgb(s.body_color), trim = rgb(s.trim_color);
   const float base = s.ground_clearance;

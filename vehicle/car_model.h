@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/render/mesh.h"
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 
 namespace vehicle {
 
@@ -19,6 +19,6 @@ struct CarModel {
   std::shared_ptr<const engine::MeshData> wheel_left;
 };
 
-CarModel build_car_model(const CarSpec& spec);
+CarModel build_car_model(const CarData& spec);
 
 }  // namespace vehicle

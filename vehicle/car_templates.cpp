@@ -29,7 +29,7 @@ engine::GameObject& child(engine::World& world, engine::GameObject& parent, cons
 
 }  // namespace
 
-engine::ObjectTemplate car_template(const CarSpec& spec) {
+engine::ObjectTemplate car_template(const CarData& spec) {
   // The meshes are built once per template and shared by every car made from it.
   auto model = std::make_shared<const CarModel>(build_car_model(spec));
   return [spec, model](engine::World& world, const glm::vec3& position,
@@ -70,7 +70,7 @@ engine::ObjectTemplate car_template(const CarSpec& spec) {
 
 std::vector<engine::ObjectTemplate> car_templates() {
   std::vector<engine::ObjectTemplate> out;
-  for (const CarSpec& spec : car_specs()) out.push_back(car_template(spec));
+  for (const CarData& spec : car_data_list()) out.push_back(car_template(spec));
   return out;
 }
 

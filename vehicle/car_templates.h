@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 
 namespace vehicle {
 
-engine::ObjectTemplate car_template(const CarSpec& spec);
+engine::ObjectTemplate car_template(const CarData& spec);
 // One template per car of content/cars.json, in the car store's order.
 std::vector<engine::ObjectTemplate> car_templates();
 // The rig: a CameraController on the rig object and an engine::Camera on its child

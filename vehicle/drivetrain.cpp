@@ -21,7 +21,7 @@ void Drivetrain::reset() {
 }
 
 float Drivetrain::ratio() const {
-  const CarSpec& s = *spec_;
+  const CarData& s = *spec_;
   if (gear_ > 0)
     return s.gears[size_t(std::min<int>(gear_, int(s.gears.size())) - 1)] * s.final_drive;
   if (gear_ < 0) return s.reverse_gear * s.final_drive;
@@ -29,12 +29,12 @@ float Drivetrain::ratio() const {
 }
 
 float Drivetrain::revs() const {
-  const CarSpec& s = *spec_;
+  const CarData& s = *spec_;
   return std::clamp((rpm_ - s.idle_rpm) / std::max(s.redline_rpm - s.idle_rpm, 1.0f), 0.0f, 1.0f);
 }
 
 void Drivetrain::update(float seconds, float throttle, float forward_speed, float driven_spin) {
-  const CarSpec& s = *spec_;
+  const CarData& s = *spec_;
   brake_request_ = 0.0f;
   float pedal = 0.0f;  // how far the engine is asked to pull in the gear's direction
 

@@ -4,13 +4,13 @@
 // driver asks to go backwards from a near standstill, neutral when standing with no
 // throttle, otherwise up and down the forward gears by engine speed) and gives the
 // torque at the driven wheels.
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 
 namespace vehicle {
 
 class Drivetrain {
  public:
-  explicit Drivetrain(const CarSpec& spec) : spec_(&spec) { reset(); }
+  explicit Drivetrain(const CarData& spec) : spec_(&spec) { reset(); }
 
   // throttle -1..1; forward_speed m/s; driven_spin: mean angular speed of the driven
   // wheels, rad/s (+ rolling forward).
@@ -32,7 +32,7 @@ class Drivetrain {
   float ratio() const;  // overall ratio of the current gear (0 in neutral)
 
  private:
-  const CarSpec* spec_;
+  const CarData* spec_;
   int gear_ = 0;
   float rpm_ = 0.0f;
   float shift_timer_ = 0.0f;

@@ -12,7 +12,7 @@
 #include "engine/gui/skin.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_pause.h"
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 #include "vehicle/engine_sound.h"
 #include "vehicle/standard_input.h"
 
@@ -286,7 +286,7 @@ TEST_P(CarChoice, FromTheStoreOrTheFirstCar) {
   store->set_int("SelectedCar", c.stored);
   load();
   ASSERT_NE(race().car(), nullptr);
-  EXPECT_EQ(race().car()->name(), vehicle::car_specs()[static_cast<size_t>(c.raced)].name);
+  EXPECT_EQ(race().car()->name(), vehicle::car_data_list()[static_cast<size_t>(c.raced)].name);
   EXPECT_EQ(race().car()->tag(), "Player");
   EXPECT_EQ(log_lines_containing("no car number"), c.logged ? 1 : 0);
   // It drives.

@@ -90,7 +90,7 @@ TEST(Assists, SwitchedOnByEightOnly) {
 }
 
 TEST(Assists, OtherValuesKeepTheCarsOwnSetting) {
-  vehicle::CarSpec spec = vehicle::car_specs()[0];
+  vehicle::CarData spec = vehicle::car_data_list()[0];
   spec.abs = true;
   spec.esp = true;
   Track track;

@@ -260,7 +260,7 @@ TEST(Cars, ShippedFileLoadsCleanly) {
       engine::Log::set_sink([&](engine::LogLevel level, std::string_view, std::string_view msg) {
         if (level >= engine::LogLevel::warn) faults.emplace_back(msg);
       });
-  auto cars = vehicle::load_car_specs(std::string(QUENDAL_CONTENT_DIR) + "/cars.json");
+  auto cars = vehicle::load_car_data(std::string(QUENDAL_CONTENT_DIR) + "/cars.json");
   engine::Log::set_sink(old);
   EXPECT_TRUE(faults.empty()) << faults.front();
   ASSERT_EQ(cars.size(), 4u);

@@ -234,11 +234,11 @@ TEST(CarData, FaultsAreReportedByFieldAndKeepTheDefault) {
   std::vector<std::string> lines;
   auto old = engine::Log::set_sink(
       [&](engine::LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
-  auto cars = vehicle::load_car_specs(file);
+  auto cars = vehicle::load_car_data(file);
   engine::Log::set_sink(old);
   std::filesystem::remove(file);
 
-  const vehicle::CarSpec defaults;
+  const vehicle::CarData defaults;
   ASSERT_EQ(cars.size(), 2u);
   EXPECT_EQ(cars[0].name, "A");
   EXPECT_EQ(cars[0].mass, defaults.mass);
@@ -259,7 +259,7 @@ TEST(CarData, FaultsAreReportedByFieldAndKeepTheDefault) {
   lines.clear();
   old = engine::Log::set_sink(
       [&](engine::LogLevel, std::string_view, std::string_view m) { lines.emplace_back(m); });
-  EXPECT_TRUE(vehicle::load_car_specs(file).empty()) << "a missing file gives no cars";
+  EXPECT_TRUE(vehicle::load_car_data(file).empty()) << "a missing file gives no cars";
   engine::Log::set_sink(old);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("cannot be read"), std::string::npos);

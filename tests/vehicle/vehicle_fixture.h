@@ -55,7 +55,7 @@ class Track {
     return place(
         engine.world.instantiate(vehicle::car_templates().at(size_t(index)), at, rotation));
   }
-  vehicle::CarController& spawn(const vehicle::CarSpec& spec, glm::vec3 at = {0, 0, -1000}) {
+  vehicle::CarController& spawn(const vehicle::CarData& spec, glm::vec3 at = {0, 0, -1000}) {
     return place(engine.world.instantiate(vehicle::car_template(spec), at, glm::quat(1, 0, 0, 0)));
   }
 

@@ -15,7 +15,7 @@ namespace vehicle {
 
 enum class Drive { front, rear, all };
 
-struct CarSpec {
+struct CarData {
   std::string name = "Car";
   float mass = 1400.0f;                   // kg
   glm::vec3 body_size{1.8f, 0.7f, 4.3f};  // the lower body box: width, height, length
@@ -94,10 +94,10 @@ struct CarSpec {
 
 // Reads cars from a JSON file ({"cars": [ {...}, ... ]}). Faults are logged with the file
 // and the field, and the field keeps its default; an unreadable file gives no cars.
-std::vector<CarSpec> load_car_specs(const std::filesystem::path& file);
+std::vector<CarData> load_car_data(const std::filesystem::path& file);
 
 // The cars of content/cars.json (loaded once), in the car store's order: at least four;
 // when the file is missing or short, default cars fill the gaps (and the log says so).
-const std::vector<CarSpec>& car_specs();
+const std::vector<CarData>& car_data_list();
 
 }  // namespace vehicle

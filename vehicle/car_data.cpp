@@ -1,4 +1,4 @@
-#include "vehicle/car_spec.h"
+#include "vehicle/car_data.h"
 
 #include <algorithm>
 #include <fstream>
@@ -11,13 +11,13 @@
 
 namespace vehicle {
 
-float CarSpec::max_engine_torque() const {
+float CarData::max_engine_torque() const {
   float best = 0.0f;
   for (auto& [rpm, nm] : torque_curve) best = std::max(best, nm);
   return best;
 }
 
-float CarSpec::engine_torque_at(float rpm) const {
+float CarData::engine_torque_at(float rpm) const {
   if (torque_curve.empty() || rpm > redline_rpm) return 0.0f;
   if (rpm <= torque_curve.front().first) return torque_curve.front().second;
   for (size_t i = 1; i < torque_curve.size(); ++i) {
@@ -35,10 +35,10 @@ namespace {
 using nlohmann::json;
 
 // One field reader per key: it takes the JSON value and reports what is wrong with it.
-using Reader = std::function<std::string(const json&, CarSpec&)>;
+using Reader = std::function<std::string(const json&, CarData&)>;
 
-Reader number(float CarSpec::*field, float low, float high) {
-  return [=](const json& v, CarSpec& s) -> std::string {
+Reader number(float CarData::*field, float low, float high) {
+  return [=](const json& v, CarData& s) -> std::string {
     if (!v.is_number()) return "must be a number";
     float x = v.get<float>();
     if (!(x >= low && x <= high))
@@ -48,16 +48,16 @@ Reader number(float CarSpec::*field, float low, float high) {
   };
 }
 
-Reader flag(bool CarSpec::*field) {
-  return [=](const json& v, CarSpec& s) -> std::string {
+Reader flag(bool CarData::*field) {
+  return [=](const json& v, CarData& s) -> std::string {
     if (!v.is_boolean()) return "must be true or false";
     s.*field = v.get<bool>();
     return {};
   };
 }
 
-Reader vec3(glm::vec3 CarSpec::*field, float low, float high) {
-  return [=](const json& v, CarSpec& s) -> std::string {
+Reader vec3(glm::vec3 CarData::*field, float low, float high) {
+  return [=](const json& v, CarData& s) -> std::string {
     if (!v.is_array() || v.size() != 3) return "must be an array of three numbers";
     glm::vec3 out;
     for (int i = 0; i < 3; ++i) {
@@ -74,41 +74,41 @@ Reader vec3(glm::vec3 CarSpec::*field, float low, float high) {
 const std::map<std::string, Reader>& readers() {
   static const std::map<std::string, Reader> table = {
       {"name",
-       [](const json& v, CarSpec& s) -> std::string {
+       [](const json& v, CarData& s) -> std::string {
          if (!v.is_string()) return "must be a string";
          s.name = v.get<std::string>();
          return {};
        }},
-      {"mass", number(&CarSpec::mass, 50, 50000)},
-      {"body_size", vec3(&CarSpec::body_size, 0.1f, 20)},
-      {"cabin_size", vec3(&CarSpec::cabin_size, 0.0f, 20)},
-      {"cabin_z", number(&CarSpec::cabin_z, -10, 10)},
-      {"ground_clearance", number(&CarSpec::ground_clearance, 0, 3)},
-      {"center_of_mass_height", number(&CarSpec::center_of_mass_height, 0, 5)},
-      {"center_of_mass_z", number(&CarSpec::center_of_mass_z, -5, 5)},
-      {"wheelbase", number(&CarSpec::wheelbase, 0.5f, 15)},
-      {"track", number(&CarSpec::track, 0.3f, 5)},
-      {"wheel_radius", number(&CarSpec::wheel_radius, 0.05f, 2)},
-      {"wheel_width", number(&CarSpec::wheel_width, 0.02f, 2)},
-      {"wheel_inertia", number(&CarSpec::wheel_inertia, 0.05f, 100)},
-      {"suspension_length", number(&CarSpec::suspension_length, 0.02f, 2)},
-      {"suspension_travel", number(&CarSpec::suspension_travel, 0.01f, 2)},
-      {"spring_frequency", number(&CarSpec::spring_frequency, 0.3f, 6)},
-      {"damping_ratio", number(&CarSpec::damping_ratio, 0.0f, 2)},
-      {"anti_roll", number(&CarSpec::anti_roll, 0, 1e6f)},
-      {"roll_influence", number(&CarSpec::roll_influence, 0, 1)},
-      {"grip", number(&CarSpec::grip, 0.05f, 3)},
-      {"front_grip", number(&CarSpec::front_grip, 0.1f, 3)},
-      {"rear_grip", number(&CarSpec::rear_grip, 0.1f, 3)},
-      {"peak_slip_ratio", number(&CarSpec::peak_slip_ratio, 0.01f, 0.5f)},
-      {"peak_slip_angle_degrees", number(&CarSpec::peak_slip_angle_degrees, 1, 30)},
-      {"rolling_resistance", number(&CarSpec::rolling_resistance, 0, 0.5f)},
-      {"max_steer_degrees", number(&CarSpec::max_steer_degrees, 1, 60)},
-      {"min_steer_degrees", number(&CarSpec::min_steer_degrees, 0.5f, 60)},
-      {"steer_speed_reference", number(&CarSpec::steer_speed_reference, 0.5f, 100)},
-      {"steer_rate", number(&CarSpec::steer_rate, 0.5f, 100)},
+      {"mass", number(&CarData::mass, 50, 50000)},
+      {"body_size", vec3(&CarData::body_size, 0.1f, 20)},
+      {"cabin_size", vec3(&CarData::cabin_size, 0.0f, 20)},
+      {"cabin_z", number(&CarData::cabin_z, -10, 10)},
+      {"ground_clearance", number(&CarData::ground_clearance, 0, 3)},
+      {"center_of_mass_height", number(&CarData::center_of_mass_height, 0, 5)},
+      {"center_of_mass_z", number(&CarData::center_of_mass_z, -5, 5)},
+      {"wheelbase", number(&CarData::wheelbase, 0.5f, 15)},
+      {"track", number(&CarData::track, 0.3f, 5)},
+      {"wheel_radius", number(&CarData::wheel_radius, 0.05f, 2)},
+      {"wheel_width", number(&CarData::wheel_width, 0.02f, 2)},
+      {"wheel_inertia", number(&CarData::wheel_inertia, 0.05f, 100)},
+      {"suspension_length", number(&CarData::suspension_length, 0.02f, 2)},
+      {"suspension_travel", number(&CarData::suspension_travel, 0.01f, 2)},
+      {"spring_frequency", number(&CarData::spring_frequency, 0.3f, 6)},
+      {"damping_ratio", number(&CarData::damping_ratio, 0.0f, 2)},
+      {"anti_roll", number(&CarData::anti_roll, 0, 1e6f)},
+      {"roll_influence", number(&CarData::roll_influence, 0, 1)},
+      {"grip", number(&CarData::grip, 0.05f, 3)},
+      {"front_grip", number(&CarData::front_grip, 0.1f, 3)},
+      {"rear_grip", number(&CarData::rear_grip, 0.1f, 3)},
+      {"peak_slip_ratio", number(&CarData::peak_slip_ratio, 0.01f, 0.5f)},
+      {"peak_slip_angle_degrees", number(&CarData::peak_slip_angle_degrees, 1, 30)},
+      {"rolling_resistance", number(&CarData::rolling_resistance, 0, 0.5f)},
+      {"max_steer_degrees", number(&CarData::max_steer_degrees, 1, 60)},
+      {"min_steer_degrees", number(&CarData::min_steer_degrees, 0.5f, 60)},
+      {"steer_speed_reference", number(&CarData::steer_speed_reference, 0.5f, 100)},
+      {"steer_rate", number(&CarData::steer_rate, 0.5f, 100)},
       {"torque_curve",
-       [](const json& v, CarSpec& s) -> std::string {
+       [](const json& v, CarData& s) -> std::string {
          if (!v.is_array() || v.empty()) return "must be a list of [rpm, N m] pairs";
          std::vector<std::pair<float, float>> curve;
          for (const json& p : v) {
@@ -122,12 +122,12 @@ const std::map<std::string, Reader>& readers() {
          s.torque_curve = std::move(curve);
          return {};
        }},
-      {"idle_rpm", number(&CarSpec::idle_rpm, 100, 5000)},
-      {"redline_rpm", number(&CarSpec::redline_rpm, 1000, 20000)},
-      {"launch_rpm", number(&CarSpec::launch_rpm, 100, 10000)},
-      {"engine_braking", number(&CarSpec::engine_braking, 0, 1)},
+      {"idle_rpm", number(&CarData::idle_rpm, 100, 5000)},
+      {"redline_rpm", number(&CarData::redline_rpm, 1000, 20000)},
+      {"launch_rpm", number(&CarData::launch_rpm, 100, 10000)},
+      {"engine_braking", number(&CarData::engine_braking, 0, 1)},
       {"gears",
-       [](const json& v, CarSpec& s) -> std::string {
+       [](const json& v, CarData& s) -> std::string {
          if (!v.is_array() || v.empty()) return "must be a list of gear ratios";
          std::vector<float> g;
          for (const json& r : v) {
@@ -138,14 +138,14 @@ const std::map<std::string, Reader>& readers() {
          s.gears = std::move(g);
          return {};
        }},
-      {"reverse_gear", number(&CarSpec::reverse_gear, 0.1f, 20)},
-      {"final_drive", number(&CarSpec::final_drive, 0.1f, 20)},
-      {"efficiency", number(&CarSpec::efficiency, 0.1f, 1)},
-      {"shift_up_rpm", number(&CarSpec::shift_up_rpm, 500, 20000)},
-      {"shift_down_rpm", number(&CarSpec::shift_down_rpm, 300, 20000)},
-      {"shift_time", number(&CarSpec::shift_time, 0, 2)},
+      {"reverse_gear", number(&CarData::reverse_gear, 0.1f, 20)},
+      {"final_drive", number(&CarData::final_drive, 0.1f, 20)},
+      {"efficiency", number(&CarData::efficiency, 0.1f, 1)},
+      {"shift_up_rpm", number(&CarData::shift_up_rpm, 500, 20000)},
+      {"shift_down_rpm", number(&CarData::shift_down_rpm, 300, 20000)},
+      {"shift_time", number(&CarData::shift_time, 0, 2)},
       {"drive",
-       [](const json& v, CarSpec& s) -> std::string {
+       [](const json& v, CarData& s) -> std::string {
          std::string d = v.is_string() ? v.get<std::string>() : "";
          if (d == "front")
            s.drive = Drive::front;
@@ -157,32 +157,32 @@ const std::map<std::string, Reader>& readers() {
            return "must be \"front\", \"rear\" or \"all\"";
          return {};
        }},
-      {"front_torque_share", number(&CarSpec::front_torque_share, 0, 1)},
-      {"brake_torque", number(&CarSpec::brake_torque, 0, 1e6f)},
-      {"brake_front_share", number(&CarSpec::brake_front_share, 0, 1)},
-      {"handbrake_torque", number(&CarSpec::handbrake_torque, 0, 1e6f)},
-      {"drag_area", number(&CarSpec::drag_area, 0, 20)},
-      {"downforce", number(&CarSpec::downforce, 0, 100)},
-      {"abs", flag(&CarSpec::abs)},
-      {"tc", flag(&CarSpec::tc)},
-      {"esp", flag(&CarSpec::esp)},
+      {"front_torque_share", number(&CarData::front_torque_share, 0, 1)},
+      {"brake_torque", number(&CarData::brake_torque, 0, 1e6f)},
+      {"brake_front_share", number(&CarData::brake_front_share, 0, 1)},
+      {"handbrake_torque", number(&CarData::handbrake_torque, 0, 1e6f)},
+      {"drag_area", number(&CarData::drag_area, 0, 20)},
+      {"downforce", number(&CarData::downforce, 0, 100)},
+      {"abs", flag(&CarData::abs)},
+      {"tc", flag(&CarData::tc)},
+      {"esp", flag(&CarData::esp)},
       {"style",
-       [](const json& v, CarSpec& s) -> std::string {
+       [](const json& v, CarData& s) -> std::string {
          std::string st = v.is_string() ? v.get<std::string>() : "";
          if (st != "van" && st != "suv" && st != "military" && st != "sports")
            return "must be \"van\", \"suv\", \"military\" or \"sports\"";
          s.style = st;
          return {};
        }},
-      {"body_color", vec3(&CarSpec::body_color, 0, 1)},
-      {"trim_color", vec3(&CarSpec::trim_color, 0, 1)},
+      {"body_color", vec3(&CarData::body_color, 0, 1)},
+      {"trim_color", vec3(&CarData::trim_color, 0, 1)},
   };
   return table;
 }
 
 }  // namespace
 
-std::vector<CarSpec> load_car_specs(const std::filesystem::path& file) {
+std::vector<CarData> load_car_data(const std::filesystem::path& file) {
   const std::string where = file.string();
   std::ifstream in(file);
   if (!in) {
@@ -198,10 +198,10 @@ std::vector<CarSpec> load_car_specs(const std::filesystem::path& file) {
     engine::Log::error("cars", where + ": needs a \"cars\" list");
     return {};
   }
-  std::vector<CarSpec> out;
+  std::vector<CarData> out;
   for (size_t i = 0; i < doc["cars"].size(); ++i) {
     const json& car = doc["cars"][i];
-    CarSpec spec;
+    CarData spec;
     const std::string at = where + ": cars[" + std::to_string(i) + "]";
     if (!car.is_object()) {
       engine::Log::error("cars", at + " must be an object");
@@ -232,9 +232,9 @@ std::vector<CarSpec> load_car_specs(const std::filesystem::path& file) {
   return out;
 }
 
-const std::vector<CarSpec>& car_specs() {
-  static const std::vector<CarSpec> cars = [] {
-    std::vector<CarSpec> list = load_car_specs(engine::content_path("cars.json"));
+const std::vector<CarData>& car_data_list() {
+  static const std::vector<CarData> cars = [] {
+    std::vector<CarData> list = load_car_data(engine::content_path("cars.json"));
     if (list.size() < 4) {
       engine::Log::error("cars", "fewer than four cars in cars.json; default cars fill the list");
       while (list.size() < 4) list.emplace_back();
