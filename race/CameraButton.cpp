@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/overlay/screen_image.h"
+#include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
 #include "shell/GameServices.h"
@@ -18,12 +19,7 @@ void CameraButton::on_start() {
   }
   TexturePosition();
   DVolume = prefs(*this).get_float("AudioV");
-  auto& player = object().add<engine::SoundPlayer>();
-  player.loop = false;
-  player.play_on_awake = false;
-  player.clip = D;
-  player.volume = DVolume;
-  DAudio = &player;
+  DAudio = &add_one_shot_player(object(), D, DVolume);
 }
 
 void CameraButton::TexturePosition() {

@@ -13,9 +13,11 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "race/RaceRules.h"
+#include "vehicle/camera_controller.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_pause.h"
 #include "vehicle/engine_sound.h"
+#include "vehicle/standard_input.h"
 
 namespace quendal {
 
@@ -97,7 +99,9 @@ void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts) {
   }
 }
 
-std::string speed_label_text(int figure) { return std::to_string(figure) + "  mph "; }
+std::string speed_label_text(int figure) {
+  return std::to_string(figure) + "  mph ";
+}
 
 void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label) {
   gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, label);
@@ -115,6 +119,38 @@ void draw_gear_label(engine::Gui& gui, float w, float h, const std::string& text
   gui.content_color = color;
   gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, text);
   gui.content_color = before;
+}
+
+DrivenCar create_driven_car(engine::World& world, const engine::ObjectTemplate& car_template,
+                            const engine::ObjectTemplate& rig_template, const Placement& at,
+                            float rig_lift) {
+  DrivenCar made;
+  engine::GameObject& car = world.instantiate(car_template, at.position, at.rotation);
+  made.car = car.ref();
+  if (rig_template) {
+    engine::GameObject& rig =
+        world.instantiate(rig_template, at.position + glm::vec3(0.0f, rig_lift, 0.0f), at.rotation);
+    made.rig = rig.ref();
+    made.camera = rig.get_in_children<vehicle::CameraController>();
+    if (made.camera) made.camera->set_target(car);
+  }
+  made.controller = component_of<vehicle::CarController>(&car);
+  if (auto* standard = car.get<vehicle::StandardInput>()) standard->enabled = false;
+  made.engine_sound = component_of<vehicle::EngineSound>(&car);
+  made.pause = component_of<vehicle::CarPause>(&car);
+  made.body = component_of<engine::RigidBody>(&car);
+  return made;
+}
+
+engine::SoundPlayer& add_one_shot_player(engine::GameObject& object,
+                                         std::shared_ptr<const engine::AudioClip> clip,
+                                         float volume) {
+  auto& player = object.add<engine::SoundPlayer>();
+  player.loop = false;
+  player.play_on_awake = false;
+  player.clip = std::move(clip);
+  player.volume = volume;
+  return player;
 }
 
 }  // namespace quendal

@@ -4,11 +4,14 @@
 // tilt and the pedal axis into the car's inputs, pausing and resuming the car and the
 // sounds, and the speed and gear labels of the HUD. What differs between the two (the
 // speed label's figure, the texts, the result panels) stays with each controller.
-#include <string>
-
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
+#include <string>
 
+#include "engine/core/game_object.h"
+#include "engine/core/object_ref.h"
+#include "engine/core/world.h"
 #include "race/Placement.h"
 
 namespace engine {
@@ -16,9 +19,12 @@ class Engine;
 class GameObject;
 class Gui;
 class RigidBody;
+class SoundPlayer;
+class AudioClip;
 }  // namespace engine
 
 namespace vehicle {
+class CameraController;
 class CarController;
 class CarPause;
 class EngineSound;
@@ -28,6 +34,34 @@ class RaceMusicBase;
 class RainSound;
 
 namespace quendal {
+
+// A component of an object, held through the object's handle (null once it is gone).
+template <class T>
+engine::ComponentRef<T> component_of(engine::GameObject* o) {
+  if (!o) return {};
+  return {o->ref(), o->get<T>()};
+}
+
+// The driven car and the camera rig that follows it, with the parts a controller uses.
+struct DrivenCar {
+  engine::ObjectRef car;
+  engine::ObjectRef rig;
+  vehicle::CameraController* camera = nullptr;
+  engine::ComponentRef<vehicle::CarController> controller;
+  engine::ComponentRef<engine::RigidBody> body;
+  engine::ComponentRef<vehicle::EngineSound> engine_sound;
+  engine::ComponentRef<vehicle::CarPause> pause;
+};
+// Creates the car at `at` and the rig `rig_lift` metres above it (no rig when the template
+// is empty), points the rig's camera at the car and switches the car's own keyboard
+// driving off: only the controller drives.
+DrivenCar create_driven_car(engine::World& world, const engine::ObjectTemplate& car,
+                            const engine::ObjectTemplate& rig, const Placement& at, float rig_lift);
+
+// A player for a click or a jingle on `object`: not looping, not playing on its own.
+engine::SoundPlayer& add_one_shot_player(engine::GameObject& object,
+                                         std::shared_ptr<const engine::AudioClip> clip,
+                                         float volume);
 
 // Lets the screen sleep, or keeps it awake while driving.
 void keep_screen_awake(engine::Engine& e, bool awake);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/sound_player.h"
 #include "engine/core/world.h"
+#include "race/DrivingSteps.h"
 #include "race/OrvelGUI.h"
 #include "race/Timer.h"
 #include "shell/GameServices.h"
@@ -11,12 +12,7 @@ namespace quendal {
 void GameCompleteFlag::on_start() {
   if (auto* main = world().find("Main")) m_Car = {main->ref(), main->get<OrvelGUI>()};
   if (auto* timer = world().find("Timer")) m_Timer = {timer->ref(), timer->get<Timer>()};
-  auto& player = object().add<engine::SoundPlayer>();
-  player.loop = false;
-  player.play_on_awake = false;
-  player.clip = D;
-  player.volume = prefs(*this).get_float("MusicV");
-  DAudio = &player;
+  DAudio = &add_one_shot_player(object(), D, prefs(*this).get_float("MusicV"));
 }
 
 void GameCompleteFlag::on_trigger_enter(const engine::Contact&) {
@@ -25,8 +21,12 @@ void GameCompleteFlag::on_trigger_enter(const engine::Contact&) {
   if (DAudio) DAudio->play();
 }
 
-void GameCompleteFlag::on_app_pause(bool) { stop_jingle(); }
-void GameCompleteFlag::on_app_focus(bool) { stop_jingle(); }
+void GameCompleteFlag::on_app_pause(bool) {
+  stop_jingle();
+}
+void GameCompleteFlag::on_app_focus(bool) {
+  stop_jingle();
+}
 
 void GameCompleteFlag::stop_jingle() {
   if (DAudio) DAudio->stop();

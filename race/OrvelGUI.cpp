@@ -27,22 +27,16 @@
 
 namespace quendal {
 
-namespace {
-
-template <class T>
-engine::ComponentRef<T> component_of(engine::GameObject* o) {
-  if (!o) return {};
-  return {o->ref(), o->get<T>()};
+vehicle::CarController* OrvelGUI::car_controller() const {
+  return car_controller_.get();
 }
-
-}  // namespace
-
-vehicle::CarController* OrvelGUI::car_controller() const { return car_controller_.get(); }
 
 // ---------------------------------------------------------------------------------------
 // When the scene is loaded: the car and the camera rig.
 
-void OrvelGUI::on_load() { SelectVehicle(); }
+void OrvelGUI::on_load() {
+  SelectVehicle();
+}
 
 void OrvelGUI::SelectVehicle() {
   engine::Engine& e = engine();
@@ -60,22 +54,16 @@ void OrvelGUI::SelectVehicle() {
     engine::Log::warn("race", "no car number " + std::to_string(SelectedCar) + "; racing car 0");
     SelectedCar = 0;
   }
-  engine::GameObject& car =
-      world().instantiate(CarList[static_cast<size_t>(SelectedCar)], CarPosition.position,
-                          CarPosition.rotation);
-  car_ = car.ref();
-  if (CameraRig) {
-    engine::GameObject& rig = world().instantiate(
-        CameraRig, CarPosition.position + glm::vec3(0.0f, 4.0f, 0.0f), CarPosition.rotation);
-    rig_ = rig.ref();
-    cameraController = rig.get_in_children<vehicle::CameraController>();
-    if (cameraController) cameraController->set_target(car);
-  }
-  car_controller_ = component_of<vehicle::CarController>(&car);
-  if (auto* standard = car.get<vehicle::StandardInput>()) standard->enabled = false;
-  engine_sound_ = component_of<vehicle::EngineSound>(&car);
-  car_pause_ = component_of<vehicle::CarPause>(&car);
-  car_body_ = component_of<engine::RigidBody>(&car);
+  // The race lifts the rig 4 m above the car's start.
+  DrivenCar made = create_driven_car(world(), CarList[static_cast<size_t>(SelectedCar)], CameraRig,
+                                     CarPosition, 4.0f);
+  car_ = made.car;
+  rig_ = made.rig;
+  cameraController = made.camera;
+  car_controller_ = made.controller;
+  car_body_ = made.body;
+  engine_sound_ = made.engine_sound;
+  car_pause_ = made.pause;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -93,18 +81,15 @@ void OrvelGUI::on_start() {
   setupGui();
 }
 
-void OrvelGUI::OrvelSEL() { hSliderValue = prefs(*this).get_float("Accelerometer"); }
+void OrvelGUI::OrvelSEL() {
+  hSliderValue = prefs(*this).get_float("Accelerometer");
+}
 
 void OrvelGUI::setupGui() {
   TexturePos();
 
   DVolume = prefs(*this).get_float("AudioV");
-  auto& click_player = object().add<engine::SoundPlayer>();
-  click_player.loop = false;
-  click_player.play_on_awake = false;
-  click_player.clip = DA;
-  click_player.volume = DVolume;
-  DAudio = &click_player;
+  DAudio = &add_one_shot_player(object(), DA, DVolume);
 
   music_ = component_of<RaceMusicBase>(world().find("AudioHandlerV"));
   timer_ = component_of<Timer>(world().find("Timer"));
@@ -135,12 +120,16 @@ void OrvelGUI::TexturePos() {
   E2 = 0.2f * w, F2 = 0.6f * h, G2 = 0.6f * w, H2 = 0.14f * h;
 }
 
-void OrvelGUI::PositionMe() { place_car(car_.get(), car_body_.get(), CarPosition); }
+void OrvelGUI::PositionMe() {
+  place_car(car_.get(), car_body_.get(), CarPosition);
+}
 
 // ---------------------------------------------------------------------------------------
 // Every frame.
 
-float OrvelGUI::frame_duration() const { return engine().clock.delta_time(); }
+float OrvelGUI::frame_duration() const {
+  return engine().clock.delta_time();
+}
 
 void OrvelGUI::update() {
   if (GameComplete > 0) GameCompleteA();
@@ -281,7 +270,8 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   gui.set_skin(guiSkin);
   const int size = getScale();
   if (guiSkin)
-    for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
+    for (const char* style : {"Button", "Box", "Label", "Window"})
+      guiSkin->style(style).font_size = size;
 
   tempZ = speed_figure(SpeedMS);
   speed_label_ = speed_label_text(tempZ);

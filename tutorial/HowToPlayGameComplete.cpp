@@ -2,6 +2,7 @@
 
 #include "engine/audio/sound_player.h"
 #include "engine/core/world.h"
+#include "race/DrivingSteps.h"
 #include "shell/GameServices.h"
 #include "tutorial/HowToPlayGui.h"
 
@@ -14,12 +15,7 @@ void HowToPlayGameComplete::on_start() {
     m_Car = {Main, main->get<HowToPlayGui>()};
   }
   DVolume = prefs(*this).get_float("MusicV");
-  auto& player = object().add<engine::SoundPlayer>();
-  player.loop = false;
-  player.play_on_awake = false;
-  player.clip = D;
-  player.volume = DVolume;
-  DAudio = &player;
+  DAudio = &add_one_shot_player(object(), D, DVolume);
 }
 
 void HowToPlayGameComplete::on_trigger_enter(const engine::Contact&) {

@@ -31,12 +31,6 @@ namespace quendal {
 
 namespace {
 
-template <class T>
-engine::ComponentRef<T> component_of(engine::GameObject* o) {
-  if (!o) return {};
-  return {o->ref(), o->get<T>()};
-}
-
 // The speed label's figure: the tutorial shows miles per hour (the race's figure is
 // metres per second times 4).
 int tutorial_speed_figure(float speed_ms) {
@@ -45,12 +39,16 @@ int tutorial_speed_figure(float speed_ms) {
 
 }  // namespace
 
-vehicle::CarController* HowToPlayGui::car_controller() const { return car_controller_.get(); }
+vehicle::CarController* HowToPlayGui::car_controller() const {
+  return car_controller_.get();
+}
 
 // ---------------------------------------------------------------------------------------
 // When the scene is loaded: the car and the camera rig.
 
-void HowToPlayGui::on_load() { SelectVehicle(); }
+void HowToPlayGui::on_load() {
+  SelectVehicle();
+}
 
 void HowToPlayGui::SelectVehicle() {
   keep_screen_awake(engine(), true);
@@ -63,24 +61,20 @@ void HowToPlayGui::SelectVehicle() {
   }
   // A car number the list does not have drives the first car rather than none.
   if (SelectedCar < 0 || SelectedCar >= static_cast<int>(CarList.size())) {
-    engine::Log::warn("tutorial", "no car number " + std::to_string(SelectedCar) + "; driving car 0");
+    engine::Log::warn("tutorial",
+                      "no car number " + std::to_string(SelectedCar) + "; driving car 0");
     SelectedCar = 0;
   }
-  engine::GameObject& car = world().instantiate(CarList[static_cast<size_t>(SelectedCar)],
-                                                CarPosition.position, CarPosition.rotation);
-  car_ = car.ref();
-  if (CameraRig) {
-    // The tutorial's rig starts at the car itself; the rig's own follow lifts the view.
-    engine::GameObject& rig = world().instantiate(CameraRig, CarPosition.position, CarPosition.rotation);
-    rig_ = rig.ref();
-    cameraController = rig.get_in_children<vehicle::CameraController>();
-    if (cameraController) cameraController->set_target(car);
-  }
-  car_controller_ = component_of<vehicle::CarController>(&car);
-  if (auto* standard = car.get<vehicle::StandardInput>()) standard->enabled = false;
-  engine_sound_ = component_of<vehicle::EngineSound>(&car);
-  car_pause_ = component_of<vehicle::CarPause>(&car);
-  car_body_ = component_of<engine::RigidBody>(&car);
+  // The tutorial's rig starts at the car itself; the rig's own follow lifts the view.
+  DrivenCar made = create_driven_car(world(), CarList[static_cast<size_t>(SelectedCar)], CameraRig,
+                                     CarPosition, 0.0f);
+  car_ = made.car;
+  rig_ = made.rig;
+  cameraController = made.camera;
+  car_controller_ = made.controller;
+  car_body_ = made.body;
+  engine_sound_ = made.engine_sound;
+  car_pause_ = made.pause;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -98,18 +92,15 @@ void HowToPlayGui::on_start() {
   setupGui();
 }
 
-void HowToPlayGui::OrvelSEL() { hSliderValue = prefs(*this).get_float("Accelerometer"); }
+void HowToPlayGui::OrvelSEL() {
+  hSliderValue = prefs(*this).get_float("Accelerometer");
+}
 
 void HowToPlayGui::setupGui() {
   TexturePos();
 
   DVolume = prefs(*this).get_float("AudioV");
-  auto& click_player = object().add<engine::SoundPlayer>();
-  click_player.loop = false;
-  click_player.play_on_awake = false;
-  click_player.clip = DA;
-  click_player.volume = DVolume;
-  DAudio = &click_player;
+  DAudio = &add_one_shot_player(object(), DA, DVolume);
 
   if (auto* o = world().find("Accelerator")) {
     Main = o->ref();
@@ -151,7 +142,9 @@ void HowToPlayGui::TexturePos() {
   I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
 }
 
-void HowToPlayGui::PositionMe() { place_car(car_.get(), car_body_.get(), CarPosition); }
+void HowToPlayGui::PositionMe() {
+  place_car(car_.get(), car_body_.get(), CarPosition);
+}
 
 // ---------------------------------------------------------------------------------------
 // Every frame: the same driving as the race.
@@ -189,7 +182,8 @@ void HowToPlayGui::SendInputA() {
 }
 
 void HowToPlayGui::hand_to_car(float steering, float throttle, float brake, float handbrake) {
-  if (auto* controller = car_controller_.get()) controller->set_inputs(steering, throttle, brake, handbrake);
+  if (auto* controller = car_controller_.get())
+    controller->set_inputs(steering, throttle, brake, handbrake);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -371,7 +365,8 @@ void HowToPlayGui::on_gui() {
   gui->set_skin(guiSkin);
   const int size = getScale();
   if (guiSkin)
-    for (const char* style : {"Button", "Box", "Label", "Window"}) guiSkin->style(style).font_size = size;
+    for (const char* style : {"Button", "Box", "Label", "Window"})
+      guiSkin->style(style).font_size = size;
 
   tempZ = tutorial_speed_figure(SpeedMS);
   speed_label_ = speed_label_text(tempZ);
