@@ -104,7 +104,11 @@ std::string speed_label_text(int figure) {
 }
 
 void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label) {
-  gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, label);
+  // Figure and unit stay on one line: "100  mph " must not break into two at top speed.
+  const engine::GuiStyle* skin_label = gui.skin().find("Label");
+  engine::GuiStyle one_line = skin_label ? *skin_label : engine::GuiStyle{};
+  one_line.word_wrap = false;
+  gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, label, one_line);
 }
 
 glm::vec4 gear_label_color(int gear) {
