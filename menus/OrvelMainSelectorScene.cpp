@@ -171,13 +171,18 @@ void OrvelMainSelectorScene::AudioPage(float s) {
   BackToOptions();
 }
 
-void OrvelMainSelectorScene::ControlsPage(float s) {
-  engine::Gui& g = *menu::gui(engine());
+// The styles of the two pages with one slider (steering and graphics), sized for this pass.
+void OrvelMainSelectorScene::SetSliderPageFonts(float s) {
   set_font(*Guisk, "Button", s);
   set_font(*Guisk, "Label", s, 1.1f);
   set_font(*Guisk, "Box", s, 1.1f);
   set_font(*Guisk, "musicSlider", s);
   set_font(*Guisk, "onOffSliderThumb", s);
+}
+
+void OrvelMainSelectorScene::ControlsPage(float s) {
+  engine::Gui& g = *menu::gui(engine());
+  SetSliderPageFonts(s);
   Title("Controls");
   // Stored only by SaveAll, when the page is left.
   hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.55f, 0.8f, 0.26f), hSliderValue, 0.1f, 3.0f,
@@ -189,11 +194,7 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
 
 void OrvelMainSelectorScene::GraphicsPage(float s) {
   engine::Gui& g = *menu::gui(engine());
-  set_font(*Guisk, "Button", s);
-  set_font(*Guisk, "Label", s, 1.1f);
-  set_font(*Guisk, "Box", s, 1.1f);
-  set_font(*Guisk, "musicSlider", s);
-  set_font(*Guisk, "onOffSliderThumb", s);
+  SetSliderPageFonts(s);
   Title("Graphics  Quality");
   AntiAliasing = Convert(g.horizontal_slider(frac(engine(), 0.05f, 0.3f, 0.9f, 0.22f), AntiAliasing, 0.0f, 4.2f,
                                              "musicSlider", "onOffSliderThumb"));

@@ -57,6 +57,7 @@ class OrvelMainSelectorScene : public engine::Component {
   void TitlePage(float s);
   void OptionsPage(float s);
   void AudioPage(float s);
+  void SetSliderPageFonts(float s);
   void ControlsPage(float s);
   void GraphicsPage(float s);
   void CreditsPage(float s);
