@@ -29,6 +29,7 @@
 #include "menus/MenuScenes.h"
 #include "shell/GameScenes.h"
 #include "social/SocialComponents.h"
+#include "tutorial/TutorialLevel.h"
 #include "shell/SceneNames.h"
 
 namespace quendal {
@@ -83,7 +84,10 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   engine_.services.put<ShareComponentMaker>(&modules_->share_maker);
   add_shell_scenes(engine_.scenes.catalogue);
   add_test_view_scene(engine_.scenes.catalogue);
-  levels::add_level_scenes(engine_.scenes.catalogue);
+  // Each level kind's rig: races get the standard race rig, the first level the tutorial's.
+  levels::LevelRigs rigs = levels::race_level_rigs();
+  rigs.add("tutorial", tutorial::add_tutorial_level);
+  levels::add_level_scenes(engine_.scenes.catalogue, rigs);
   add_test_level_scene(engine_.scenes.catalogue);
   add_menu_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.

@@ -13,7 +13,6 @@
 #include "race/RaceRig.h"
 #include "race/level/LevelParser.h"
 #include "race/level/LevelWorld.h"
-#include "tutorial/TutorialLevel.h"
 
 namespace levels {
 namespace {
@@ -86,16 +85,7 @@ void add_finish(engine::Engine& engine, const LevelGeometry& g) {
 
 std::string obstacle_object_name(size_t index) { return "Obstacle" + std::to_string(index); }
 
-void build_level_scene(engine::Engine& engine, const LevelGeometry& g) {
-  build_level_world(engine, g);
-  add_obstacles(engine, g);
-  add_zones(engine, g);
-  if (g.level.kind == "tutorial") {
-    // The guided first level: its own finish, checkpoints, controller and controls.
-    tutorial::add_tutorial_level(engine, g);
-    apply_level_look(engine, g.level);
-    return;
-  }
+void add_race_level_rig(engine::Engine& engine, const LevelGeometry& g) {
   add_finish(engine, g);
   quendal::RaceRigSettings rig;
   rig.car_start = race_placement(g.level.start);
@@ -108,15 +98,35 @@ void build_level_scene(engine::Engine& engine, const LevelGeometry& g) {
   rig.rain = g.level.rain;
   rig.rain_position = g.level.start.position;
   add_race_rig(engine, rig);
-  // The level's own look (its sky colours and sun) over the rig's defaults.
-  apply_level_look(engine, g.level);
 }
 
-void add_level_scenes(engine::SceneCatalogue& catalogue) {
+LevelRigs race_level_rigs() {
+  LevelRigs rigs;
+  rigs.add("race", add_race_level_rig);
+  return rigs;
+}
+
+bool build_level_scene(engine::Engine& engine, const LevelGeometry& g, const LevelRigs& rigs) {
+  const LevelRigBuilder* rig = rigs.find(g.level.kind);
+  if (!rig) {
+    engine::Log::error("level", g.level.scene_name() + ": no rig for levels of kind \"" + g.level.kind + "\"");
+    return false;
+  }
+  build_level_world(engine, g);
+  add_obstacles(engine, g);
+  add_zones(engine, g);
+  (*rig)(engine, g);
+  // The level's own look (its sky colours and sun) over the rig's defaults.
+  apply_level_look(engine, g.level);
+  return true;
+}
+
+void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs) {
+  auto table = std::make_shared<const LevelRigs>(rigs);
   for (int n = 1; n <= kLevelCount; ++n) {
     engine::SceneDefinition def;
     def.prepare = [n]() -> std::shared_ptr<void> { return std::make_shared<PreparedLevel>(prepare_level(n)); };
-    def.build = [n](engine::Engine& engine, std::shared_ptr<void> prepared) {
+    def.build = [n, table](engine::Engine& engine, std::shared_ptr<void> prepared) {
       auto p = std::static_pointer_cast<PreparedLevel>(prepared);
       if (!p) p = std::make_shared<PreparedLevel>(prepare_level(n));
       if (!p->geometry) {
@@ -124,7 +134,7 @@ void add_level_scenes(engine::SceneCatalogue& catalogue) {
         engine.scenes.load("StoreLevelReal");
         return;
       }
-      build_level_scene(engine, *p->geometry);
+      if (!build_level_scene(engine, *p->geometry, *table)) engine.scenes.load("StoreLevelReal");
     };
     catalogue.add("Level" + std::to_string(n), def);
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The direction of dependencies: the engine includes nothing of ours outside engine/,
-# the vehicle package only the engine and itself, and no game folder reaches into app/.
+# the vehicle package only the engine and itself, no game folder reaches into app/, and the
+# races never into the tutorial.
 set -u
 root=${1:?source root}
 cd "$root" || exit 2
@@ -19,7 +20,10 @@ check() {  # folder, allowed top-level folders of our own (regex)
 }
 check engine 'engine'
 check vehicle 'engine|vehicle'
-for game in shell menus race tutorial audio social; do
+for game in shell menus tutorial audio social; do
   [ -d "$game" ] && check "$game" 'engine|vehicle|shell|menus|race|tutorial|audio|social'
 done
+# The races (and the level builder in race/level) know nothing of the tutorial built on
+# them: the program hands the level builder the tutorial's rig.
+[ -d race ] && check race 'engine|vehicle|shell|menus|race|audio|social'
 exit $fail

@@ -57,7 +57,7 @@ class LevelRace : public ::testing::TestWithParam<int> {
     gui.attach(*e);
     gui.screen_size_source = input.screen_size_source;
     overlay.attach(*e);
-    levels::add_level_scenes(e->scenes.catalogue);
+    levels::add_level_scenes(e->scenes.catalogue, levels::race_level_rigs());
     e->scenes.catalogue.add("StoreLevelReal", {});
     e->scenes.set_fallback("StoreLevelReal");
   }
@@ -152,5 +152,23 @@ TEST_P(BadLevelFile, IsLoggedOnceAndTheLevelListComesInstead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadLevelFile, ::testing::Values(5));
+
+// The level builder takes each course's rig from the table it was given: with only the race
+// rig in it, level 1 (the tutorial course) gets no race rig by mistake; it is logged and
+// the level list comes instead. The program registers the tutorial's rig itself.
+class KindWithoutRig : public LevelRace {};
+
+TEST_P(KindWithoutRig, GoesBackToTheLevelList) {
+  first_run_values(1, 100.0f);
+  e->scenes.load_now(*e, "Level1");
+  for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
+  EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
+  EXPECT_EQ(e->world.find("Main"), nullptr);
+  int lines = 0;
+  for (const std::string& l : log) lines += l == "level: Level1: no rig for levels of kind \"tutorial\"";
+  EXPECT_EQ(lines, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tutorial, KindWithoutRig, ::testing::Values(1));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "race/level/LevelParser.h"
 #include "race/level/LevelScene.h"
 #include "tools/autopilot/DrivePlanner.h"
+#include "tutorial/TutorialLevel.h"
 
 namespace quendal::testing {
 namespace {
@@ -19,7 +20,9 @@ class TutorialDrive : public TutorialFixture {
     TutorialFixture::SetUp();
     engine::set_content_dir(QUENDAL_CONTENT_DIR);
     e->scenes.catalogue = {};
-    levels::add_level_scenes(e->scenes.catalogue);
+    levels::LevelRigs rigs = levels::race_level_rigs();
+    rigs.add("tutorial", tutorial::add_tutorial_level);
+    levels::add_level_scenes(e->scenes.catalogue, rigs);
     e->scenes.catalogue.add(scenes::kLevelList, {});
     e->scenes.set_fallback(scenes::kLevelList);
   }
