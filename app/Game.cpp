@@ -59,6 +59,9 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   if (!options_.data_dir.empty()) engine::set_data_dir(options_.data_dir);
   windowed_ = !options_.headless && open_window();
   engine_.headless = !windowed_;
+  // Headless frames are 1/60 s of game time each, whatever the wall clock does: a level
+  // prepared in the background is awaited at once, so the same input gives the same race.
+  engine_.scenes.await_background = !windowed_;
 
   modules_->prefs = std::make_unique<engine::PrefStore>(engine::data_dir() / "prefs.json");
   engine_.services.put<engine::PrefStore>(modules_->prefs.get());

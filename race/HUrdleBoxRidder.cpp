@@ -13,7 +13,7 @@ void HUrdleBoxRidder::on_start() {
 
 void HUrdleBoxRidder::update() {
   auto& t = object().transform();
-  temp = stroke_point(t.local_position, Direction, Travel, Speed, Distance, engine().clock.time());
+  temp = stroke_point(t.local_position, Direction, Travel, Speed, Distance, engine().clock.scene_time());
   // The aim is built from the local placement and applied to the world one; for an
   // obstacle without a parent the two are the same.
   const float fraction = std::clamp(engine().clock.delta_time() * Speed, 0.0f, 1.0f);

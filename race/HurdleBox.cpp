@@ -17,7 +17,7 @@ void HurdleBox::on_start() {
 void HurdleBox::update() {
   auto& t = object().transform();
   t.local_position =
-      stroke_point(t.local_position, Direction, Travel, Speed, Distance, engine().clock.time());
+      stroke_point(t.local_position, Direction, Travel, Speed, Distance, engine().clock.scene_time());
 }
 
 void HurdleBox::on_contact_stay(const engine::Contact& contact) {

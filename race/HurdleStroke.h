@@ -1,6 +1,8 @@
 #pragma once
 // The stroke both obstacle kinds share: the axis coordinate at game time t is
 // Travel + ping_pong(t x Speed, Distance), on local x, y or z for Direction 1, 2 or 3.
+// t is the race scene's own time, so where a block stands when the countdown ends does
+// not depend on how long the menus and the loading screen took.
 #include <optional>
 
 #include <glm/vec3.hpp>

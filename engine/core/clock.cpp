@@ -11,6 +11,7 @@ void Clock::begin_frame(double real_seconds) {
   delta_ = static_cast<float>(real_seconds * rate_);
   real_time_ += real_seconds;
   time_ += real_seconds * rate_;
+  scene_time_ += real_seconds * rate_;
   fixed_accumulator += real_seconds * rate_;
   ++frames_;
 }

@@ -13,6 +13,9 @@ class Clock {
 
   float time() const { return static_cast<float>(time_); }  // game time since start
   double time_exact() const { return time_; }
+  // Game time since the current scene was swapped in (stops while paused, like time()).
+  float scene_time() const { return static_cast<float>(scene_time_); }
+  void restart_scene_time() { scene_time_ = 0.0; }
   float delta_time() const { return delta_; }  // this frame's scaled duration
   float unscaled_delta_time() const { return unscaled_delta_; }
   double real_time() const { return real_time_; }
@@ -25,6 +28,7 @@ class Clock {
 
  private:
   double time_ = 0.0;
+  double scene_time_ = 0.0;
   double real_time_ = 0.0;
   float delta_ = 0.0f;
   float unscaled_delta_ = 0.0f;

@@ -57,6 +57,7 @@ void SceneManager::apply_pending(Engine& engine) {
     }
     return;
   }
+  if (async_ && async_->prepared_.valid() && await_background) async_->prepared_.wait();
   if (async_ && async_->prepared_.valid() &&
       async_->prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
     auto op = async_;
@@ -89,6 +90,9 @@ void SceneManager::swap_in(Engine& engine, const std::string& name,
   // A new scene starts its physics steps afresh, so a scene plays the same however many
   // frames its background preparation took.
   engine.clock.fixed_accumulator = 0.0;
+  // Scene time counts from here: what moves by the clock in the new scene starts in the
+  // same phase however long the menus and the load before it took.
+  engine.clock.restart_scene_time();
   for (auto& f : on_unloaded) f(name);
   current_ = name;
   Log::info("scene", name);

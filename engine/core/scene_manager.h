@@ -64,6 +64,11 @@ class SceneManager {
   // The scene loaded instead of a name that is not in the catalogue.
   void set_fallback(const std::string& name) { fallback_ = name; }
   void set_background_priority(LoadPriority p) { priority_ = p; }
+  // When set, a background preparation is awaited at the first frame boundary after it
+  // was asked for, so a load takes the same frames (none) on every machine and run. Runs
+  // without a window set it: their frames are not tied to the wall clock, and a load
+  // that took a varying number of them would make the same input give another game.
+  bool await_background = false;
   LoadPriority background_priority() const { return priority_; }
 
   // Called when a scene has been built and started (for logging and services).

@@ -325,6 +325,35 @@ TEST(Scenes, AsyncLoadPreparesOffTheMainThreadWhileTheSceneRuns) {
   EXPECT_EQ(e.world.find("old"), nullptr);
 }
 
+TEST(Scenes, AnAwaitedBackgroundLoadTakesNoFramesAndNoGameTime) {
+  // Runs without a window await the preparation, however long it takes on this machine:
+  // the new scene is in place after the frame that asked for it, with its scene time at 0.
+  Engine e;
+  e.scenes.await_background = true;
+  e.scenes.catalogue.add("Old", {nullptr, [](Engine& en, std::shared_ptr<void>) {
+                                   en.world.create("old");
+                                 }});
+  e.scenes.catalogue.add("Slow", {[]() -> std::shared_ptr<void> {
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                                    return std::make_shared<int>(7);
+                                  },
+                                  [](Engine& en, std::shared_ptr<void> prepared) {
+                                    en.world.create("slow " + std::to_string(*static_cast<int*>(prepared.get())));
+                                  }});
+  e.scenes.load_now(e, "Old");
+  run(e, 5);
+  auto op = e.scenes.load_async("Slow");
+  run(e, 1);
+  EXPECT_TRUE(op->done());
+  EXPECT_NE(e.world.find("slow 7"), nullptr);
+  EXPECT_EQ(e.world.find("old"), nullptr);
+  EXPECT_EQ(e.clock.frame_count(), 6);
+  EXPECT_EQ(e.clock.scene_time(), 0.0f) << "the new scene's time starts when it is swapped in";
+  run(e, 3);
+  EXPECT_NEAR(e.clock.scene_time(), 3.0f / 60.0f, 1e-6f);
+  EXPECT_NEAR(e.clock.time(), 9.0f / 60.0f, 1e-6f);
+}
+
 TEST(Frame, AppPauseAndFocusReachActiveComponentsOnly) {
   struct Listener : Component {
     std::vector<std::string> heard;

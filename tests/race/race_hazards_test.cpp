@@ -237,6 +237,10 @@ TEST_P(Stroke, MovesBetweenTravelAndTravelPlusDistance) {
                                              h.Speed = c.speed;
                                              h.Distance = c.distance;
                                            }});
+  // The menus ran for a while before the race: the stroke still starts with the race.
+  e->scenes.catalogue.add("Menus", {});
+  load("Menus");
+  frames(97);
   load("StrokeCourse");
   auto& mover = object("Mover");
   const int axis = c.direction - 1;
@@ -246,8 +250,8 @@ TEST_P(Stroke, MovesBetweenTravelAndTravelPlusDistance) {
   for (int i = 0; i < 6 * 60; ++i) {
     frame();
     const glm::vec3 p = mover.transform().local_position;
-    const float t = e->clock.time();
-    EXPECT_FLOAT_EQ(p[axis], c.start[axis] + ping_pong(t * c.speed, c.distance));
+    const float t = static_cast<float>((i + 1) * kFrame);  // the race's own time
+    EXPECT_NEAR(p[axis], c.start[axis] + ping_pong(t * c.speed, c.distance), 1e-4f);
     for (int other = 0; other < 3; ++other) {
       if (other == axis) continue;
       EXPECT_FLOAT_EQ(p[other], c.start[other]);
@@ -290,6 +294,9 @@ TEST_F(Gliding, EasesAlongTheStroke) {
                                             g.Speed = 2.0f;
                                             g.Distance = 3.0f;
                                           }});
+  e->scenes.catalogue.add("Menus", {});
+  load("Menus");
+  frames(41);
   load("GlideCourse");
   auto& glider = object("Glider");
   auto& ridder = *glider.get<HUrdleBoxRidder>();
@@ -297,8 +304,8 @@ TEST_F(Gliding, EasesAlongTheStroke) {
   for (int i = 0; i < 6 * 60; ++i) {
     const glm::vec3 before = glider.transform().position();
     frame();
-    const float t = e->clock.time();
-    EXPECT_FLOAT_EQ(ridder.temp.x, 5.0f + ping_pong(t * 2.0f, 3.0f));
+    const float t = static_cast<float>((i + 1) * kFrame);  // the race's own time
+    EXPECT_NEAR(ridder.temp.x, 5.0f + ping_pong(t * 2.0f, 3.0f), 1e-4f);
     // It moves a part of the way toward the aim each frame.
     const float expected = before.x + (ridder.temp.x - before.x) * (2.0f / 60.0f);
     EXPECT_NEAR(glider.transform().position().x, expected, 1e-4f);

@@ -1,0 +1,97 @@
+// The same input gives the same race. The whole game runs headless from the boot through
+// the main menu and the loading screen, whose level is prepared in the background, and
+// the autopilot drives the race; two runs agree in every frame, from the first frame of
+// the program to the finish.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <gtest/gtest.h>
+
+#include "app/Game.h"
+#include "engine/core/engine.h"
+#include "race/OrvelGUI.h"
+#include "race/level/LevelScene.h"
+#include "tools/autopilot/Autopilot.h"
+
+namespace {
+
+struct FrameState {
+  std::string scene;
+  double time = 0.0;
+  float scene_time = 0.0f;
+  glm::vec3 car{0.0f};
+  std::vector<glm::vec3> obstacles;
+  int outcome = 0;
+  bool operator==(const FrameState&) const = default;
+};
+
+struct RaceRecord {
+  std::vector<FrameState> frames;
+  std::string result;
+};
+
+// One program run of `--headless --autoplay --level n` in a fresh data folder, recorded
+// frame by frame until the autopilot has its result.
+RaceRecord drive(int level, const std::string& tag) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() /
+                 ("quendal-repeat-" + std::to_string(::getpid()) + "-" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  RaceRecord run;
+  {
+    quendal::Options options;
+    options.headless = true;
+    options.autoplay = true;
+    options.level = level;
+    options.data_dir = dir.string();
+    quendal::Game game(options);
+    engine::Engine& e = game.engine();
+    // Generous: the designed time, its 120 s of slack and the menus, at 60 frames a second.
+    for (int i = 0; i < 60 * 400 && !e.quit_requested; ++i) {
+      game.frame();
+      FrameState s;
+      s.scene = e.scenes.current();
+      s.time = e.clock.time_exact();
+      s.scene_time = e.clock.scene_time();
+      if (auto* car = e.world.find_with_tag("Player")) s.car = car->transform().position();
+      for (size_t k = 0;; ++k) {
+        auto* o = e.world.find(levels::obstacle_object_name(k));
+        if (!o) break;
+        s.obstacles.push_back(o->transform().position());
+      }
+      if (auto* main = e.world.find("Main"))
+        if (auto* race = main->get<quendal::OrvelGUI>()) s.outcome = race->GameComplete;
+      run.frames.push_back(std::move(s));
+    }
+    if (auto* o = e.world.find("Autopilot"))
+      if (auto* pilot = o->get<autopilot::Autopilot>(); pilot && pilot->result())
+        run.result = autopilot::result_line(*pilot->result());
+  }
+  fs::remove_all(dir);
+  return run;
+}
+
+TEST(RepeatRace, TwoRunsThroughTheBackgroundLoadAgreeInEveryFrame) {
+  // Level 8's moving blocks made its time anything from 82 to 102 s while the phase of
+  // the blocks and the length of the load depended on the wall clock.
+  const RaceRecord a = drive(8, "a");
+  const RaceRecord b = drive(8, "b");
+  ASSERT_FALSE(a.result.empty()) << "the first run has no result";
+  EXPECT_NE(a.result.find("finished"), std::string::npos) << a.result;
+  EXPECT_EQ(a.result, b.result);
+  ASSERT_EQ(a.frames.size(), b.frames.size());
+  bool raced = false;
+  for (size_t i = 0; i < a.frames.size(); ++i) {
+    raced = raced || (a.frames[i].scene == "Level8" && !a.frames[i].obstacles.empty());
+    ASSERT_EQ(a.frames[i], b.frames[i]) << "the runs part in frame " << i << " (scene "
+                                        << a.frames[i].scene << " / " << b.frames[i].scene << ")";
+  }
+  EXPECT_TRUE(raced) << "the level with its obstacles was never loaded";
+}
+
+}  // namespace
