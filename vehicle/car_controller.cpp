@@ -109,6 +109,16 @@ int CarController::grounded_wheels() const {
   return n;
 }
 
+Surface CarController::surface_under() const {
+  std::array<int, kSurfaceCount> count{};
+  for (const Wheel& w : wheels_)
+    if (w.grounded) ++count[size_t(w.surface)];
+  size_t best = 0;
+  for (size_t i = 1; i < count.size(); ++i)
+    if (count[i] > count[best]) best = i;
+  return count[best] > 0 ? Surface(best) : Surface::asphalt;
+}
+
 void CarController::set_wheel_visual(int index, engine::GameObject& wheel) {
   if (index >= 0 && index < wheel_count) visuals_[size_t(index)] = wheel.ref();
 }
@@ -237,7 +247,9 @@ void CarController::physics_step(float dt) {
     contact[size_t(i)] = hit->point;
     normal[size_t(i)] = hit->normal;
     ground[size_t(i)] = hit->object;
-    grip[size_t(i)] = spec_.grip * (w.front ? spec_.front_grip : spec_.rear_grip) * hit->friction;
+    w.surface = surface_from_number(hit->surface);
+    grip[size_t(i)] = spec_.grip * (w.front ? spec_.front_grip : spec_.rear_grip) * hit->friction *
+                      surface_traits(w.surface).grip;
     const float k = spring_rate_[size_t(i)];
     float force = k * w.compression + damper_rate_[size_t(i)] * (w.compression - previous) / dt;
     if (w.compression > spec_.suspension_travel)  // the bump stop
@@ -296,6 +308,7 @@ void CarController::physics_step(float dt) {
       float stop = dt * (pedal + other) / I;
       w.spin = std::abs(free) <= stop ? 0.0f : free - sign(free) * stop;
       w.slip_ratio = w.slip_angle = 0.0f;
+      w.slide_speed = 0.0f;
       w.drive_torque = drive;
       w.brake_torque = pedal;
       w.angle += w.spin * dt;
@@ -373,7 +386,18 @@ void CarController::physics_step(float dt) {
       fx = std::clamp(fx, -cap, cap);
     }
 
+    // Soft ground holds the tyre back on top of its own rolling resistance, more the
+    // faster it goes; never more than what stops the wheel's share of the car in a step.
+    const SurfaceTraits& ground_traits = surface_traits(w.surface);
+    const float planar = std::sqrt(vx * vx + vy * vy);
+    if (planar > 1e-3f && (ground_traits.rolling > 0.0f || ground_traits.wading > 0.0f)) {
+      const float resist = std::min(w.load * (ground_traits.rolling + ground_traits.wading * planar),
+                                    0.8f * share * planar / dt);
+      rb->add_force_at_position(-(f * vx + s * vy) * (resist / planar), contact[size_t(i)]);
+    }
+
     w.slip_ratio = (w.spin * r - vx) / denom;
+    w.slide_speed = std::sqrt((w.spin * r - vx) * (w.spin * r - vx) + vy * vy);
     w.slip_angle = std::atan2(vy, std::max(std::abs(vx), 0.1f));
     w.drive_torque = drive_sum / kWheelSubsteps;
     w.brake_torque = brake_used / kWheelSubsteps;

@@ -19,6 +19,7 @@
 #include "vehicle/car_inputs.h"
 #include "vehicle/car_data.h"
 #include "vehicle/drivetrain.h"
+#include "vehicle/surface.h"
 
 namespace engine {
 class RigidBody;
@@ -54,6 +55,8 @@ class CarController : public engine::Component {
     float drive_torque = 0.0f;  // N m after traction control
     float brake_torque = 0.0f;  // N m after ABS and ESP
     glm::vec3 contact{0.0f};    // world
+    Surface surface = Surface::asphalt;  // what the tyre stands on (last ground it touched)
+    float slide_speed = 0.0f;  // m/s the contact patch slides over the ground
   };
 
   explicit CarController(CarData spec = {});
@@ -78,6 +81,8 @@ class CarController : public engine::Component {
   float max_steer_angle(float forward_speed) const;   // rad
   const Wheel& wheel(int i) const { return wheels_[size_t(i)]; }
   int grounded_wheels() const;
+  // The surface most grounded wheels stand on (asphalt when none touches the ground).
+  Surface surface_under() const;
   bool abs_acting() const { return abs_acting_; }
   bool tc_acting() const { return tc_acting_; }
   bool esp_acting() const { return esp_acting_; }

@@ -38,6 +38,9 @@ class Collider : public Component {
   // value as its grip (1: a dry road, lower: gravel, ice).
   float friction = 1.0f;
   float restitution = 0.0f;
+  // What the ground is made of, as a small number the game gives meaning to; tyres read it
+  // from ray hits. A mesh built with a surface per triangle reports that one instead.
+  uint8_t surface = 0;
 
   Collider& set_box(const glm::vec3& full_size, const glm::vec3& offset = glm::vec3(0.0f));
   Collider& set_sphere(float r, const glm::vec3& offset = glm::vec3(0.0f));

@@ -10,7 +10,8 @@ namespace engine {
 PhysicsMesh::~PhysicsMesh() = default;
 
 std::shared_ptr<const PhysicsMesh> PhysicsMesh::build(const std::vector<glm::vec3>& vertices,
-                                                      const std::vector<uint32_t>& indices) {
+                                                      const std::vector<uint32_t>& indices,
+                                                      const std::vector<uint8_t>& surfaces) {
   std::shared_ptr<PhysicsMesh> mesh(new PhysicsMesh());
   // 32-bit indices; no vertex welding (the builders already share vertices).
   mesh->data_ = std::make_unique<btTriangleMesh>(true, false);
@@ -20,6 +21,8 @@ std::shared_ptr<const PhysicsMesh> PhysicsMesh::build(const std::vector<glm::vec
     if (a >= n || b >= n || c >= n || a == b || b == c || a == c) continue;
     mesh->data_->addTriangle(to_bt(vertices[a]), to_bt(vertices[b]), to_bt(vertices[c]), false);
     ++mesh->triangles_;
+    // Skipped faces shift Bullet's triangle numbers, so the surfaces follow the kept ones.
+    if (!surfaces.empty()) mesh->surfaces_.push_back(i / 3 < surfaces.size() ? surfaces[i / 3] : 0);
   }
   if (mesh->triangles_ > 0)
     mesh->shape_ = std::make_unique<btBvhTriangleMeshShape>(mesh->data_.get(), true, true);

@@ -65,6 +65,8 @@ struct PhysicsWorld::Entry {
   uint32_t root = 0;            // a trigger riding on a body: that body's entry id
   std::vector<Collider*> colliders;
   std::vector<float> child_friction;                      // per compound child
+  std::vector<uint8_t> child_surface;                     // per compound child
+  std::vector<const PhysicsMesh*> child_mesh;             // per compound child, or null
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // owned; mesh shapes are shared
   btCollisionShape* shape = nullptr;
   bool compound = false;
@@ -345,6 +347,8 @@ std::unique_ptr<PhysicsWorld::Entry> PhysicsWorld::build_entry(
     if (e->kind != Kind::trigger) local = offset(-e->com) * local;
     parts.emplace_back(s, local);
     e->child_friction.push_back(c->friction);
+    e->child_surface.push_back(c->surface);
+    e->child_mesh.push_back(c->shape == ColliderShape::mesh ? c->mesh.get() : nullptr);
   }
   if (parts.size() == 1 && is_identity(parts[0].second)) {
     e->shape = parts[0].first;
@@ -693,6 +697,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
     using ClosestRayResultCallback::ClosestRayResultCallback;
     const btCollisionObject* ignore = nullptr;
     int part = -1;
+    int triangle = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       if (o == ignore || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
@@ -704,6 +709,10 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
       part = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1
                  ? r.m_localShapeInfo->m_triangleIndex
                  : -1;
+      // A lone triangle mesh reports the triangle that was hit.
+      triangle = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart >= 0
+                     ? r.m_localShapeInfo->m_triangleIndex
+                     : -1;
       return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
     }
   };
@@ -720,10 +729,18 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
   hit.distance = float(cb.m_closestHitFraction) * glm::length(to - from);
   if (e) {
     hit.object = e->ref.get();
-    if (!e->child_friction.empty())
-      hit.friction = e->compound && cb.part >= 0 && size_t(cb.part) < e->child_friction.size()
-                         ? e->child_friction[size_t(cb.part)]
-                         : e->child_friction.front();
+    if (!e->child_friction.empty()) {
+      const size_t child = e->compound && cb.part >= 0 && size_t(cb.part) < e->child_friction.size()
+                               ? size_t(cb.part)
+                               : 0;
+      hit.friction = e->child_friction[child];
+      hit.surface = e->child_surface[child];
+      const PhysicsMesh* mesh = e->child_mesh[child];
+      if (mesh && !e->compound) {
+        const int own = mesh->surface_of(cb.triangle);
+        if (own >= 0) hit.surface = own;
+      }
+    }
   }
   return hit;
 }

@@ -50,6 +50,7 @@ struct RaycastHit {
   float distance = 0.0f;
   GameObject* object = nullptr;  // the body's object (valid until the next frame's end)
   float friction = 1.0f;         // of the collider that was hit
+  int surface = 0;               // of the collider, or of the mesh triangle that was hit
 };
 
 class PhysicsWorld {

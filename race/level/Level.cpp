@@ -1,5 +1,7 @@
 #include "race/level/Level.h"
 
+#include <cmath>
+
 namespace levels {
 
 glm::quat Placement::rotation() const {
@@ -7,6 +9,12 @@ glm::quat Placement::rotation() const {
 }
 
 glm::vec3 Placement::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+
+bool Ground::contains(const glm::vec2& xz) const {
+  const glm::vec3 local =
+      glm::inverse(placement.rotation()) * (glm::vec3(xz.x, 0.0f, xz.y) - glm::vec3(placement.position.x, 0.0f, placement.position.z));
+  return std::abs(local.x) <= size.x * 0.5f && std::abs(local.z) <= size.y * 0.5f;
+}
 
 const char* to_string(ObstacleKind kind) {
   switch (kind) {

@@ -9,6 +9,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "vehicle/surface.h"
+
 namespace levels {
 
 // A position with a heading. Yaw turns about the vertical axis; 0 faces +z and a
@@ -37,6 +39,7 @@ struct Road {
   glm::vec4 color{0.22f, 0.22f, 0.24f, 1.0f};
   glm::vec4 edge_color{0.85f, 0.85f, 0.8f, 1.0f};  // painted edge lines and kerbs
   float kerb_height = 0.12f;                       // kerb lip at each edge, metres
+  vehicle::Surface surface = vehicle::Surface::asphalt;  // the kerbs are always kerb
   bool operator==(const Road&) const = default;
 };
 
@@ -66,6 +69,8 @@ struct Terrain {
   glm::vec4 low_color{0.30f, 0.50f, 0.22f, 1.0f};
   glm::vec4 high_color{0.55f, 0.55f, 0.45f, 1.0f};
   glm::vec4 verge_color{0.45f, 0.40f, 0.28f, 1.0f};  // ground next to the road
+  vehicle::Surface surface = vehicle::Surface::grass;         // the ground at large
+  vehicle::Surface verge_surface = vehicle::Surface::gravel;  // the shoulder by the road
   // Explicit ground: rows x columns heights, row-major from `origin` (x, z), one per cell
   // corner. Empty when generated.
   glm::vec2 origin{0.0f};
@@ -114,6 +119,17 @@ struct Finish {
   Placement placement;
   glm::vec3 size{16.0f, 6.0f, 3.0f};
   bool operator==(const Finish&) const = default;
+};
+
+// A patch of the ground made of something else (sand, mud, snow, shallow water...): the
+// ground's triangles whose middle lies in the rectangle take its surface and its colour.
+// Later patches lie over earlier ones; the road keeps its own surface.
+struct Ground {
+  vehicle::Surface surface = vehicle::Surface::sand;
+  Placement placement;            // centre of the rectangle (y unused) and its heading
+  glm::vec2 size{10.0f, 10.0f};   // across (local x) and along (local z)
+  bool operator==(const Ground&) const = default;
+  bool contains(const glm::vec2& xz) const;
 };
 
 enum class DecorationKind { tree, pine, rock, pole, sign, cone };
@@ -165,6 +181,7 @@ struct Level {
   std::vector<DeadlyZone> deadly_zones;
   Finish finish;
   std::vector<Decoration> decorations;
+  std::vector<Ground> grounds;
   bool operator==(const Level&) const = default;
 
   std::string scene_name() const { return "Level" + std::to_string(number); }

@@ -68,9 +68,35 @@ std::vector<glm::vec3> positions_of(const engine::MeshData& m) {
   return p;
 }
 
-PhysicsMeshPtr collision_of(const engine::MeshData& m) {
+PhysicsMeshPtr collision_of(const engine::MeshData& m, const std::vector<uint8_t>& surfaces = {}) {
   if (m.indices.empty()) return nullptr;
-  return engine::PhysicsMesh::build(positions_of(m), m.indices);
+  return engine::PhysicsMesh::build(positions_of(m), m.indices, surfaces);
+}
+
+glm::vec3 face_middle(const engine::MeshData& m, size_t face) {
+  return (m.vertices[m.indices[face * 3]].position + m.vertices[m.indices[face * 3 + 1]].position +
+          m.vertices[m.indices[face * 3 + 2]].position) /
+         3.0f;
+}
+
+// How a patch of ground of each kind looks from the driver's seat.
+glm::vec4 ground_color(vehicle::Surface s, glm::vec4 fallback) {
+  switch (s) {
+    case vehicle::Surface::sand: return {0.80f, 0.70f, 0.46f, 1.0f};
+    case vehicle::Surface::mud: return {0.33f, 0.24f, 0.14f, 1.0f};
+    case vehicle::Surface::snow: return {0.90f, 0.92f, 0.96f, 1.0f};
+    case vehicle::Surface::water: return {0.22f, 0.40f, 0.55f, 1.0f};
+    case vehicle::Surface::gravel: return {0.52f, 0.49f, 0.43f, 1.0f};
+    case vehicle::Surface::grass: return {0.30f, 0.50f, 0.22f, 1.0f};
+    default: return fallback;
+  }
+}
+
+// The last ground patch that holds (x, z), if any.
+const Ground* patch_at(const Level& level, glm::vec2 xz) {
+  for (auto it = level.grounds.rbegin(); it != level.grounds.rend(); ++it)
+    if (it->contains(xz)) return &*it;
+  return nullptr;
 }
 
 // --- ground -------------------------------------------------------------------------------
@@ -103,11 +129,23 @@ void make_terrain(LevelGeometry& g) {
         col = glm::mix(col, glm::vec4(0.26f, 0.24f, 0.23f, 1.0f),
                        std::clamp((road_level - 6.0f - h) / 10.0f, 0.0f, 0.85f));
       col = glm::mix(col, t.verge_color, grid.verge[i] * 0.8f);
+      if (const Ground* patch = patch_at(g.level, {x, z})) col = ground_color(patch->surface, col);
       col = shade(col, 0.9f + 0.2f * hash01(x, z));
       field.colors[i] = col;
     }
   engine::MeshData mesh = engine::make_heightfield(field);
-  g.terrain_collision = collision_of(mesh);
+  // Every triangle's surface: a ground patch over it, else the shoulder (a triangle with a
+  // corner on it), else the ground at large. The mesh's corners are the grid's, in order.
+  std::vector<uint8_t> surfaces(mesh.indices.size() / 3);
+  for (size_t f = 0; f < surfaces.size(); ++f) {
+    const glm::vec3 mid = face_middle(mesh, f);
+    float verge = 0.0f;
+    for (int k = 0; k < 3; ++k) verge = std::max(verge, grid.verge[mesh.indices[f * 3 + size_t(k)]]);
+    vehicle::Surface kind = verge > 0.5f ? t.verge_surface : t.surface;
+    if (const Ground* patch = patch_at(g.level, {mid.x, mid.z})) kind = patch->surface;
+    surfaces[f] = uint8_t(kind);
+  }
+  g.terrain_collision = collision_of(mesh, surfaces);
   g.terrain_mesh = std::make_shared<engine::MeshData>(std::move(mesh));
 }
 
@@ -122,7 +160,18 @@ void make_road(LevelGeometry& g) {
   style.kerb_color_b = road.edge_color;
   style.line_color = glm::vec4(glm::vec3(road.edge_color) * 0.95f + glm::vec3(0.05f, 0.05f, 0.0f), 1.0f);
   engine::MeshData mesh = engine::make_road_ribbon(points, style);
-  g.road_collision = collision_of(mesh);
+  // The driving surface is the road's own; kerbs and edges (beyond its half width) are kerb.
+  std::vector<uint8_t> surfaces(mesh.indices.size() / 3, uint8_t(road.surface));
+  int hint = -1;
+  for (size_t f = 0; f < surfaces.size() && !g.path.empty(); ++f) {
+    const glm::vec3 mid = face_middle(mesh, f);
+    RoadProjection q = g.path.project(mid, hint);
+    if (hint >= 0 && std::abs(q.lateral) > g.path.at(q.distance).width) q = g.path.project(mid);
+    hint = q.index;
+    if (std::abs(q.lateral) > g.path.at(q.distance).width * 0.5f - 0.02f)
+      surfaces[f] = uint8_t(vehicle::Surface::kerb);
+  }
+  g.road_collision = collision_of(mesh, surfaces);
   g.road_mesh = std::make_shared<engine::MeshData>(std::move(mesh));
 
   engine::MeshData rails, piers;

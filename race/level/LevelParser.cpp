@@ -144,6 +144,22 @@ class Reader {
     return -1;
   }
 
+  // One of the ground's surface names (see vehicle/surface.h).
+  bool surface(const json& obj, const std::string& path, const char* key, vehicle::Surface& out,
+               bool required = false) {
+    std::string s;
+    if (!text(obj, path, key, s, required)) return false;
+    if (auto kind = vehicle::surface_from_name(s)) {
+      out = *kind;
+      return true;
+    }
+    std::string list;
+    for (int i = 0; i < vehicle::kSurfaceCount; ++i)
+      list += (i ? ", " : "") + std::string(vehicle::surface_name(vehicle::Surface(i)));
+    fail(join(path, key), "expected one of " + list);
+    return false;
+  }
+
   bool numbers(const json& obj, const std::string& path, const char* key, float* out,
                size_t count, float lo, float hi, bool required = true, size_t alt_count = 0) {
     const json* v = member(obj, path, key, required);
@@ -269,7 +285,8 @@ void read_sky_light_fog(Reader& r, const json& top, Level& level) {
 void read_road(Reader& r, const json& top, Level& level) {
   const json* road = r.member(top, "", "road", true);
   if (!road || !r.expect_object(*road, "road")) return;
-  r.only(*road, "road", {"points", "color", "edge_color", "kerb_height"});
+  r.only(*road, "road", {"points", "color", "edge_color", "kerb_height", "surface"});
+  r.surface(*road, "road", "surface", level.road.surface);
   r.color(*road, "road", "color", level.road.color);
   r.color(*road, "road", "edge_color", level.road.edge_color);
   r.number(*road, "road", "kerb_height", level.road.kerb_height, 0.0f, 1.0f, false);
@@ -305,7 +322,9 @@ void read_terrain(Reader& r, const json& top, Level& level) {
   r.only(*t, p,
          {"seed", "cell_size", "margin", "amplitude", "wavelength", "octaves", "base_height",
           "border_rise", "shoulder", "blend", "low_color", "high_color", "verge_color",
-          "origin", "columns", "rows", "heights"});
+          "surface", "verge_surface", "origin", "columns", "rows", "heights"});
+  r.surface(*t, p, "surface", terrain.surface);
+  r.surface(*t, p, "verge_surface", terrain.verge_surface);
   r.number(*t, p, "cell_size", terrain.cell_size, 1.0f, 50.0f);
   r.number(*t, p, "shoulder", terrain.shoulder, 0.0f, 50.0f, false);
   r.number(*t, p, "blend", terrain.blend, 1.0f, 200.0f, false);
@@ -414,6 +433,17 @@ void read_decorations(Reader& r, const json& top, Level& level) {
   });
 }
 
+void read_grounds(Reader& r, const json& top, Level& level) {
+  r.array(top, "", "grounds", false, [&](const json& e, const std::string& p, size_t) {
+    r.only(e, p, {"surface", "placement", "size"});
+    Ground g;
+    r.surface(e, p, "surface", g.surface, true);
+    r.placement(e, p, "placement", g.placement);
+    r.vec2(e, p, "size", g.size, 0.5f, 4000.0f);
+    level.grounds.push_back(g);
+  });
+}
+
 // Checks that need the whole level: the road's length, where the bridges lie.
 void check_course(Reader& r, const Level& level) {
   if (level.road.points.size() < 2) return;
@@ -494,7 +524,8 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
   Level level;
   r.only(top, "",
          {"level", "kind", "title", "sky", "light", "fog", "rain", "road", "bridges", "terrain",
-          "start", "obstacles", "reset_zones", "deadly_zones", "finish", "decorations"});
+          "start", "obstacles", "reset_zones", "deadly_zones", "finish", "decorations",
+          "grounds"});
   if (r.integer(top, "", "level", level.number, 1, 999)) {
     static const std::regex name_pattern(R"(^Level([0-9]+)\.json$)");
     std::string base = std::filesystem::path(std::string(file_name)).filename().string();
@@ -514,6 +545,7 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
   r.placement(top, "", "start", level.start);
   read_hazards(r, top, level);
   read_decorations(r, top, level);
+  read_grounds(r, top, level);
   if (r.errors().empty()) check_course(r, level);
 
   result.errors = std::move(r.errors());

@@ -48,7 +48,8 @@ void apply_level_look(engine::Engine& engine, const Level& level) {
 
 engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometry& g) {
   engine::GameObject& terrain = drawn(engine, "Terrain", g.terrain_mesh);
-  solid_mesh(terrain, g.terrain_collision, 0.8f);
+  // Tyres take their grip from each triangle's surface (grass, sand...); friction 1 here.
+  solid_mesh(terrain, g.terrain_collision, 1.0f);
   engine::GameObject& road = drawn(engine, "Road", g.road_mesh);
   solid_mesh(road, g.road_collision, 1.0f);
   if (g.railing_mesh) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);

@@ -83,6 +83,7 @@ json level_to_json(const Level& level) {
                {"edge_color", color(level.road.edge_color)},
                {"kerb_height", num(level.road.kerb_height)},
                {"points", points}};
+  if (level.road.surface != Road{}.surface) j["road"]["surface"] = vehicle::surface_name(level.road.surface);
 
   json bridges = json::array();
   for (const Bridge& b : level.bridges)
@@ -110,6 +111,9 @@ json level_to_json(const Level& level) {
     terrain["base_height"] = num(t.base_height);
     terrain["border_rise"] = num(t.border_rise);
   }
+  if (t.surface != Terrain{}.surface) terrain["surface"] = vehicle::surface_name(t.surface);
+  if (t.verge_surface != Terrain{}.verge_surface)
+    terrain["verge_surface"] = vehicle::surface_name(t.verge_surface);
   j["terrain"] = terrain;
   j["start"] = placement(level.start);
 
@@ -146,6 +150,14 @@ json level_to_json(const Level& level) {
     decorations.push_back(jd);
   }
   j["decorations"] = decorations;
+  if (!level.grounds.empty()) {
+    json grounds = json::array();
+    for (const Ground& g : level.grounds)
+      grounds.push_back({{"surface", vehicle::surface_name(g.surface)},
+                         {"placement", placement(g.placement)},
+                         {"size", vec(g.size)}});
+    j["grounds"] = grounds;
+  }
   return j;
 }
 

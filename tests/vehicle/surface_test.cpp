@@ -1,0 +1,117 @@
+// Surfaces under the tyres: a car that runs off the road and lifts off sheds speed on
+// grass, sand, mud, snow and shallow water at its own rate, keeps it on a kerb, and each
+// wheel reports what it stands on. The ground is one mesh with a surface per triangle,
+// as a level's ground is.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include "engine/physics/physics_world.h"
+#include "tests/vehicle/vehicle_fixture.h"
+#include "vehicle/surface.h"
+
+namespace {
+
+using vehicle::Surface;
+using vehicle_test::Track;
+
+// Asphalt for z < 0 and `beyond` from z = 0 on, in 5 m triangles like a level's ground.
+void make_split_ground(engine::GameObject& ground, Surface beyond) {
+  std::vector<glm::vec3> v;
+  std::vector<uint32_t> idx;
+  std::vector<uint8_t> surfaces;
+  const int n = 120;
+  const float half = 300.0f;
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x) v.push_back({-half + 2 * half * x / n, 0, -half + 2 * half * z / n});
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n) + 1, d = c + 1;
+      idx.insert(idx.end(), {a, c, b, b, c, d});
+      const uint8_t s = uint8_t(v[a].z >= 0.0f ? beyond : Surface::asphalt);
+      surfaces.insert(surfaces.end(), {s, s});
+    }
+  ground.add<engine::Collider>().set_mesh(engine::PhysicsMesh::build(v, idx, surfaces));
+}
+
+struct Coast {
+  float loss = 0.0f;  // m/s lost in the second after all four wheels left the asphalt
+  Surface under = Surface::asphalt;
+};
+
+// Drives up to 25 m/s on the asphalt, lifts off just before the edge and coasts on.
+Coast coast_onto(Surface beyond) {
+  engine::Engine engine;
+  engine::PhysicsWorld physics;
+  engine::PrefStore prefs;
+  physics.attach(engine);
+  prefs.attach(engine);
+  make_split_ground(engine.world.create("Ground"), beyond);
+  engine::GameObject& car_object =
+      engine.world.instantiate(vehicle::car_templates().at(0), {0, 0, -280}, glm::quat(1, 0, 0, 0));
+  car_object.get<vehicle::StandardInput>()->enabled = false;
+  auto& car = *car_object.get<vehicle::CarController>();
+  auto frame = [&] { engine.run_frame(vehicle_test::kFrame); };
+  for (int i = 0; i < 30; ++i) frame();
+  car.set_inputs(0, 1, 0, 0);
+  for (int i = 0; i < 3600 && car.speed() < 25.0f; ++i) frame();
+  // Hold 25 m/s up to the edge, then lift.
+  for (int i = 0; i < 3600 && car_object.transform().position().z < -3.0f; ++i) {
+    car.set_inputs(0, car.speed() < 25.0f ? 0.6f : 0.0f, 0, 0);
+    frame();
+  }
+  car.set_inputs(0, 0, 0, 0);
+  // Wait until the rear wheels are off the asphalt too.
+  for (int i = 0; i < 600 && car.wheel(2).surface != beyond && beyond != Surface::asphalt; ++i)
+    frame();
+  if (beyond == Surface::asphalt)
+    while (car_object.transform().position().z < 3.0f) frame();
+  const float before = car.speed();
+  for (int i = 0; i < 60; ++i) frame();
+  return {before - car.speed(), car.surface_under()};
+}
+
+TEST(Surface, NamesAndNumbersGoBothWays) {
+  for (int i = 0; i < vehicle::kSurfaceCount; ++i) {
+    const Surface s = Surface(i);
+    EXPECT_EQ(vehicle::surface_from_name(vehicle::surface_name(s)), s);
+    EXPECT_EQ(vehicle::surface_from_number(i), s);
+  }
+  EXPECT_FALSE(vehicle::surface_from_name("lava"));
+  EXPECT_EQ(vehicle::surface_from_number(200), Surface::asphalt);
+  EXPECT_EQ(vehicle::surface_from_number(-1), Surface::asphalt);
+}
+
+TEST(Surface, LeavingTheRoadLosesSpeedAtEachSurfacesRate) {
+  const Coast road = coast_onto(Surface::asphalt);
+  EXPECT_EQ(road.under, Surface::asphalt);
+  // Speed lost in one second of coasting from 25 m/s beyond what asphalt takes (0.55 m/s
+  // there), as measured on the van; the table's figure, g x (rolling + wading x speed),
+  // is a little higher because the speed falls during the second.
+  struct Case {
+    Surface surface;
+    float low, high;  // m/s; measured
+  } cases[] = {
+      {Surface::kerb, 0.0f, 0.3f},     // 0.09
+      {Surface::gravel, 0.85f, 1.25f}, // 1.02
+      {Surface::grass, 1.2f, 1.7f},    // 1.42
+      {Surface::snow, 0.75f, 1.1f},    // 0.93
+      {Surface::sand, 2.4f, 3.2f},     // 2.77
+      {Surface::mud, 3.0f, 3.9f},      // 3.43
+      {Surface::water, 3.9f, 5.0f},    // 4.45
+  };
+  std::printf("asphalt: %.2f m/s lost in 1 s\n", road.loss);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(vehicle::surface_name(c.surface));
+    const Coast off = coast_onto(c.surface);
+    EXPECT_EQ(off.under, c.surface);
+    const float extra = off.loss - road.loss;
+    std::printf("%s: %.2f m/s lost in 1 s, %.2f more than asphalt\n",
+                vehicle::surface_name(c.surface), off.loss, extra);
+    EXPECT_GT(extra, c.low);
+    EXPECT_LT(extra, c.high);
+  }
+}
+
+}  // namespace
