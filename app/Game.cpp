@@ -95,6 +95,11 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   add_menu_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.
   engine_.scenes.set_fallback(scenes::kLevelList);
+  engine_.scenes.on_requested.push_back([this](const std::string& scene) { stats_.scene_requested(scene); });
+  engine_.scenes.on_loaded.push_back([this](const std::string& scene) {
+    first_frame_of_ = scene;
+    scene_game_start_ = engine_.clock.time_exact();
+  });
   if (options_.autoplay) start_autoplay();
   engine_.scenes.load_now(engine_, options_.scene.empty() ? scenes::kBoot : options_.scene);
 }
@@ -220,7 +225,28 @@ void Game::frame() {
     modules_->screenshot_requested = true;
     modules_->device->capture_to_path(options_.screenshot_file, true);
   }
+  std::string first_of = std::move(first_frame_of_);
+  first_frame_of_.clear();
+  auto begin = last_frame_end_ == engine::FrameStats::clock::time_point{} ? engine::FrameStats::clock::now()
+                                                                         : last_frame_end_;
   engine_.run_frame(seconds);
+  last_frame_end_ = engine::FrameStats::clock::now();
+  stats_.add_frame(std::chrono::duration<double>(last_frame_end_ - begin).count(), last_frame_end_);
+  if (!first_of.empty()) stats_.scene_first_frame(first_of, last_frame_end_);
+}
+
+std::string Game::stats_report() const {
+  std::string out = stats_.report();
+  // Game time against the whole process's wall time, for the run and for its last scene
+  // (a race: the menus and the loading screen before it do not count as driving).
+  double wall = stats_.since_start();
+  double total = engine_.clock.time_exact(), last = total - scene_game_start_;
+  char buffer[240];
+  std::snprintf(buffer, sizeof buffer,
+                "game time: %.1f s in %.2f s of wall time, %.1f s of it in %s (%.0f game seconds of %s a wall second)\n",
+                total, wall, last, engine_.scenes.current().c_str(), wall > 0.0 ? last / wall : 0.0,
+                engine_.scenes.current().c_str());
+  return out + buffer;
 }
 
 int Game::run() {
@@ -229,6 +255,10 @@ int Game::run() {
     if (options_.frames >= 0 && frames >= options_.frames) break;
     frame();
     ++frames;
+  }
+  if (options_.stats) {
+    std::fputs(stats_report().c_str(), stdout);
+    std::fflush(stdout);
   }
   if (modules_->screenshot_requested) {
     modules_->device->wait_for_background();

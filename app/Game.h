@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_stats.h"
 
 union SDL_Event;
 
@@ -30,6 +31,9 @@ class Game {
   bool play_input_script(const std::string& file);
 
   engine::Engine& engine() { return engine_; }
+  const engine::FrameStats& stats() const { return stats_; }
+  // The --stats report: the frame statistics, then game time against wall time.
+  std::string stats_report() const;
   bool windowed() const { return windowed_; }
 
  private:
@@ -40,6 +44,10 @@ class Game {
   void forward_app_events(const SDL_Event& e);
   bool autoplay_started_ = false;
   uint64_t last_counter_ = 0;
+  engine::FrameStats stats_;
+  engine::FrameStats::clock::time_point last_frame_end_{};
+  double scene_game_start_ = 0.0;  // game time when the current scene was built
+  std::string first_frame_of_;  // a scene built this frame: its first frame is the next
   Options options_;
   engine::Engine engine_;
   std::unique_ptr<Modules> modules_;

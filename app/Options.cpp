@@ -43,6 +43,10 @@ const char* usage_text() {
   --at SECONDS           game time of the screenshot (default 1)
   --autoplay             let the autopilot drive (with --level N: that level)
   --level N              the level to drive with --autoplay
+  --stats                at exit print frames, median, 99th percentile and longest
+                         frame time, frames over 50 ms, peak memory, start to first
+                         frame and scene load times, one a line
+  --gles                 draw through an OpenGL ES 3.0 context, as on a phone
 )";
 }
 
@@ -71,6 +75,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.vsync = false;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--frames") {
       auto* v = value(i, a);
       if (!v) return std::nullopt;

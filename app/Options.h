@@ -21,6 +21,8 @@ struct Options {
   double screenshot_at = 1.0;
   bool autoplay = false;
   int level = 0;  // with --autoplay: the level to drive
+  bool stats = false;  // print frame times, memory and load times at exit
+  bool gles = false;   // draw through an OpenGL ES 3.0 context (the phone's renderer)
 };
 
 // Parses argv; on a bad option or value returns nothing and sets `error` to one line.

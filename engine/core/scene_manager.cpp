@@ -32,9 +32,13 @@ std::string SceneManager::resolve(const std::string& name) const {
   return {};
 }
 
-void SceneManager::load(const std::string& name) { pending_ = name; }
+void SceneManager::load(const std::string& name) {
+  pending_ = name;
+  for (auto& f : on_requested) f(name);
+}
 
 std::shared_ptr<AsyncLoad> SceneManager::load_async(const std::string& name) {
+  for (auto& f : on_requested) f(name);
   auto op = std::make_shared<AsyncLoad>();
   op->scene_ = resolve(name);
   if (op->scene_.empty()) return op;  // never completes: the current scene stays

@@ -71,6 +71,8 @@ class SceneManager {
   bool await_background = false;
   LoadPriority background_priority() const { return priority_; }
 
+  // Called when a scene change is asked for (load or load_async), with the name asked for.
+  std::vector<std::function<void(const std::string&)>> on_requested;
   // Called when a scene has been built and started (for logging and services).
   std::vector<std::function<void(const std::string&)>> on_loaded;
   // Called after the old scene's objects are gone and before the new scene is built.
