@@ -49,7 +49,7 @@ struct HeadlessRace {
     gui.screen_size_source = input.screen_size_source;
     overlay.attach(e);
     quendal::add_test_level_scene(e.scenes.catalogue);
-    levels::add_level_scenes(e.scenes.catalogue);
+    levels::add_level_scenes(e.scenes.catalogue, levels::race_level_rigs());
     e.scenes.catalogue.add("StoreLevelReal", {});
     e.scenes.set_fallback("StoreLevelReal");
     e.scenes.load_now(e, level > 0 ? "Level" + std::to_string(level) : std::string(quendal::kTestLevelName));
