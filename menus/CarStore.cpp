@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "menus/CompositeFormat.h"
+#include "menus/MenuScenes.h"
 #include "menus/MenuScreen.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
@@ -130,8 +131,10 @@ void CarStore::update() {
   own.set_position(from + (target->transform().position() - from) * t);
 }
 
-bool CarStore::click(float fx, float fy, float fw, float fh, const char* text) {
-  if (!menu::gui(engine())->button(frac(engine(), fx, fy, fw, fh), text)) return false;
+bool CarStore::click(float fx, float fy, float fw, float fh, const char* text, bool back) {
+  engine::Gui& g = *menu::gui(engine());
+  g.next.back = back;
+  if (!g.button(frac(engine(), fx, fy, fw, fh), text)) return false;
   menu::play(DAudio);
   return true;
 }
@@ -166,11 +169,12 @@ void CarStore::on_gui() {
     else
       CarSelected -= Circulation;
   }
+  g->next.default_focus = true;
   if (g->button(frac(e, 0.3f, 0.84f, 0.4f, 0.16f), "Play Game")) {
     StartPlaying();
     return;
   }
-  if (click(0.8f, -0.03f, 0.2f, 0.15f, "Back")) {
+  if (click(0.8f, -0.03f, 0.2f, 0.15f, "Back", true)) {
     prefs(*this).save();
     e.scenes.load(scenes::kLevelList);
   }
@@ -185,7 +189,8 @@ void CarStore::StartPlaying() {
   if (!unlocked(CarSelected, levelsCompleted)) BestCar();  // shows the car that is stored
   store.set_int("SelectedCar", CarSelected);
   store.save();
-  engine().scenes.load(scenes::kLoading);
+  // Until the player has seen the control-scheme screen once, the race starts from it.
+  engine().scenes.load(store.get_int("ControllingD") == 88 ? scenes::kLoading : std::string(kSelectControlsScene));
 }
 
 }  // namespace quendal

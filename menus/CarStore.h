@@ -59,7 +59,7 @@ class CarStore : public engine::Component {
   static std::string car_details(int index, bool is_unlocked);
 
  private:
-  bool click(float fx, float fy, float fw, float fh, const char* text);
+  bool click(float fx, float fy, float fw, float fh, const char* text, bool back = false);
   const std::string& details_of(int index) const;
   engine::ObjectRef viewpoint(int index) const;
 };

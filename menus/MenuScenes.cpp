@@ -153,7 +153,7 @@ void build_loading(Engine& e, Prepared) {
   text.add<TextRescale>();
 }
 
-void build_select_controls(Engine& e, Prepared) {
+void build_select_controls_screen(Engine& e, const std::string& leave_to) {
   engine::World& w = e.world;
   backdrop::set_sky(e, "Evening", {0.78f, 0.55f, 0.45f, 1.0f}, 0.0045f);
   backdrop::make_ground(w, {0.30f, 0.36f, 0.22f, 1}, {0.36f, 0.33f, 0.26f, 1});
@@ -177,6 +177,7 @@ void build_select_controls(Engine& e, Prepared) {
   screen.D = clips::Click();
   screen.AccelButton = tilt.ref();
   screen.ButtonBased = buttons.ref();
+  screen.LeaveTo = leave_to;
   // The clicks play at the effects volume, as everywhere in the menus.
   if (auto* store = e.services.get<engine::PrefStore>(); store && store->has_key("AudioV"))
     accel.DVolume = based.DVolume = screen.DVolume = store->get_float("AudioV");
@@ -184,6 +185,9 @@ void build_select_controls(Engine& e, Prepared) {
   engine::GameObject& background = w.create("Background");
   background.add<BGImage>().MenuMusicTemplate = game_audio::menu_music_template();
 }
+
+void build_select_controls(Engine& e, Prepared) { build_select_controls_screen(e, scenes::kLoading); }
+void build_select_controls_from_menu(Engine& e, Prepared) { build_select_controls_screen(e, scenes::kMainMenu); }
 
 }  // namespace
 
@@ -193,6 +197,7 @@ void add_menu_scenes(engine::SceneCatalogue& catalogue) {
   catalogue.add(scenes::kCarStore, {nullptr, build_car_store});
   catalogue.add(scenes::kLoading, {nullptr, build_loading});
   catalogue.add(kSelectControlsScene, {nullptr, build_select_controls});
+  catalogue.add(kSelectControlsFromMenuScene, {nullptr, build_select_controls_from_menu});
 }
 
 }  // namespace quendal

@@ -5,6 +5,7 @@
 #include "engine/device/device.h"
 #include "engine/text/number_text.h"
 #include "menus/GameLinks.h"
+#include "menus/MenuScenes.h"
 #include "menus/MenuScreen.h"
 #include "shell/DisplaySettings.h"
 #include "shell/GameServices.h"
@@ -67,8 +68,11 @@ void OrvelMainSelectorScene::ChangeVolume() {
   if (MenuMusicDestroyer* music = m_Car.get()) music->ChangeVolume();
 }
 
-bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, const char* text) {
-  if (!menu::gui(engine())->button(frac(engine(), fx, fy, fw, fh), text)) return false;
+bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, const char* text, Role role) {
+  engine::Gui& g = *menu::gui(engine());
+  g.next.default_focus = role == Role::preferred;
+  g.next.back = role == Role::back;
+  if (!g.button(frac(engine(), fx, fy, fw, fh), text)) return false;
   menu::play(DAudio);
   return true;
 }
@@ -78,7 +82,7 @@ void OrvelMainSelectorScene::Title(const char* text) {
 }
 
 bool OrvelMainSelectorScene::BackToOptions() {
-  if (!Button(0.31f, 0.88f, 0.4f, 0.14f, "Back")) return false;
+  if (!Button(0.31f, 0.88f, 0.4f, 0.14f, "Back", Role::back)) return false;
   SaveAll();
   ChangeVolume();
   Page = 2;
@@ -103,13 +107,18 @@ void OrvelMainSelectorScene::on_gui() {
 
 void OrvelMainSelectorScene::TitlePage(float s) {
   set_font(*Guisk, "Button", s, 1.2f);
-  if (Button(0.25f, 0.22f, 0.5f, 0.15f, "Start Game")) {
+  if (Button(0.25f, 0.22f, 0.5f, 0.15f, "Start Game", Role::preferred)) {
     SaveAll();
     engine().scenes.load(scenes::kLevelList);
     return;
   }
   if (Button(0.25f, 0.41f, 0.5f, 0.15f, "Options")) Page = 2;
   if (Button(0.25f, 0.625f, 0.5f, 0.15f, "Credits")) Page = 6;
+  if (desktop_quit_ && Button(0.25f, 0.835f, 0.5f, 0.13f, "Quit")) {
+    // A desktop window has no system back button: the game offers its own way out.
+    SaveAll();
+    engine().quit_requested = true;
+  }
 }
 
 void OrvelMainSelectorScene::OptionsPage(float s) {
@@ -122,14 +131,21 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
     const char* text;
     int page;
   };
-  for (Choice c : {Choice{0.25f, "Controls", 4}, Choice{0.45f, "Graphics", 5}, Choice{0.65f, "Audio", 3}}) {
-    if (Button(0.27f, c.y, 0.48f, 0.15f, c.text)) {
+  // A fourth entry opens the control-scheme screen, so the four share the band the
+  // three had.
+  for (Choice c : {Choice{0.2f, "Controls", 4}, Choice{0.36f, "Graphics", 5}, Choice{0.52f, "Audio", 3},
+                   Choice{0.68f, "Control Scheme", 0}}) {
+    if (Button(0.27f, c.y, 0.48f, 0.14f, c.text)) {
       SaveAll();
       ChangeVolume();
+      if (c.page == 0) {
+        engine().scenes.load(kSelectControlsFromMenuScene);
+        return;
+      }
       Page = c.page;
     }
   }
-  if (Button(0.31f, 0.88f, 0.4f, 0.14f, "Back")) {
+  if (Button(0.31f, 0.88f, 0.4f, 0.14f, "Back", Role::back)) {
     SaveAll();
     ChangeVolume();
     Page = 1;
@@ -216,7 +232,7 @@ void OrvelMainSelectorScene::CreditsPage(float s) {
     if (auto* device = engine().services.get<engine::Device>(); device && !game_links().developer_page.empty())
       device->open_url(game_links().developer_page);
   }
-  if (Button(0.31f, 0.84f, 0.4f, 0.14f, "Back")) Page = 1;
+  if (Button(0.31f, 0.84f, 0.4f, 0.14f, "Back", Role::back)) Page = 1;
 }
 
 }  // namespace quendal

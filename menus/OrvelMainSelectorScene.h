@@ -52,7 +52,9 @@ class OrvelMainSelectorScene : public engine::Component {
 
  private:
   void ChangeVolume();
-  bool Button(float fx, float fy, float fw, float fh, const char* text);
+  // What a button is to the keyboard and gamepad focus.
+  enum class Role { plain, preferred, back };
+  bool Button(float fx, float fy, float fw, float fh, const char* text, Role role = Role::plain);
   void Title(const char* text);
   void TitlePage(float s);
   void OptionsPage(float s);
@@ -62,6 +64,13 @@ class OrvelMainSelectorScene : public engine::Component {
   void GraphicsPage(float s);
   void CreditsPage(float s);
   bool BackToOptions();
+
+  // The title page's "Quit": on a desktop, where the window has no system back button.
+#if defined(__ANDROID__)
+  bool desktop_quit_ = false;
+#else
+  bool desktop_quit_ = true;
+#endif
 };
 
 }  // namespace quendal

@@ -33,8 +33,12 @@ float SelectControls::getScale() {
   return warLabelFontSize;
 }
 
-bool SelectControls::click(float fx, float fy, float fw, float fh, const std::string& text) {
-  if (!menu::gui(engine())->button(frac(engine(), fx, fy, fw, fh), text)) return false;
+bool SelectControls::click(float fx, float fy, float fw, float fh, const std::string& text, bool preferred) {
+  engine::Gui& g = *menu::gui(engine());
+  // The leave button ("PLAY", "Close") is what a player most likely wants, and what
+  // Escape and GamepadB do.
+  g.next.default_focus = g.next.back = preferred;
+  if (!g.button(frac(engine(), fx, fy, fw, fh), text)) return false;
   menu::play(DAudio);
   return true;
 }
@@ -55,7 +59,7 @@ void SelectControls::leave() {
   auto& store = prefs(*this);
   store.set_int("ControllingD", 88);
   store.save();
-  engine().scenes.load(scenes::kLoading);
+  engine().scenes.load(LeaveTo);
 }
 
 void SelectControls::on_gui() {
@@ -73,7 +77,7 @@ void SelectControls::on_gui() {
   if (!tilt && Page != 9) return;
   g->label(frac(engine(), -0.1f, 0.0f, 1.0f, 0.12f),
            tilt ? "More Precise but challenging" : "Less Precise but easy to play");
-  if (click(0.8f, 0.0f, 0.2f, 0.12f, tilt ? "Close" : "PLAY")) {
+  if (click(0.8f, 0.0f, 0.2f, 0.12f, tilt ? "Close" : "PLAY", true)) {
     leave();  // the stored scheme stays as it was
     return;
   }

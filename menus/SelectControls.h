@@ -1,8 +1,9 @@
 #pragma once
 // The control-selection screen: the tilt scheme ("More Precise but challenging", page 8)
 // or the on-screen button scheme ("Less Precise but easy to play", page 9), one at a time
-// as a large picture with a caption above and buttons below. Leaving always goes to the
-// loading screen, which starts the level chosen earlier.
+// as a large picture with a caption above and buttons below. Leaving goes to the loading
+// screen, which starts the level chosen earlier (or, opened from the options, back to the
+// main menu).
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -28,6 +29,7 @@ class SelectControls : public engine::Component {
   engine::ObjectRef AccelButton;  // carries the tilt panel
   engine::ObjectRef ButtonBased;  // carries the button panel
   int Page = 8;  // 8 tilt page, 9 button page
+  std::string LeaveTo = "Loading";  // the scene its leave and choose buttons load
   float warLabelFontSize = 40;
 
   void on_start() override;
@@ -36,7 +38,7 @@ class SelectControls : public engine::Component {
 
  private:
   engine::Routine StartUp();
-  bool click(float fx, float fy, float fw, float fh, const std::string& text);
+  bool click(float fx, float fy, float fw, float fh, const std::string& text, bool preferred = false);
   void show_button_page();
   void show_tilt_page();
   void leave();

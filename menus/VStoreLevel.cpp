@@ -134,8 +134,11 @@ void VStoreLevel::update() {
   }
 }
 
-bool VStoreLevel::click(const engine::Rect& r, const char* text) {
-  if (!menu::gui(engine())->button(r, text)) return false;
+bool VStoreLevel::click(const engine::Rect& r, const char* text, bool preferred, bool back) {
+  engine::Gui& g = *menu::gui(engine());
+  g.next.default_focus = preferred;
+  g.next.back = back;
+  if (!g.button(r, text)) return false;
   menu::play(DAudio);
   return true;
 }
@@ -164,6 +167,12 @@ void VStoreLevel::on_gui() {
   g->label(frac(e, -0.56f, -0.03f, 2.0f, 0.15f), "SELECT    LEVEL");
 
   float H = static_cast<float>(menu::screen_height(e));
+  if (!opened_) {
+    // The list opens with the preselected level in view, about in the middle.
+    opened_ = true;
+    float view = 0.88f * H, row = 0.125f * H;
+    scrollPosition.y = std::max(0.0f, (MyLevelNumber - 1) * row - 0.5f * (view - row));
+  }
   engine::ScrollViewOptions list;
   list.drag_content = false;  // the list follows the touches through update()
   scrollPosition = g->begin_scroll_view(frac(e, 0.05f, 0.12f, 0.4f, 0.88f), scrollPosition,
@@ -177,7 +186,8 @@ void VStoreLevel::on_gui() {
         select(i);
       }
     } else {
-      g->button(row, "Level Locked", "LockedButton");  // a locked row does nothing
+      g->next.focusable = false;  // a locked row does nothing, so the focus passes it by
+      g->button(row, "Level Locked", "LockedButton");
     }
   }
   g->end_scroll_view();
@@ -185,11 +195,11 @@ void VStoreLevel::on_gui() {
   BoxInfo = level_info(MyLevelNumber);
   g->box(frac(e, 0.455f, 0.15f, 0.54f, 0.64f), BoxInfo);
 
-  if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), "Continue >>")) {
+  if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), "Continue >>", true)) {
     prefs(*this).save();
     if (is_playable_number(MyLevelNumber)) e.scenes.load(scenes::kCarStore);
   }
-  if (click(frac(e, 0.8f, -0.03f, 0.2f, 0.15f), "Back")) {
+  if (click(frac(e, 0.8f, -0.03f, 0.2f, 0.15f), "Back", false, true)) {
     prefs(*this).save();
     e.scenes.load(scenes::kMainMenu);
   }
@@ -202,18 +212,18 @@ void VStoreLevel::DoMyWindowD(int) {
   engine::Gui& g = *menu::gui(engine());
   g.label({A, B, C, D1}, "");
   g.box({A, B, C, D1}, "\nDid you like this Game ?");
-  if (click({E1, Q1, G1, H1}, "YES")) {
+  if (click({E1, Q1, G1, H1}, "YES", true)) {
     StartA = false;
     StartB = true;
   }
-  if (click({E2, Q2, G2, H2}, "NO")) StartA = false;
+  if (click({E2, Q2, G2, H2}, "NO", false, true)) StartA = false;
 }
 
 void VStoreLevel::DoMyWindowE(int) {
   engine::Gui& g = *menu::gui(engine());
   g.label({A, B, C, D1}, "");
   g.box({A, B, C, D1}, "\nPlease rate this app");
-  if (click({E1, Q1, G1, H1}, "YES")) {
+  if (click({E1, Q1, G1, H1}, "YES", true)) {
     StartB = false;
     auto& store = prefs(*this);
     store.set_int("RatedApp", 8);
@@ -222,7 +232,7 @@ void VStoreLevel::DoMyWindowE(int) {
     if (auto* device = engine().services.get<engine::Device>(); device && !game_links().store_page.empty())
       device->open_url(game_links().store_page);
   }
-  if (click({E2, Q2, G2, H2}, "Later")) StartB = false;
+  if (click({E2, Q2, G2, H2}, "Later", false, true)) StartB = false;
 }
 
 }  // namespace quendal

@@ -62,12 +62,13 @@ class VStoreLevel : public engine::Component {
   std::string level_info(int n);
 
  private:
-  bool click(const engine::Rect& r, const char* text);
+  bool click(const engine::Rect& r, const char* text, bool preferred = false, bool back = false);
   void select(int level);
   // The last movement of the single touch, kept for a release that did not move.
   glm::vec2 last_move_{0.0f};
   float last_move_time_ = 0.0f;
   long last_move_frame_ = -10;
+  bool opened_ = false;  // the first pass has scrolled the preselected level into view
 };
 
 }  // namespace quendal

@@ -283,6 +283,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.label(panel, "");
     gui.box(panel, FinalString);
     box_shown_ = FinalString;
+    gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Share and Continue")) {
       click();
       engine().clock.set_time_rate(1.0f);
@@ -295,6 +296,8 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.box(panel, "\nGAME PAUSED..");
     box_shown_ = "\nGAME PAUSED..";
     if (gui.button({E, Q, G, H}, "Reset")) back_to_level_list();
+    // Escape and GamepadB continue the race, like the box's own "Continue".
+    gui.next.default_focus = gui.next.back = true;
     if (gui.button({I, R, K, L}, "Continue")) {
       click();
       PausedMe();
@@ -304,14 +307,21 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.label(panel, "");
     gui.box(panel, "Game Over");
     box_shown_ = "Game Over";
+    gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
   }
   if (GameComplete == 14) {
     gui.label(panel, "");
     gui.box(panel, "Game Over\n\nTime Out..");
     box_shown_ = "Game Over\n\nTime Out..";
+    gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
   }
+  // "II" is for the finger: the keys reach it as the race's pause (P, GamepadStart) and,
+  // while nothing else shows, as its Back (Escape, GamepadB).
+  gui.next.focusable = false;
+  gui.next.pause = true;
+  gui.next.back = !paused && GameComplete == 0;
   if (gui.button({M, N, O, P}, "II")) {
     click();
     PausedMe();

@@ -309,15 +309,20 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
   boxes_shown_.emplace_back(text);
   const engine::Rect next{E1, Q1, G1, H1};
   const engine::Rect skip{Z1, Q1, G2, H1};
+  // While the pause box shows, only its buttons act: the page's lie beneath it.
+  gui.interactive = !paused;
 
   if (StartF) {
+    gui.next.default_focus = true;
     if (gui.button(next, "Close")) {
       StartCount += 5;
       StartF = false;
       start_routine("StartRace", StartRace());
     }
+    gui.interactive = true;
     return;
   }
+  gui.next.default_focus = true;
   if (gui.button(next, "Next >>")) {
     if (StartA) {
       StartCount = 1;
@@ -340,6 +345,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
       click();
       StartF = true;
     }
+    gui.interactive = true;
     return;
   }
   if (gui.button(skip, "Skip")) {
@@ -354,6 +360,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
       skip_to_start();
     }
   }
+  gui.interactive = true;
 }
 
 void HowToPlayGui::on_gui() {
@@ -380,6 +387,7 @@ void HowToPlayGui::on_gui() {
     gui->label(panel, "");
     gui->box(panel, FinalString);
     boxes_shown_.push_back(FinalString);
+    gui->next.default_focus = gui->next.back = true;
     if (gui->button({I2, J2, K2, L2}, "Next Level >>")) leave_tutorial();
   }
   if (paused) {
@@ -387,11 +395,16 @@ void HowToPlayGui::on_gui() {
     gui->box(panel, "\nGAME PAUSED..");
     boxes_shown_.emplace_back("\nGAME PAUSED..");
     if (gui->button({E, Q, G, H}, "Reset")) leave_tutorial();
+    gui->next.default_focus = gui->next.back = true;
     if (gui->button({I, R, K, L}, "Continue")) {
       click();
       PausedMe();
     }
   }
+  // As in the race: pause and Back keys reach "II", which never takes the focus.
+  gui->next.focusable = false;
+  gui->next.pause = true;
+  gui->next.back = !paused && GameComplete == 0;
   if (gui->button({M, N, O, P}, "II")) {
     click();
     PausedMe();

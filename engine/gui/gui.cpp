@@ -13,6 +13,7 @@
 #include "engine/gui/gui_painter.h"
 #include "engine/gui/gui_renderer.h"
 #include "engine/input/input.h"
+#include "engine/input/input_settings.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,15 @@ namespace {
 void* const kFontTexture = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 
 constexpr float kWheelStep = 48.0f;  // pixels per wheel notch
+
+// A held direction moves the focus once, then again after a pause, then steadily.
+constexpr float kRepeatDelay = 0.45f;
+constexpr float kRepeatEvery = 0.11f;
+constexpr float kStickPush = 0.5f;  // how far the stick must lean to move the focus
+
+// Touches the keyboard and the gamepad stand in for (pedals, camera) are not the
+// player's finger on a menu: they never press a widget.
+bool is_stand_in(const Touch& t) { return t.finger_id >= accelerator_finger; }
 
 }  // namespace
 
@@ -121,10 +131,25 @@ void Gui::begin_pass() {
   reset_layers();
 
   Input* input = engine_ ? engine_->services.get<Input>() : nullptr;
-  static const std::vector<Touch> no_touches;
+  static thread_local std::vector<Touch> fingers_down;
+  fingers_down.clear();
+  if (input)
+    for (const Touch& t : input->touches())
+      if (!is_stand_in(t)) fingers_down.push_back(t);
   glm::vec2 mouse = input ? input->mouse_position() : glm::vec2(0.0f);
-  pointer_.update(input ? input->touches() : no_touches, static_cast<float>(screen_.y),
+  pointer_.update(fingers_down, static_cast<float>(screen_.y),
                   input && input->has_mouse_position() ? &mouse : nullptr);
+  fingers_.clear();
+  for (const Touch& t : fingers_down) {
+    Finger f;
+    f.finger = t.finger_id;
+    f.position = {t.position.x, static_cast<float>(screen_.y) - t.position.y};
+    f.began = t.phase == TouchPhase::began;
+    f.ended = t.phase == TouchPhase::ended;
+    f.canceled = t.phase == TouchPhase::canceled;
+    fingers_.push_back(f);
+  }
+  focus_.begin_pass(read_focus_commands());
   wheel_ = input ? input->wheel() : glm::vec2(0.0f);
   if (pointer_.canceled || pointer_.pressed) {
     active_ = 0;
@@ -134,6 +159,8 @@ void Gui::begin_pass() {
 
   skin_ = &built_in_;
   content_color = glm::vec4(1.0f);
+  interactive = true;
+  next = {};
   layer_ = &widget_layer();
   origin_ = {0.0f, 0.0f};
   clips_.assign(1, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)});
@@ -160,7 +187,56 @@ void Gui::end_pass() {
     scroll_dragging_ = false;
     scroll_candidate_ = 0;
   }
+  // A finger that lifted, was taken away or vanished presses nothing any more.
+  std::erase_if(claims_, [&](const auto& claim) {
+    auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.finger == claim.first; });
+    return f == fingers_.end() || f->ended || f->canceled;
+  });
+  focus_.end_pass(windows_.empty() ? 0u : static_cast<unsigned>(windows_.back().id) + 1u);
   in_pass_ = false;
+}
+
+FocusCommands Gui::read_focus_commands() {
+  FocusCommands c;
+  Input* input = engine_ ? engine_->services.get<Input>() : nullptr;
+  if (!input) return c;
+  auto pressed = [&](std::initializer_list<Key> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](Key k) { return input->key_pressed(k); });
+  };
+  auto held = [&](std::initializer_list<Key> keys) {
+    return std::any_of(keys.begin(), keys.end(), [&](Key k) { return input->key_held(k); });
+  };
+  const glm::vec2 stick = input->stick();
+  const bool dir[4] = {
+      held({Key::left, Key::gamepad_dpad_left}) || stick.x < -kStickPush,
+      held({Key::right, Key::gamepad_dpad_right}) || stick.x > kStickPush,
+      held({Key::up, Key::gamepad_dpad_up}) || stick.y < -kStickPush,
+      held({Key::down, Key::gamepad_dpad_down}) || stick.y > kStickPush,
+  };
+  const float dt = engine_ ? engine_->clock.unscaled_delta_time() : 0.0f;
+  for (int d = 0; d < 4; ++d) {
+    bool step = false;
+    if (dir[d] && !repeat_held_[d]) {
+      step = true;
+      repeat_time_[d] = 0.0f;
+    } else if (dir[d]) {
+      repeat_time_[d] += dt;
+      if (repeat_time_[d] >= kRepeatDelay) {
+        step = true;
+        repeat_time_[d] -= kRepeatEvery;
+      }
+    }
+    repeat_held_[d] = dir[d];
+    if (!step) continue;
+    if (d < 2) c.move_x = d == 0 ? -1 : 1;
+    else c.move_y = d == 2 ? -1 : 1;
+  }
+  if (input->key_pressed(Key::tab)) c.tab = held({Key::left_shift, Key::right_shift}) ? -1 : 1;
+  c.activate = pressed({Key::enter, Key::space, Key::gamepad_a});
+  c.back = pressed({Key::escape, Key::gamepad_b});
+  c.pause = pressed({Key::p});
+  c.start = pressed({Key::gamepad_start});
+  return c;
 }
 
 void Gui::run_windows() {
@@ -179,6 +255,7 @@ void Gui::run_windows() {
     container_ = static_cast<unsigned>(w.id) + 1u;
     sequence_ = 0;
     blocked_ = static_cast<int>(i) != topmost;
+    window_index_ = static_cast<int>(i);
     origin_ = {0.0f, 0.0f};
     clips_.assign(1, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)});
     draw_styled(w.rect, w.text, *w.style, w.style->normal);
@@ -190,6 +267,7 @@ void Gui::run_windows() {
     skin_ = saved_skin;
     content_color = saved_colour;
   }
+  window_index_ = -1;
   layer_ = &widget_layer();
   container_ = 0;
   origin_ = {0.0f, 0.0f};
@@ -213,8 +291,75 @@ Gui::Id Gui::next_id(Kind kind) {
   return (static_cast<Id>(container_) << 40) | (static_cast<Id>(kind) << 32) | sequence_++;
 }
 
+bool Gui::blocked_at(glm::vec2 p) const {
+  if (window_index_ < 0)
+    return std::any_of(last_window_rects_.begin(), last_window_rects_.end(),
+                       [&](const Rect& r) { return r.contains(p); });
+  for (size_t j = static_cast<size_t>(window_index_) + 1; j < windows_.size(); ++j)
+    if (windows_[j].rect.contains(p)) return true;
+  return false;
+}
+
+Gui::Interaction Gui::interact_tap(Id id, const Rect& r, std::string_view text, bool* by_key) {
+  Interaction i;
+  *by_key = false;
+  if (!interactive) return i;
+  i.hit = pointer_.present && !blocked_ && !scroll_dragging_ && clip().contains(pointer_.position) &&
+          r.contains(pointer_.position);
+  bool pressed_over = false;
+  for (Finger& f : fingers_) {
+    bool over = !blocked_at(f.position) && clip().contains(f.position) && r.contains(f.position) &&
+                !(scroll_dragging_ && f.finger == pointer_.finger);
+    if (f.began && over && !f.claimed) {
+      f.claimed = true;
+      claims_[f.finger] = id;
+      if (f.finger == pointer_.finger) press_claimed_ = true;
+    }
+    auto c = claims_.find(f.finger);
+    if (c == claims_.end() || c->second != id) continue;
+    if (over && !f.ended && !f.canceled) pressed_over = true;
+    if (f.ended && over) i.clicked = true;
+  }
+  i.active = pressed_over;
+  if (pressed_over) i.hit = true;
+  if (focus_.pressed_by_key(id)) {
+    i.clicked = true;
+    *by_key = true;
+  }
+  if (i.clicked && !*by_key) focus_.take(id, std::string(text));
+  return i;
+}
+
+void Gui::register_focus(Id id, const Rect& r, std::string_view text, bool slider) {
+  if (!interactive) return;
+  FocusEntry e;
+  e.focusable = current_next_.focusable;
+  e.id = id;
+  e.text = std::string(text);
+  e.rect = r;
+  e.container = container_;
+  e.is_default = current_next_.default_focus;
+  e.back = current_next_.back;
+  e.pause = current_next_.pause;
+  e.slider = slider;
+  if (!scrolls_.empty()) {
+    e.scroll_view = scrolls_.back().id;
+    e.content_rect = r.translated(-origin_);
+  }
+  focus_.add(std::move(e));
+}
+
+// A ring just outside the control, so the focus shows whatever the control's own look.
+void Gui::draw_focus_ring(const Rect& r, const GuiStyle& style) {
+  float width = std::max(2.0f, 0.004f * static_cast<float>(std::min(screen_.x, screen_.y)));
+  Rect ring = r.inset(-width, -width, -width, -width);
+  glm::vec4 colour = style.hover.border_color.a > 0.5f ? style.hover.border_color : glm::vec4(1.0f, 0.93f, 0.55f, 0.95f);
+  paint::border(*layer_, ring, style.corner_radius + width, width, colour);
+}
+
 Gui::Interaction Gui::interact(Id id, const Rect& r) {
   Interaction i;
+  if (!interactive) return i;
   i.hit = pointer_.present && !blocked_ && !scroll_dragging_ && clip().contains(pointer_.position) &&
           r.contains(pointer_.position);
   if (pointer_.pressed && i.hit && !press_claimed_) {
@@ -279,9 +424,17 @@ void Gui::box(const Rect& rect, std::string_view text, std::string_view style) {
 }
 
 bool Gui::button(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  current_next_ = next;
+  next = {};
   Rect r = to_screen(rect);
-  Interaction i = interact(next_id(Kind::button), r);
-  draw_styled(r, text, style, look_of(style, i));
+  Id id = next_id(Kind::button);
+  bool by_key = false;
+  Interaction i = interact_tap(id, r, text, &by_key);
+  register_focus(id, r, text, false);
+  bool focused = interactive && current_next_.focusable && focus_.focused(id);
+  const StyleLook& look = i.active ? style.active : (i.hit || focused) ? style.hover : style.normal;
+  draw_styled(r, text, style, look);
+  if (focused) draw_focus_ring(r, style);
   return i.clicked;
 }
 bool Gui::button(const Rect& rect, std::string_view text, std::string_view style) {
@@ -289,8 +442,14 @@ bool Gui::button(const Rect& rect, std::string_view text, std::string_view style
 }
 
 bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiStyle& style) {
+  current_next_ = next;
+  next = {};
   Rect r = to_screen(rect);
-  Interaction i = interact(next_id(Kind::toggle), r);
+  Id id = next_id(Kind::toggle);
+  bool by_key = false;
+  Interaction i = interact_tap(id, r, text, &by_key);
+  register_focus(id, r, text, false);
+  if (focus_.focused(id) && interactive) i.hit = true;
   if (i.clicked) value = !value;
   // A check box on the left, the text beside it.
   float side = style.fixed_width > 0.0f ? std::min(style.fixed_width, r.height) : r.height * 0.7f;
@@ -313,6 +472,7 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiS
   StyleLook text_look = text_style.normal;
   text_look.text_color = base.text_color;
   draw_styled(r, text, text_style, text_look);
+  if (interactive && focus_.focused(id)) draw_focus_ring(r, style);
   return value;
 }
 bool Gui::toggle(const Rect& rect, bool value, std::string_view text, std::string_view style) {
@@ -321,8 +481,11 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, std::strin
 
 float Gui::horizontal_slider(const Rect& rect, float value, float min, float max,
                              const GuiStyle& track, const GuiStyle& thumb) {
+  current_next_ = next;
+  next = {};
   Rect r = to_screen(rect);
   Id id = next_id(Kind::slider);
+  register_focus(id, r, {}, true);
   float tw = thumb.fixed_width > 0.0f ? std::min(thumb.fixed_width, r.width) : r.height;
   float th = thumb.fixed_height > 0.0f ? std::min(thumb.fixed_height, r.height) : r.height;
   float travel = std::max(0.0f, r.width - tw);
@@ -353,9 +516,17 @@ float Gui::horizontal_slider(const Rect& rect, float value, float min, float max
     Rect filled{bar.x, bar.y, knob.x + tw * 0.5f - bar.x, bar.height};
     paint::gradient_rect(*layer_, filled, track.corner_radius, fill.background_top, fill.background_bottom);
   }
+  if (int steps = focus_.slider_steps(id); steps != 0 && span != 0.0f) {
+    // Left and Right on a focused slider: a twentieth of its range per press.
+    value = std::clamp(value + static_cast<float>(steps) * span / 20.0f, std::min(min, max), std::max(min, max));
+    t = std::clamp((value - min) / span, 0.0f, 1.0f);
+    knob.x = r.x + t * travel;
+  }
   Interaction on_knob = i;
-  on_knob.hit = i.hit && (i.active || knob.contains(pointer_.position));
+  bool focused = interactive && focus_.focused(id);
+  on_knob.hit = (i.hit && (i.active || knob.contains(pointer_.position))) || focused;
   draw_styled(knob, {}, thumb, i.active ? thumb.active : look_of(thumb, on_knob));
+  if (focused) draw_focus_ring(knob, thumb);
   return value;
 }
 float Gui::horizontal_slider(const Rect& rect, float value, float min, float max,
@@ -391,6 +562,7 @@ glm::vec2 Gui::begin_scroll_view(const Rect& view, glm::vec2 scroll, const Rect&
     if (!scroll_dragging_ && glm::length(pointer_.position - pointer_.press_position) > tap_slop()) {
       scroll_dragging_ = true;
       active_ = 0;
+      claims_.erase(pointer_.finger);  // a drag of the list clicks nothing inside it
     }
     if (scroll_dragging_ && options.drag_content) scroll -= pointer_.delta;
   }
@@ -435,6 +607,15 @@ glm::vec2 Gui::begin_scroll_view(const Rect& view, glm::vec2 scroll, const Rect&
     draw_styled(thumb_rect(scroll[axis]), {}, thumb, i.active ? thumb.active : look_of(thumb, i));
   };
   scroll = glm::clamp(scroll, lo, hi);
+  if (const Rect* want = scroll_dragging_ ? nullptr : focus_.wanted_in_view(id)) {
+    // The focus moved by key onto a control of this view: scroll just enough to show it.
+    if (want->y < scroll.y) scroll.y = want->y;
+    if (want->y_max() > scroll.y + c.height) scroll.y = want->y_max() - c.height;
+    if (want->x < scroll.x) scroll.x = want->x;
+    if (want->x_max() > scroll.x + c.width) scroll.x = want->x_max() - c.width;
+    scroll = glm::clamp(scroll, lo, hi);
+    focus_.brought_into_view();
+  }
   const GuiStyle& frame = named("ScrollView");
   paint::background(*layer_, frame, frame.normal, v);
   if (need_v) bar(vbar_id, true, Rect{v.x_max() - bar_w, v.y, bar_w, c.height}, vbar, vthumb);

@@ -13,7 +13,14 @@
 //                       call order; it takes the pointer from what lies beneath it
 //
 // The pointer is the input layer's newest touch (the mouse is finger 0), so the GUI
-// receives the same touches as the rest of the game. Dear ImGui supplies the font atlas,
+// receives the same touches as the rest of the game; buttons and toggles follow every
+// finger on its own, so a tap is not lost to another finger going down at the same time.
+// The touches the keyboard and gamepad stand in for (pedals, camera) never press a widget.
+//
+// Keyboard and gamepad: one control has the focus and is drawn highlighted (gui_focus.h);
+// the arrows, the d-pad, the left stick and Tab move it, Return, Space and GamepadA press
+// it, Left and Right move a focused slider, and Escape/GamepadB (P/GamepadStart) click the
+// button a screen marks as its Back (its pause) through `next`. Dear ImGui supplies the font atlas,
 // the draw lists and the OpenGL renderer, none of its own widgets. Headless, everything
 // but the GL upload runs, so tests can click and then read what was drawn.
 #include <functional>
@@ -27,6 +34,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/gui/font_library.h"
+#include "engine/gui/gui_focus.h"
 #include "engine/gui/gui_pointer.h"
 #include "engine/gui/gui_style.h"
 #include "engine/gui/rect.h"
@@ -95,6 +103,18 @@ class Gui {
 
   // Tints the text of the widgets that follow. White at the start of every pass.
   glm::vec4 content_color{1.0f};
+  // False: the widgets that follow are drawn but take no pointer, no key and no focus
+  // (a panel shown under a box). True at the start of every pass.
+  bool interactive = true;
+  // What the next button, toggle or slider is for the focus; cleared by that widget.
+  struct NextWidget {
+    bool default_focus = false;  // the control the screen's focus starts on
+    bool focusable = true;       // false: pointer only (a HUD button)
+    bool back = false;           // clicked by Escape and GamepadB
+    bool pause = false;          // clicked by P and GamepadStart
+  };
+  NextWidget next;
+  const GuiFocus& focus() const { return focus_; }
   // The skin the widgets draw with (nullptr: the built-in one). The built-in skin is
   // back at the start of every pass, so each screen sets its own.
   void set_skin(const Skin* skin) { skin_ = skin ? skin : &built_in_; }
@@ -154,8 +174,21 @@ class Gui {
     glm::vec4 content_color;
   };
 
+  struct Finger {
+    int finger = 0;
+    glm::vec2 position{0.0f};  // GUI pixels
+    bool began = false, ended = false, canceled = false;
+    bool claimed = false;  // its press went to a widget in this pass
+  };
+
   Id next_id(Kind kind);
   Interaction interact(Id id, const Rect& screen_rect);
+  // Buttons and toggles: every finger presses on its own.
+  Interaction interact_tap(Id id, const Rect& screen_rect, std::string_view text, bool* by_key);
+  bool blocked_at(glm::vec2 p) const;
+  void register_focus(Id id, const Rect& screen_rect, std::string_view text, bool slider);
+  void draw_focus_ring(const Rect& r, const GuiStyle& style);
+  FocusCommands read_focus_commands();
   const GuiStyle& named(std::string_view name);
   FontLibrary::Face face_of(const GuiStyle& style);
   const StyleLook& look_of(const GuiStyle& style, const Interaction& i) const;
@@ -200,6 +233,14 @@ class Gui {
   float drag_offset_ = 0.0f;
   Id scroll_candidate_ = 0;  // the scroll view a press began in
   bool scroll_dragging_ = false;
+
+  std::vector<Finger> fingers_;
+  std::map<int, Id> claims_;  // finger -> the button its press went to
+  int window_index_ = -1;     // the window whose contents run now
+  GuiFocus focus_;
+  NextWidget current_next_;   // `next` as taken by the widget being drawn
+  float repeat_time_[4] = {};  // how long each direction has been held
+  bool repeat_held_[4] = {};
 
   std::vector<WindowEntry> windows_;
   std::vector<Rect> last_window_rects_;

@@ -171,15 +171,12 @@ void Input::on_key(Key key, bool down, std::deque<RawEvent>& pending) {
       hold(brake_finger, hold_trigger, down, settings.brake_point, pending);
       break;
     case Key::c:
-    case Key::gamepad_a:
     case Key::gamepad_x:
+    case Key::gamepad_y:
       if (down) push_tap(camera_tap_finger, settings.camera_tap_point, pending);
       break;
-    case Key::escape:
-    case Key::p:
-    case Key::gamepad_start:
-      if (down) push_tap(pause_tap_finger, settings.pause_tap_point, pending);
-      break;
+    // Escape, P, Start and the gamepad's A and B are the GUI's own keys (its focus, Back
+    // and pause): they make no touch, so they can never land on whatever lies beneath.
     default:
       break;
   }

@@ -7,9 +7,10 @@
 //   touchscreen  real multi-touch, fingers 1 to 99;
 //   keyboard     Up/W holds a touch on the accelerator point (lower-right quarter),
 //                Down/S one on the brake point (lower-left), Left/Right or A/D tilt the
-//                simulated device, C taps the camera point, Escape or P the pause point;
-//   gamepad      left stick x tilts, the triggers hold the pedals, A/X taps the camera,
-//                Start taps pause;
+//                simulated device, C taps the camera point;
+//   gamepad      left stick x tilts, the triggers hold the pedals, X/Y taps the camera;
+//   (Escape, P, Return, Space, Tab, the arrows, the d-pad and the gamepad's A, B and
+//   Start also move and press the GUI's focus: engine/gui/gui_focus.h)
 //   scripts      timed events (input_script.h), played by play_script;
 //   tests        the inject functions below.
 // Events that arrive between frames take effect at the next frame. Positions are pixels
@@ -62,6 +63,8 @@ class Input {
   // The mouse position even while no button is held (for hover), if a mouse was seen.
   bool has_mouse_position() const { return has_mouse_position_; }
   glm::vec2 mouse_position() const { return mouse_position_; }
+  // The gamepad's left stick, -1..1 each way (y positive: pulled toward the player).
+  glm::vec2 stick() const { return stick_; }
   // Wheel movement this frame, in notches (y positive: away from the user).
   glm::vec2 wheel() const { return wheel_; }
 

@@ -12,10 +12,8 @@ struct InputSettings {
   glm::vec2 accelerator_point{0.94f, 0.10f};
   // Held while Down/S or the left trigger is down: inside the lower-left quarter.
   glm::vec2 brake_point{0.06f, 0.08f};
-  // Tapped by C or the gamepad's A/X button: the camera area near the top-right corner.
+  // Tapped by C or the gamepad's X/Y button: the camera area near the top-right corner.
   glm::vec2 camera_tap_point{0.92f, 0.92f};
-  // Tapped by Escape/P or the gamepad's Start button: the pause button near the top-left.
-  glm::vec2 pause_tap_point{0.06f, 0.945f};
 
   // Left/Right (A/D) turn the simulated device: its sideways acceleration moves toward
   // -1 or +1 at this rate per second while held, and back to 0 when released.
@@ -31,7 +29,6 @@ struct InputSettings {
 constexpr int accelerator_finger = 100;
 constexpr int brake_finger = 101;
 constexpr int camera_tap_finger = 102;
-constexpr int pause_tap_finger = 103;
 constexpr int mouse_finger = 0;
 
 }  // namespace engine

@@ -63,36 +63,46 @@ TEST_F(GuiFixture, FirstButtonCalledTakesAPressOnOverlappingButtons) {
   EXPECT_EQ(second, 0);
 }
 
-TEST_F(GuiFixture, KeyboardPauseTapClicksTheButtonAtThePausePoint) {
-  // The race's pause button sits at the top-left; the input's pause point is on it.
-  Rect pause{0.01f * 1024, 0.01f * 768, 0.1f * 1024, 0.09f * 768};
+TEST_F(GuiFixture, PedalAndCameraStandInsNeverPressAButton) {
+  // Buttons under every point the keyboard and gamepad hold or tap.
   int clicks = 0;
-  on_gui([&](Gui& g) { clicks += g.button(pause, "II") ? 1 : 0; });
-  input.key_down(Key::up);  // driving: a held accelerator touch
-  frame(5);
-  input.key_down(Key::escape);
-  frame(3);
-  EXPECT_EQ(clicks, 1) << "the tap reaches the GUI even while the pedal is held";
-  input.key_up(Key::escape);
-  input.key_up(Key::up);
-  frame(3);
-  EXPECT_EQ(clicks, 1) << "letting go of the pedal does not click anything";
+  on_gui([&](Gui& g) {
+    for (float x : {0.0f, 512.0f})
+      for (float y : {0.0f, 384.0f}) clicks += g.button({x, y, 512, 384}, "Under") ? 1 : 0;
+  });
+  for (Key k : {Key::up, Key::down, Key::w, Key::s, Key::c, Key::gamepad_x, Key::gamepad_left_trigger,
+                Key::gamepad_right_trigger}) {
+    input.key_down(k);
+    frame(3);
+    input.key_up(k);
+    frame(3);
+  }
+  EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(GuiFixture, NewFingerTakesThePointerAndTheOldPressClicksNothing) {
-  int a = 0, b = 0;
-  Rect other{600, 100, 200, 80};
+TEST_F(GuiFixture, EveryFingerTapsOnItsOwn) {
+  // "II" tapped while another finger goes down in the same frame, and a tap that outlives
+  // a newer finger's press: neither is lost.
+  int pause = 0, other = 0;
+  Rect other_rect{600, 100, 200, 80};
   on_gui([&](Gui& g) {
-    a += g.button(kButton, "A") ? 1 : 0;
-    b += g.button(other, "B") ? 1 : 0;
+    pause += g.button(kButton, "II") ? 1 : 0;
+    other += g.button(other_rect, "B") ? 1 : 0;
   });
-  press(kInside, 1);
-  press({700, 140}, 2);
-  release(2);
-  release(1);
+  input.touch_down(1, touch_point(kInside));
+  input.touch_down(2, touch_point({700, 140}));
   frame();
-  EXPECT_EQ(a, 0);
-  EXPECT_EQ(b, 1);
+  release(1);
+  EXPECT_EQ(pause, 1);
+  release(2);
+  EXPECT_EQ(other, 1);
+
+  press(kInside, 3);
+  press({700, 140}, 4);
+  release(3);
+  release(4);
+  EXPECT_EQ(pause, 2);
+  EXPECT_EQ(other, 2);
 }
 
 TEST_F(GuiFixture, MouseIsAPointerToo) {

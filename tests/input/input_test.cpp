@@ -196,9 +196,7 @@ class KeyboardTap : public InputTest, public testing::WithParamInterface<TapCase
 TEST_P(KeyboardTap, TapsItsPointOverTwoFrames) {
   const TapCase& c = GetParam();
   input.settings.camera_tap_point = {0.9f, 0.9f};
-  input.settings.pause_tap_point = {0.05f, 0.95f};
-  glm::vec2 expected = c.finger == camera_tap_finger ? glm::vec2(0.9f * 1024, 0.9f * 768)
-                                                     : glm::vec2(0.05f * 1024, 0.95f * 768);
+  glm::vec2 expected = glm::vec2(0.9f * 1024, 0.9f * 768);
   input.key_down(c.key);
   frame();
   ASSERT_EQ(phase(c.finger), TouchPhase::began);
@@ -213,11 +211,20 @@ TEST_P(KeyboardTap, TapsItsPointOverTwoFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyboardTap,
                          testing::Values(TapCase{Key::c, camera_tap_finger},
-                                         TapCase{Key::gamepad_a, camera_tap_finger},
                                          TapCase{Key::gamepad_x, camera_tap_finger},
-                                         TapCase{Key::escape, pause_tap_finger},
-                                         TapCase{Key::p, pause_tap_finger},
-                                         TapCase{Key::gamepad_start, pause_tap_finger}));
+                                         TapCase{Key::gamepad_y, camera_tap_finger}));
+
+// The GUI's own keys make no touch: a touch would press whatever lies under its point.
+TEST_F(InputTest, MenuKeysMakeNoTouch) {
+  for (Key k : {Key::escape, Key::p, Key::enter, Key::space, Key::tab, Key::gamepad_a,
+                Key::gamepad_b, Key::gamepad_start, Key::gamepad_dpad_up}) {
+    input.key_down(k);
+    frame();
+    EXPECT_TRUE(input.touches().empty()) << key_name(k);
+    input.key_up(k);
+    frame();
+  }
+}
 
 TEST_F(InputTest, DefaultCameraTapLandsInTheTopRightCameraArea) {
   input.set_screen_size(1280, 720);

@@ -69,7 +69,7 @@ TEST_F(Store, FreshInstallOpensOnTheVanAndStoresItWhateverIsOnShow) {
   s.StartPlaying();  // what "Play Game" does; the scene changes at the end of the frame
   EXPECT_EQ(s.CarSelected, 0) << "the store shows the car it stored before it leaves";
   frames(1);
-  EXPECT_EQ(e->scenes.current(), "Loading");
+  EXPECT_EQ(e->scenes.current(), "SelectControls") << "the first race starts from the control schemes";
   EXPECT_EQ(disk().get_int("SelectedCar"), 0);
   EXPECT_TRUE(disk().has_key("SelectedCar"));
 }
@@ -84,6 +84,7 @@ TEST_F(Store, PlayGameStoresTheCarOnShowOrTheBestUnlockedOne) {
   for (auto c : cases) {
     start();
     store->set_int("QuendalHighwayLevel", c.levels);
+    store->set_int("ControllingD", 88);  // the control schemes were seen before
     auto& s = open();
     EXPECT_EQ(s.CarSelected, c.opens_on) << c.levels;
     s.CarSelected = c.shown;

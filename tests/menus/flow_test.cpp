@@ -1,6 +1,7 @@
 // The way from the boot to a race, played with touches: the boot opens the main menu,
 // "Start Game" the level list, level 2 is chosen, "Continue >>" opens the car store,
-// "Play Game" the loading screen, and the loader asks for "Level2".
+// "Play Game" the control-scheme screen the first time (its "PLAY" the loading screen) and
+// the loading screen itself after that, and the loader asks for "Level2".
 #include "menus/CarStore.h"
 #include "menus/TextRescale.h"
 #include "menus/VStoreLevel.h"
@@ -51,7 +52,11 @@ TEST_F(Flow, BootToTheSecondLevel) {
   EXPECT_EQ(store_screen->CarSelected, 0);
 
   tap_frac(0.3f, 0.84f, 0.4f, 0.16f);  // "Play Game"
+  ASSERT_EQ(e->scenes.current(), "SelectControls") << "the first race starts from the control schemes";
+  frames(10);
+  tap_frac(0.8f, 0.0f, 0.2f, 0.12f);  // "PLAY"
   ASSERT_EQ(e->scenes.current(), "Loading");
+  EXPECT_EQ(disk().get_int("ControllingD"), 88);
   auto* loader = find<quendal::Manager>("Manager");
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ(loader->LevelName, "Level2");
@@ -66,6 +71,12 @@ TEST_F(Flow, BootToTheSecondLevel) {
   EXPECT_EQ(level_builds, 1);
   frames(2);
   EXPECT_EQ(e->world.find_with_tag("MenuMusic"), nullptr) << "the menu music ends with the loading";
+
+  // The next race goes straight from "Play Game" to the loading screen.
+  load("StoreCarsLevel");
+  frames(2);
+  tap_frac(0.3f, 0.84f, 0.4f, 0.16f);
+  EXPECT_EQ(e->scenes.current(), "Loading");
 }
 
 }  // namespace

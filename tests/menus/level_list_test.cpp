@@ -22,10 +22,12 @@ class LevelList : public MenuFixture {
     EXPECT_NE(l, nullptr);
     return *l;
   }
-  // The row of level i inside the list, on screen (the list scrolled to the top).
+  // The row of level i inside the list, on screen, with the list scrolled to the top
+  // first (it opens with the preselected level in view).
   void tap_row(int i) {
     engine::Rect view = frac(0.05f, 0.12f, 0.4f, 0.88f);
     float row = 0.125f * H();
+    find<VStoreLevel>("LevelList")->scrollPosition.y = 0.0f;
     tap_at({view.x + 0.1f * W(), view.y + (i - 1) * row + row * 0.5f});
   }
   void complete(int levels) {

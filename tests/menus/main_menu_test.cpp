@@ -74,9 +74,9 @@ TEST_F(MainMenu, PagesLeadWhereTheirButtonsSay) {
   struct Step {
     float y;
     int page;
-  } steps[] = {{0.25f, 4}, {0.45f, 5}, {0.65f, 3}};
+  } steps[] = {{0.2f, 4}, {0.36f, 5}, {0.52f, 3}};
   for (auto s : steps) {
-    tap_frac(0.27f, s.y, 0.48f, 0.15f);
+    tap_frac(0.27f, s.y, 0.48f, 0.14f);
     EXPECT_EQ(m.Page, s.page);
     back();
     EXPECT_EQ(m.Page, 2) << "Back of page " << s.page;
@@ -88,6 +88,9 @@ TEST_F(MainMenu, PagesLeadWhereTheirButtonsSay) {
   tap_frac(0.31f, 0.84f, 0.4f, 0.14f);  // its Back
   EXPECT_EQ(m.Page, 1);
   EXPECT_EQ(e->scenes.current(), "MenuReal");
+  tap_frac(0.25f, 0.41f, 0.5f, 0.15f);  // Options
+  tap_frac(0.27f, 0.68f, 0.48f, 0.14f);  // Control Scheme
+  EXPECT_EQ(e->scenes.current(), "SelectControlsMenu");
 }
 
 TEST_F(MainMenu, ButtonsClickAndOptionsButtonsStoreTheSettings) {
@@ -98,7 +101,7 @@ TEST_F(MainMenu, ButtonsClickAndOptionsButtonsStoreTheSettings) {
   m.MusicV = 0.25f;
   m.AudioV = 0.75f;
   m.AntiAliasing = 3.6f;
-  tap_frac(0.27f, 0.45f, 0.48f, 0.15f);  // Graphics: stores before changing the page
+  tap_frac(0.27f, 0.36f, 0.48f, 0.14f);  // Graphics: stores before changing the page
   engine::PrefStore d = disk();
   EXPECT_FLOAT_EQ(d.get_float("Accelerometer"), 2.0f);
   EXPECT_FLOAT_EQ(d.get_float("MusicV"), 0.25f);
@@ -130,7 +133,7 @@ TEST_F(MainMenu, MusicSliderMovesTheMenuMusicWithoutLeavingThePage) {
   store->set_float("MusicV", 1.0f);
   auto& m = open();
   tap_frac(0.25f, 0.41f, 0.5f, 0.15f);
-  tap_frac(0.27f, 0.65f, 0.48f, 0.15f);  // Audio
+  tap_frac(0.27f, 0.52f, 0.48f, 0.14f);  // Audio
   ASSERT_EQ(m.Page, 3);
   frames(40);  // the menu track starts half a second after it was made
   ASSERT_NE(music()->DAudio, nullptr);
@@ -147,7 +150,7 @@ TEST_F(MainMenu, EffectsSliderPlaysTheClickAtTheNewVolume) {
   store->set_float("AudioV", 1.0f);
   auto& m = open();
   tap_frac(0.25f, 0.41f, 0.5f, 0.15f);
-  tap_frac(0.27f, 0.65f, 0.48f, 0.15f);
+  tap_frac(0.27f, 0.52f, 0.48f, 0.14f);
   frames(30);
   EXPECT_FALSE(m.DAudio->is_playing()) << "an untouched slider plays nothing";
   slide(frac(0.255f, 0.54f, 0.59f, 0.1f), 1.0f, 0.3f, thumb_width("soundSliderThumb"));

@@ -114,17 +114,47 @@ TEST_F(Pages, PauseDuringThePagesHoldsTheStartUntilContinue) {
   tap_pause();
   ASSERT_TRUE(tutorial().paused);
   EXPECT_EQ(e->clock.time_rate(), 0.0f);
-  // The page buttons still work; the start waits on game time, which stands still.
+  // The page's buttons lie under the pause box: only the box's own buttons act.
   tap_next();
-  EXPECT_FALSE(tutorial().StartF);
-  EXPECT_EQ(tutorial().StartCount, 15);
+  EXPECT_TRUE(tutorial().StartF);
+  EXPECT_EQ(tutorial().StartCount, 10);
   frames(60);
   EXPECT_FALSE(clock().working);
   EXPECT_FALSE(pedal().working);
   tap_continue_paused();
   EXPECT_FALSE(tutorial().paused);
+  tap_next();  // "Close"
+  EXPECT_FALSE(tutorial().StartF);
+  EXPECT_EQ(tutorial().StartCount, 15);
   ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0));
   EXPECT_TRUE(clock().working);
+}
+
+TEST_F(Pages, KeysTurnThePagesAndWhilePausedOnlyTheBoxAnswers) {
+  auto press = [this](engine::Key k) {
+    input->key_down(k);
+    frame();
+    input->key_up(k);
+    frames(2);
+  };
+  const engine::FocusEntry* f = gui->focus().focused_entry();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->text, "Next >>") << "the pages start on Next";
+  press(engine::Key::enter);
+  EXPECT_TRUE(tutorial().StartB);
+  press(engine::Key::escape);  // pauses, like "II"
+  ASSERT_TRUE(tutorial().paused);
+  press(engine::Key::tab);
+  press(engine::Key::tab);
+  press(engine::Key::tab);
+  for (const engine::FocusEntry& c : gui->focus().controls()) {
+    if (c.focusable) EXPECT_TRUE(c.text == "Reset" || c.text == "Continue") << c.text;
+  }
+  press(engine::Key::escape);  // continues
+  EXPECT_FALSE(tutorial().paused);
+  EXPECT_TRUE(tutorial().StartB) << "no page turned while the box showed";
+  press(engine::Key::gamepad_a);
+  EXPECT_TRUE(tutorial().StartC);
 }
 
 }  // namespace
