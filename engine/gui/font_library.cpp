@@ -28,21 +28,63 @@ constexpr double kAtlasBudget = 4096.0 * 4096.0;
 // A size unused for this many frames is dropped at the next rebuild.
 constexpr long kUnusedFrames = 600;
 
-// The face's line height in ems, as FreeType measures it when Dear ImGui's builder asks
-// for a pixel height (the ascender less the descender).
-float line_per_em(const std::vector<char>& bytes) {
+
+// Dear ImGui's FreeType builder renders each glyph into 256 KB scratch blocks of 32-bit
+// pixels and does not check that a glyph fits one: a bigger glyph writes past the block.
+// Glyphs are kept under this many pixels (with a margin for hinting and rounding).
+constexpr double kGlyphPixelLimit = 256.0 * 1024.0 / 4.0;
+constexpr double kGlyphMarginPixels = 4.0;
+// The built-in font has no file to measure; its glyphs are narrow and at most an em tall.
+constexpr int kBuiltInLargest = 200;
+
+const ImWchar* ranges_for(int size) { return size >= kLargeFrom ? kLargeRanges : kFullRanges; }
+
+// The largest em size at which every glyph of `ranges` fits the builder's scratch block:
+// for a glyph of w x h ems at size s, (w s + margin) (h s + margin) <= limit.
+int largest_size_for(FT_Face face, const ImWchar* ranges) {
+  double largest = FontLibrary::max_size;
+  const double m = kGlyphMarginPixels;
+  for (const ImWchar* r = ranges; r[0] != 0; r += 2) {
+    for (unsigned c = r[0]; c <= r[1]; ++c) {
+      FT_UInt index = FT_Get_Char_Index(face, c);
+      if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0) continue;
+      double w = static_cast<double>(face->glyph->metrics.width) / face->units_per_EM;
+      double h = static_cast<double>(face->glyph->metrics.height) / face->units_per_EM;
+      double a = w * h, b = m * (w + h), k = m * m - kGlyphPixelLimit;
+      double s = a > 1e-9 ? (-b + std::sqrt(b * b - 4.0 * a * k)) / (2.0 * a)
+                          : (b > 1e-9 ? -k / b : largest);
+      largest = std::min(largest, s);
+    }
+  }
+  return std::max(FontLibrary::min_size, static_cast<int>(std::floor(largest)));
+}
+
+struct FaceMeasure {
+  float line_per_em = 1.0f;
+  int largest_large = kBuiltInLargest;  // at sizes from kLargeFrom (fewer glyphs)
+  int largest_full = kBuiltInLargest;   // below it
+};
+
+// What the atlas needs to know of a face before baking it: its line height in ems, as
+// FreeType measures it when Dear ImGui's builder asks for a pixel height (the ascender
+// less the descender), and the largest sizes its glyphs can be baked at.
+FaceMeasure measure_face(const std::vector<char>& bytes) {
+  FaceMeasure m;
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return 1.0f;
-  float ratio = 1.0f;
+  if (FT_Init_FreeType(&library) != 0) return m;
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
                          static_cast<FT_Long>(bytes.size()), 0, &face) == 0) {
-    if (face->units_per_EM > 0 && face->ascender - face->descender > 0)
-      ratio = static_cast<float>(face->ascender - face->descender) / static_cast<float>(face->units_per_EM);
+    if (face->units_per_EM > 0 && face->ascender - face->descender > 0) {
+      m.line_per_em = static_cast<float>(face->ascender - face->descender) /
+                      static_cast<float>(face->units_per_EM);
+      m.largest_large = largest_size_for(face, kLargeRanges);
+      m.largest_full = largest_size_for(face, kFullRanges);
+    }
     FT_Done_Face(face);
   }
   FT_Done_FreeType(library);
-  return ratio;
+  return m;
 }
 
 double estimated_area(int size) {
@@ -108,7 +150,10 @@ const FontLibrary::Source& FontLibrary::source(std::string_view family) {
         s->bytes = std::move(bytes);
       }
       s->file = file;
-      s->line_per_em = line_per_em(*s->bytes);
+      FaceMeasure measure = measure_face(*s->bytes);
+      s->line_per_em = measure.line_per_em;
+      s->largest_large = measure.largest_large;
+      s->largest_full = measure.largest_full;
       break;
     }
     if (!s->file.empty()) break;
@@ -123,23 +168,30 @@ const FontLibrary::Source& FontLibrary::source(std::string_view family) {
 
 std::filesystem::path FontLibrary::file_of(std::string_view family) { return source(family).file; }
 
+int FontLibrary::Source::bake_size(int size) const {
+  int bake = size >= kLargeFrom ? std::min(size, largest_large) : size;
+  return bake < kLargeFrom ? std::min(bake, largest_full) : bake;
+}
+
 FontLibrary::Face FontLibrary::get(std::string_view family, int pixel_size) {
   int size = clamp_size(pixel_size);
   const Source& src = source(family);
+  // Past the face's largest bakeable size the text is drawn from that size, scaled.
+  int bake = src.bake_size(size);
   Baked* nearest = nullptr;
   for (auto& b : baked_) {
     if (b.source != &src) continue;
-    if (!nearest || std::abs(b.size - size) < std::abs(nearest->size - size)) nearest = &b;
+    if (!nearest || std::abs(b.size - bake) < std::abs(nearest->size - bake)) nearest = &b;
   }
-  if (!nearest || nearest->size != size) {
+  if (!nearest || nearest->size != bake) {
     bool asked = std::any_of(requested_.begin(), requested_.end(),
-                             [&](const Baked& r) { return r.source == &src && r.size == size; });
-    if (!asked) requested_.push_back({&src, size});
+                             [&](const Baked& r) { return r.source == &src && r.size == bake; });
+    if (!asked) requested_.push_back({&src, bake});
   }
   if (!nearest) {
     // Nothing of this family yet: any baked font stands in for a frame.
     for (auto& b : baked_)
-      if (!nearest || std::abs(b.size - size) < std::abs(nearest->size - size)) nearest = &b;
+      if (!nearest || std::abs(b.size - bake) < std::abs(nearest->size - bake)) nearest = &b;
   }
   if (!nearest) return {};
   nearest->last_used = frame_;
@@ -149,7 +201,8 @@ FontLibrary::Face FontLibrary::get(std::string_view family, int pixel_size) {
 
 bool FontLibrary::is_baked(std::string_view family, int pixel_size) const {
   for (auto& b : baked_)
-    if (b.source->family == family && b.size == clamp_size(pixel_size)) return true;
+    if (b.source->family == family && b.size == b.source->bake_size(clamp_size(pixel_size)))
+      return true;
   return false;
 }
 
@@ -178,12 +231,24 @@ bool FontLibrary::prepare_frame() {
 }
 
 void FontLibrary::build() {
+  bake_all();
+  // The budget is an estimate: when the real atlas comes out larger than a texture may
+  // be, the least recently used sizes give way until it fits.
+  while ((atlas_->TexWidth > max_atlas_side || atlas_->TexHeight > max_atlas_side) &&
+         baked_.size() > 1) {
+    baked_.pop_back();
+    bake_all();
+  }
+  ++rebuilds_;
+}
+
+void FontLibrary::bake_all() {
   atlas_->Clear();
   for (auto& b : baked_) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     config.SizePixels = std::round(static_cast<float>(b.size) * b.source->line_per_em);
-    config.GlyphRanges = b.size >= kLargeFrom ? kLargeRanges : kFullRanges;
+    config.GlyphRanges = ranges_for(b.size);
     config.OversampleH = config.OversampleV = 1;
     config.PixelSnapH = true;
     if (b.source->file.empty()) {
@@ -200,12 +265,11 @@ void FontLibrary::build() {
     atlas_->Clear();
     for (auto& b : baked_) {
       ImFontConfig config;
-      config.SizePixels = static_cast<float>(b.size);
+      config.SizePixels = static_cast<float>(std::min(b.size, kBuiltInLargest));
       b.font = atlas_->AddFontDefault(&config);
     }
     atlas_->Build();
   }
-  ++rebuilds_;
 }
 
 }  // namespace engine

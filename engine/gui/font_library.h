@@ -19,6 +19,9 @@ class FontLibrary {
  public:
   static constexpr int min_size = 4;
   static constexpr int max_size = 320;
+  // The atlas texture never grows past this on a side (the smallest limit of the GPUs
+  // the game runs on).
+  static constexpr int max_atlas_side = 4096;
 
   FontLibrary();
   FontLibrary(const FontLibrary&) = delete;
@@ -59,6 +62,10 @@ class FontLibrary {
     std::filesystem::path file;  // empty: built-in font
     std::shared_ptr<std::vector<char>> bytes;
     float line_per_em = 1.0f;  // the face's ascender less descender, in ems
+    // The largest sizes the face bakes at (its glyphs must fit the builder's scratch
+    // blocks); larger text is drawn from the largest, scaled.
+    int largest_large = 200, largest_full = 200;
+    int bake_size(int size) const;
   };
   struct Baked {
     const Source* source;
@@ -69,6 +76,7 @@ class FontLibrary {
   const Source& source(std::string_view family);
   static int clamp_size(int size);
   void build();
+  void bake_all();
 
   std::unique_ptr<ImFontAtlas> atlas_;
   std::vector<std::unique_ptr<Source>> sources_;
