@@ -117,6 +117,15 @@ void Game::start_autoplay() {
     std::fflush(stdout);
   };
   engine_.scenes.on_loaded.push_back([this, level](const std::string& scene) {
+    // A level that cannot be loaded sends the game back to the level list: the drive is
+    // over before it began (its fault is already in the log).
+    if (scene == scenes::kLevelList && autoplay_started_) {
+      std::printf("Level%d not driven: the level could not be loaded\n", level);
+      std::fflush(stdout);
+      exit_code_ = 1;
+      engine_.quit_requested = true;
+      return;
+    }
     if (scene != scenes::kMainMenu || autoplay_started_) return;
     autoplay_started_ = true;
     modules_->prefs->set_int("LevelSelected", level);
@@ -268,7 +277,7 @@ int Game::run() {
       return 1;
     }
   }
-  return 0;
+  return exit_code_;
 }
 
 }  // namespace quendal

@@ -43,6 +43,7 @@ class Game {
   void start_autoplay();
   void forward_app_events(const SDL_Event& e);
   bool autoplay_started_ = false;
+  int exit_code_ = 0;
   uint64_t last_counter_ = 0;
   engine::FrameStats stats_;
   engine::FrameStats::clock::time_point last_frame_end_{};

@@ -3,16 +3,22 @@
 #include <cstdio>
 #include <mutex>
 
+#include "engine/core/outside_text.h"
+
 namespace engine {
 namespace {
 std::mutex g_mutex;
 LogLevel g_min = LogLevel::info;
+constexpr std::size_t kLineLimit = 4000;
 Log::Sink g_sink;
 }  // namespace
 
-void Log::write(LogLevel level, std::string_view category, std::string_view message) {
+void Log::write(LogLevel level, std::string_view category, std::string_view raw) {
   std::lock_guard lock(g_mutex);
   if (level < g_min) return;
+  // Every line stays one printable line of bounded length, whatever text it quotes.
+  std::string cleaned = outside_text(raw, kLineLimit);
+  std::string_view message = cleaned;
   if (g_sink) {
     g_sink(level, category, message);
     return;

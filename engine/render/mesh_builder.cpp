@@ -322,14 +322,13 @@ MeshData make_heightfield(const HeightField& f) {
 void append(MeshData& into, const MeshData& part, const glm::mat4& transform) {
   uint32_t base = next_index(into);
   glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(transform));
-  into.vertices.reserve(into.vertices.size() + part.vertices.size());
+  // No exact reserve here: the vectors' own doubling keeps a long run of appends linear.
   for (const Vertex& v : part.vertices) {
     glm::vec3 n = normal_matrix * v.normal;
     float len = glm::length(n);
     into.vertices.push_back({glm::vec3(transform * glm::vec4(v.position, 1.0f)), len > 0 ? n / len : n, v.color});
   }
   bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
-  into.indices.reserve(into.indices.size() + part.indices.size());
   for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
     uint32_t a = base + part.indices[i], b = base + part.indices[i + 1], c = base + part.indices[i + 2];
     if (mirrored) std::swap(b, c);

@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/outside_text.h"
 #include "engine/core/paths.h"
+#include "race/level/LevelLimits.h"
 #include "race/level/RoadPath.h"
 
 namespace levels {
@@ -35,6 +37,7 @@ std::string range_text(float lo, float hi) {
 class Reader {
  public:
   explicit Reader(std::string file) : file_(std::move(file)) {}
+  const std::string& file() const { return file_; }
 
   void fail(const std::string& path, const std::string& what) {
     errors_.push_back(file_ + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what);
@@ -62,7 +65,7 @@ class Reader {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool known = false;
       for (const char* n : names) known = known || it.key() == n;
-      if (!known) fail(join(path, it.key()), "unknown field");
+      if (!known) fail(join(path, engine::outside_text(it.key(), 40)), "unknown field");
     }
   }
 
@@ -337,6 +340,11 @@ void read_terrain(Reader& r, const json& top, Level& level) {
     bool dims = r.integer(*t, p, "columns", terrain.columns, 2, 2000);
     dims = r.integer(*t, p, "rows", terrain.rows, 2, 2000) && dims;
     const json& h = (*t)["heights"];
+    if (dims && static_cast<size_t>(terrain.columns) * static_cast<size_t>(terrain.rows) > kMaxGroundCorners) {
+      r.fail("terrain.heights", std::to_string(terrain.columns) + " x " + std::to_string(terrain.rows) +
+                                    " ground corners, at most " + std::to_string(kMaxGroundCorners));
+      return;
+    }
     if (!h.is_array()) {
       r.fail("terrain.heights", "expected an array");
       return;
@@ -498,30 +506,26 @@ std::string LevelResult::summary() const {
   return s;
 }
 
-LevelResult parse_level(std::string_view json_text, std::string_view file_name) {
-  LevelResult result;
-  Reader r{std::string(file_name)};
-  json top = json::parse(json_text.begin(), json_text.end(), nullptr, false);
-  if (top.is_discarded()) {
-    // Say where the syntax breaks: the exception form of the parser knows the byte.
-    std::string where = "not valid JSON";
-    try {
-      json again = json::parse(json_text.begin(), json_text.end());
-      (void)again;
-    } catch (const json::parse_error& e) {
-      where += " (byte " + std::to_string(e.byte) + ")";
-    }
-    r.fail("", where);
-    result.errors = std::move(r.errors());
-    return result;
-  }
-  if (!top.is_object()) {
-    r.fail("", "expected an object");
-    result.errors = std::move(r.errors());
-    return result;
-  }
+namespace {
 
-  Level level;
+// The JSON reader's own message without its "[json.exception...] " prefix, as one
+// printable line of bounded length (it may quote text from the file).
+std::string json_fault(const nlohmann::json::exception& e) {
+  std::string what = e.what();
+  if (size_t end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
+    what.erase(0, end + 2);
+  return engine::outside_text(what);
+}
+
+// "Level12.json" asks for level 12: the digits of the name against the level's number,
+// compared as text so no name is too long to read.
+bool name_matches(const std::string& digits, int number) {
+  size_t first = digits.find_first_not_of('0');
+  std::string plain = first == std::string::npos ? "0" : digits.substr(first);
+  return plain == std::to_string(number);
+}
+
+void read_level(Reader& r, const json& top, Level& level, std::string_view file_name) {
   r.only(top, "",
          {"level", "kind", "title", "sky", "light", "fog", "rain", "road", "bridges", "terrain",
           "start", "obstacles", "reset_zones", "deadly_zones", "finish", "decorations",
@@ -530,9 +534,9 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
     static const std::regex name_pattern(R"(^Level([0-9]+)\.json$)");
     std::string base = std::filesystem::path(std::string(file_name)).filename().string();
     std::smatch m;
-    if (std::regex_match(base, m, name_pattern) && std::stoi(m[1].str()) != level.number)
+    if (std::regex_match(base, m, name_pattern) && !name_matches(m[1].str(), level.number))
       r.fail("level", "is " + std::to_string(level.number) + " but the file is for level " +
-                          m[1].str());
+                          engine::outside_text(m[1].str(), 20));
   }
   int kind = r.choice(top, "", "kind", {"race", "tutorial"});
   if (kind >= 0) level.kind = kind == 0 ? "race" : "tutorial";
@@ -546,19 +550,63 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
   read_hazards(r, top, level);
   read_decorations(r, top, level);
   read_grounds(r, top, level);
+  if (r.errors().empty()) check_format_limits(r.errors(), r.file(), level);
   if (r.errors().empty()) check_course(r, level);
+}
 
+}  // namespace
+
+LevelResult parse_level(std::string_view json_text, std::string_view file_name) {
+  LevelResult result;
+  const std::string file = engine::outside_text(file_name, 80);
+  Reader r{file};
+  if (json_text.size() > kMaxLevelFileBytes) {
+    r.fail("", "file larger than " + std::to_string(kMaxLevelFileBytes / (1024 * 1024)) + " MB");
+    result.errors = std::move(r.errors());
+    return result;
+  }
+  json top;
+  try {
+    top = json::parse(json_text.begin(), json_text.end());
+  } catch (const json::parse_error& e) {
+    // Say where the syntax breaks.
+    r.fail("", "not valid JSON (byte " + std::to_string(e.byte) + ")");
+  } catch (const json::exception& e) {
+    // Numbers beyond what a double holds (1e400) and the like.
+    r.fail("", "not valid JSON: " + json_fault(e));
+  }
+  if (r.errors().empty() && !top.is_object()) r.fail("", "expected an object");
+  if (!r.errors().empty()) {
+    result.errors = std::move(r.errors());
+    return result;
+  }
+
+  Level level;
+  try {
+    read_level(r, top, level, file_name);
+  } catch (const std::exception& e) {
+    // No fault in a file may end the program: whatever the reader did not foresee is
+    // one more message.
+    r.fail("", std::string("cannot be read: ") + engine::outside_text(e.what()));
+  }
   result.errors = std::move(r.errors());
   if (result.errors.empty()) result.level = std::move(level);
   return result;
 }
 
 LevelResult load_level_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
   std::string name = path.filename().string();
+  LevelResult result;
+  std::error_code ec;
+  auto bytes = std::filesystem::file_size(path, ec);
+  if (!ec && bytes > kMaxLevelFileBytes) {
+    result.errors.push_back(engine::outside_text(name, 80) + ": (top): file larger than " +
+                            std::to_string(kMaxLevelFileBytes / (1024 * 1024)) + " MB");
+    return result;
+  }
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    LevelResult result;
-    result.errors.push_back(name + ": cannot be read");
+    result.errors.push_back(engine::outside_text(name, 80) + ": cannot be read");
     return result;
   }
   std::stringstream buffer;

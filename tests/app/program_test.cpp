@@ -139,3 +139,28 @@ TEST_F(Program, AutoplayDrivesALevelThroughTheLoaderAndStoresTheFinish) {
   float time = std::stof(r.out.substr(std::string("Level2 finished time ").size()));
   EXPECT_NEAR(store.get_float("Level2YT"), time, 0.01f);
 }
+
+// A level file the reader refuses (a number beyond double range): the race never starts,
+// one clear line says why, and the program ends with an error instead of aborting.
+TEST_F(Program, AutoplayOfALevelThatCannotBeReadEndsWithItsFault) {
+  namespace fs = std::filesystem;
+  fs::path content = data / "content";
+  fs::create_directories(data);
+  fs::copy(QUENDAL_CONTENT_DIR, content, fs::copy_options::recursive);
+  std::ifstream in(content / "levels" / "Level5.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string spoilt = text.str();
+  size_t at = spoilt.find("\"level\": 5");
+  ASSERT_NE(at, std::string::npos);
+  spoilt.replace(at, 10, "\"level\": 1e400");
+  std::ofstream(content / "levels" / "Level5.json") << spoilt;
+  setenv("QUENDAL_CONTENT_DIR", content.c_str(), 1);
+  Outcome r = run_program({"--headless", "--autoplay", "--level", "5", "--data-dir", (data / "d").string()});
+  unsetenv("QUENDAL_CONTENT_DIR");
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.out, "Level5 not driven: the level could not be loaded\n");
+  EXPECT_NE(r.err.find("level: Level5.json: (top): not valid JSON: number overflow parsing '1e400'\n"),
+            std::string::npos) << r.err;
+}

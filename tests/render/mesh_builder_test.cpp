@@ -151,6 +151,25 @@ TEST(Append, MirroringKeepsFacesOutward) {
   EXPECT_GT(signed_volume(m), 0.0f);
 }
 
+TEST(Append, ManyPartsGrowTheMeshInFewSteps) {
+  // A course's scenery is thousands of small parts merged into one mesh: each append
+  // must not copy everything gathered so far, or merging takes time in the square of
+  // the count.
+  MeshData part = engine::make_box(glm::vec3(1.0f), kRed);
+  MeshData all;
+  int vertex_moves = 0, index_moves = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const void* vertices = all.vertices.data();
+    const void* indices = all.indices.data();
+    engine::append(all, part, glm::translate(glm::mat4(1.0f), glm::vec3(static_cast<float>(i), 0, 0)));
+    vertex_moves += all.vertices.data() != vertices;
+    index_moves += all.indices.data() != indices;
+  }
+  EXPECT_EQ(all.vertices.size(), 20000 * part.vertices.size());
+  EXPECT_LT(vertex_moves, 64) << "the vertices were moved on most appends";
+  EXPECT_LT(index_moves, 64) << "the indices were moved on most appends";
+}
+
 TEST(Bounds, EmptyMeshHasZeroBounds) {
   auto b = engine::compute_bounds(MeshData{});
   EXPECT_EQ(b.radius, 0.0f);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -130,28 +132,55 @@ INSTANTIATE_TEST_SUITE_P(Courses, LevelRace, ::testing::Range(2, levels::kLevelC
 
 class BadLevelFile : public LevelRace {};
 
+// Level 5 spoilt in the ways a careless or hostile file is: a field of the wrong type, a
+// number beyond double range, and more decorations than a course may hold.
+struct Spoil {
+  std::function<void(std::string&)> spoil;
+  const char* line;  // the one log line
+};
+const Spoil kSpoils[] = {
+    {[](std::string& t) {
+       nlohmann::json j = nlohmann::json::parse(t);
+       j["obstacles"][0]["direction"] = "left";
+       t = j.dump();
+     },
+     "level: Level5.json: obstacles[0].direction: expected a number"},
+    {[](std::string& t) { t.replace(t.find("\"level\": 5"), 10, "\"level\": 1e400"); },
+     "level: Level5.json: (top): not valid JSON: number overflow parsing '1e400'"},
+    {[](std::string& t) {
+       nlohmann::json j = nlohmann::json::parse(t);
+       for (int i = 0; i < 10000; ++i) j["decorations"].push_back(j["decorations"][0]);
+       t = j.dump();
+     },
+     "level: Level5.json: decorations: *"},
+};
+
 TEST_P(BadLevelFile, IsLoggedOnceAndTheLevelListComesInstead) {
-  // A content folder whose Level5 has an obstacle direction that is not a number.
+  const Spoil& c = kSpoils[GetParam()];
   std::filesystem::path content = dir / "content";
   std::filesystem::create_directories(content / "levels");
   std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "levels" / "Level5.json");
-  nlohmann::json j = nlohmann::json::parse(in);
-  j["obstacles"][0]["direction"] = "left";
-  std::ofstream(content / "levels" / "Level5.json") << j.dump();
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string spoilt = text.str();
+  c.spoil(spoilt);
+  std::ofstream(content / "levels" / "Level5.json") << spoilt;
   engine::set_content_dir(content);
   first_run_values(5, 100.0f);
   e->scenes.load_now(*e, "Level5");
   for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
   engine::set_content_dir(QUENDAL_CONTENT_DIR);
   EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
+  std::string expected = c.line;
+  bool prefix = expected.back() == '*';
+  if (prefix) expected.pop_back();
   int lines = 0;
-  for (const std::string& l : log)
-    lines += l == "level: Level5.json: obstacles[0].direction: expected a number";
+  for (const std::string& l : log) lines += prefix ? l.rfind(expected, 0) == 0 : l == expected;
   EXPECT_EQ(lines, 1);
   EXPECT_EQ(e->world.find("Main"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, BadLevelFile, ::testing::Values(5));
+INSTANTIATE_TEST_SUITE_P(Faults, BadLevelFile, ::testing::Range(0, 3));
 
 // The level builder takes each course's rig from the table it was given: with only the race
 // rig in it, level 1 (the tutorial course) gets no race rig by mistake; it is logged and

@@ -1,10 +1,13 @@
 // level_check: checks every level file of a folder (default: content/levels of the source
 // tree) and that levels 1 to 30 are all there. Prints one line per fault; exit code 1 if any.
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "race/level/LevelParser.h"
 
@@ -19,13 +22,21 @@ int main(int argc, char** argv) {
   static const std::regex pattern(R"(^Level([0-9]+)\.json$)");
   std::set<int> found;
   int faults = 0, files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    std::string name = entry.path().filename().string();
+  // In name order, so the report reads the same on every machine.
+  std::vector<std::filesystem::path> files_in_dir;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files_in_dir.push_back(entry.path());
+  std::sort(files_in_dir.begin(), files_in_dir.end());
+  for (const std::filesystem::path& file : files_in_dir) {
+    std::string name = file.filename().string();
     std::smatch m;
     if (!std::regex_match(name, m, pattern)) continue;
     ++files;
-    found.insert(std::stoi(m[1].str()));
-    levels::LevelResult r = levels::load_level_file(entry.path());
+    // A number too long for an int is no level of ours; the file is still checked.
+    int number = 0;
+    const std::string digits = m[1].str();
+    auto [end, fault] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (fault == std::errc() && end == digits.data() + digits.size()) found.insert(number);
+    levels::LevelResult r = levels::load_level_file(file);
     for (const std::string& e : r.errors) std::printf("%s\n", e.c_str());
     faults += static_cast<int>(r.errors.size());
   }
