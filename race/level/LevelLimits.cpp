@@ -7,8 +7,9 @@
 namespace levels {
 namespace {
 
-// Vertices the scenery mesh spends on one decoration, at most (a tree's crown and trunk).
-constexpr std::size_t kDecorationVertices = 160;
+// Vertices the scenery mesh spends on one decoration, at most (a pine: trunk and three
+// cones, about 170).
+constexpr std::size_t kDecorationVertices = 200;
 // Vertices per road sample: surface, painted edges, kerbs and the sides.
 constexpr std::size_t kRoadSampleVertices = 40;
 
