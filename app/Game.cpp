@@ -10,7 +10,6 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "app/test_view/TestViewScene.h"
-#include "audio/GameClips.h"
 #include "race/RaceRig.h"
 #include "race/TestLevel.h"
 #include "race/level/LevelScene.h"
@@ -76,11 +75,17 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   // A machine without a sound card: skip the ALSA probe (it only prints errors) and let
   // the audio system fall back to its loopback output.
   if (!std::filesystem::exists("/dev/snd")) setenv("ALSOFT_DRIVERS", "pulse", 0);
+  // Headless and not recording, nobody listens: no output at all, so nothing is rendered
+  // while every sound still keeps its playing state and time. A recording renders the
+  // mix in game time through the loopback output.
   engine::AudioSystem::Options audio_options;
   audio_options.headless = options_.headless;
+  const bool recording = !options_.record_audio_file.empty();
+  audio_options.force_null = options_.headless && !recording;
+  audio_options.force_loopback = recording;
   modules_->audio = std::make_unique<engine::AudioSystem>(audio_options);
   modules_->audio->attach(engine_);
-  clips::Preload();  // the songs are made in the background while the menus run
+  if (recording) modules_->audio->record_to(options_.record_audio_file);
   if (!options_.input_file.empty()) play_input_script(options_.input_file);
   attach_drawing();
 

@@ -47,6 +47,8 @@ const char* usage_text() {
                          frame time, frames over 50 ms, peak memory, start to first
                          frame and scene load times, one a line
   --gles                 draw through an OpenGL ES 3.0 context, as on a phone
+  --record-audio FILE    write the game's own mix to FILE (16-bit WAV), in game
+                         time; a window then plays no sound of its own
 )";
 }
 
@@ -110,7 +112,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return bad(a, *v, "WIDTHxHEIGHT, for example 1280x720");
       o.window_width = static_cast<int>(w);
       o.window_height = static_cast<int>(h);
-    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--screenshot") {
+    } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--screenshot" ||
+               a == "--record-audio") {
       auto* v = value(i, a);
       if (!v) return std::nullopt;
       if (v->empty()) return bad(a, *v, "empty");
@@ -118,6 +121,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (a == "--scene") o.scene = *v;
       if (a == "--input") o.input_file = *v;
       if (a == "--screenshot") o.screenshot_file = *v;
+      if (a == "--record-audio") o.record_audio_file = *v;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;

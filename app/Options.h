@@ -23,6 +23,7 @@ struct Options {
   int level = 0;  // with --autoplay: the level to drive
   bool stats = false;  // print frame times, memory and load times at exit
   bool gles = false;   // draw through an OpenGL ES 3.0 context (the phone's renderer)
+  std::string record_audio_file;  // the game's own mix, written as a WAV file
 };
 
 // Parses argv; on a bad option or value returns nothing and sets `error` to one line.

@@ -1,9 +1,6 @@
 #include "audio/GameClips.h"
 
 #include <array>
-#include <chrono>
-#include <functional>
-#include <future>
 #include <mutex>
 
 #include "audio/ClipRecipes.h"
@@ -32,27 +29,14 @@ engine::ClipPtr make(Id id) {
   return nullptr;
 }
 
-// One slot per clip: a shared future, so a clip asked for while its background job runs
-// waits for that job instead of making it twice.
-struct Cache {
-  std::mutex mutex;
-  std::array<std::shared_future<engine::ClipPtr>, kCount> slots;
-};
-
-Cache& cache() {
-  static Cache c;
-  return c;
+// Scenes may be built on the loader's background thread: the cache is locked.
+engine::ClipPtr get(Id id) {
+  static std::mutex mutex;
+  static std::array<engine::ClipPtr, kCount> slots;
+  std::lock_guard lock(mutex);
+  if (!slots[id]) slots[id] = make(id);
+  return slots[id];
 }
-
-std::shared_future<engine::ClipPtr> slot(Id id, std::launch policy) {
-  Cache& c = cache();
-  std::lock_guard lock(c.mutex);
-  auto& s = c.slots[id];
-  if (!s.valid()) s = std::async(policy, [id] { return make(id); }).share();
-  return s;
-}
-
-engine::ClipPtr get(Id id) { return slot(id, std::launch::deferred).get(); }
 
 }  // namespace
 
@@ -66,22 +50,5 @@ engine::ClipPtr FinishJingle() { return get(kJingle); }
 engine::ClipPtr Click() { return get(kClick); }
 engine::ClipPtr CameraClick() { return get(kCamera); }
 engine::ClipPtr Rain() { return get(kRain); }
-
-void Preload() {
-  // The small clips the first screen needs come first; the songs follow.
-  for (Id id : {kClick, kMenu, kIntro, kCamera, kJingle, kRain, kSong1, kSong2, kSong3, kSong4, kSong5})
-    slot(id, std::launch::async);
-}
-
-bool AllReady() {
-  Cache& c = cache();
-  std::lock_guard lock(c.mutex);
-  for (auto& s : c.slots) {
-    if (!s.valid()) return false;
-    // A deferred slot reports `deferred` until someone asks for it: not made yet.
-    if (s.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-  }
-  return true;
-}
 
 }  // namespace clips

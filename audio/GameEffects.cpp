@@ -2,6 +2,7 @@
 // clicks, and the rain loop.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "audio/ClipRecipes.h"
@@ -17,11 +18,37 @@ using engine::synth::decay_env;
 using engine::synth::Rng;
 using engine::synth::two_pi;
 constexpr int kFxRate = 44100;
+
+// A clip whose length is known now and whose samples are made the first time something
+// plays it on a device: `make` renders it, and it is fitted to `seconds` (a cut end fades).
+engine::ClipPtr lazy_stereo(const char* name, int rate, double seconds, std::function<StereoBuffer()> make) {
+  const auto frames = static_cast<size_t>(std::llround(seconds * rate));
+  return engine::make_lazy_clip(frames, rate, 2, name, [make = std::move(make), frames] {
+    StereoBuffer b = make();
+    if (b.frames() > frames) {
+      b.resize(frames);
+      b.fade_edges(0.0, 0.005);
+    }
+    b.resize(frames);
+    std::vector<float> pcm(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+      pcm[2 * i] = b.left[i];
+      pcm[2 * i + 1] = b.right[i];
+    }
+    return pcm;
+  });
+}
+
+engine::ClipPtr lazy_mono(const char* name, int rate, double seconds, std::function<std::vector<float>()> make) {
+  const auto frames = static_cast<size_t>(std::llround(seconds * rate));
+  return engine::make_lazy_clip(frames, rate, 1, name, std::move(make));
+}
+
 }  // namespace
 
 // The race opening: a bar of swelling chord and tightening snare roll under a noise riser,
 // a bar of kicks and toms climbing, and one last hit with a cymbal.
-engine::ClipPtr race_intro() {
+StereoBuffer race_intro_buffer() {
   const double bpm = 120;
   const double beats = 8.0;
   Sequence hits(kMusicRate, bpm, beats), chords(kMusicRate, bpm, beats);
@@ -68,11 +95,13 @@ engine::ClipPtr race_intro() {
   mix.master(0.14f, 0.95f, false);
   mix.trim_tail();
   mix.fade_edges(0.005, 0.3);
-  return mix.to_clip("RaceIntro");
+  return mix;
 }
 
+engine::ClipPtr race_intro() { return lazy_stereo("RaceIntro", kMusicRate, 5.9, race_intro_buffer); }
+
 // The finish: a bright brass run up a C major chord and a held chord with a cymbal.
-engine::ClipPtr finish_jingle() {
+StereoBuffer finish_jingle_buffer() {
   const double bpm = 140;
   Sequence s(kMusicRate, bpm, 6.0);
   auto br = sound::brass();
@@ -95,11 +124,13 @@ engine::ClipPtr finish_jingle() {
   mix.master(0.15f, 0.95f, false);
   mix.trim_tail();
   mix.fade_edges(0.003, 0.4);
-  return mix.to_clip("FinishJingle");
+  return mix;
 }
 
+engine::ClipPtr finish_jingle() { return lazy_stereo("FinishJingle", kMusicRate, 3.35, finish_jingle_buffer); }
+
 // A button click: a short bright blip on a tiny noise tick, about 40 ms.
-engine::ClipPtr click() {
+std::vector<float> click_samples() {
   const size_t n = static_cast<size_t>(0.04 * kFxRate);
   std::vector<float> out(n);
   Rng rng(99);
@@ -114,11 +145,13 @@ engine::ClipPtr click() {
     out[i] = 0.5f * blip + 0.35f * tick;
   }
   for (size_t i = 0; i < 64; ++i) out[n - 1 - i] *= i / 64.0f;
-  return engine::make_clip(std::move(out), kFxRate, 1, "Click");
+  return out;
 }
 
+engine::ClipPtr click() { return lazy_mono("Click", kFxRate, 0.04, click_samples); }
+
 // The camera button: a shutter, two quick mechanical clacks with a little body.
-engine::ClipPtr camera_click() {
+std::vector<float> camera_samples() {
   const size_t n = static_cast<size_t>(0.16 * kFxRate);
   std::vector<float> out(n);
   Rng rng(1234);
@@ -134,13 +167,15 @@ engine::ClipPtr camera_click() {
     out[i] = 1.6f * first + 1.3f * second + body;
   }
   for (size_t i = 0; i < 128; ++i) out[n - 1 - i] *= i / 128.0f;
-  return engine::make_clip(std::move(out), kFxRate, 1, "CameraClick");
+  return out;
 }
+
+engine::ClipPtr camera_click() { return lazy_mono("CameraClick", kFxRate, 0.16, camera_samples); }
 
 // Rain: a bed of filtered noise that breathes slowly, with drops pattering on top. The
 // noise filters run round the loop before the kept pass and the drops wrap, so it loops
 // without a seam.
-engine::ClipPtr rain() {
+StereoBuffer rain_buffer() {
   const int rate = kMusicRate;
   const double seconds = 8.0;
   const size_t n = static_cast<size_t>(seconds * rate);
@@ -179,7 +214,9 @@ engine::ClipPtr rain() {
   }
   // A bed under the music, not over it.
   out.master(0.06f);
-  return out.to_clip("Rain");
+  return out;
 }
+
+engine::ClipPtr rain() { return lazy_stereo("Rain", kMusicRate, 8.0, rain_buffer); }
 
 }  // namespace clips::recipes

@@ -1,11 +1,13 @@
 // The race songs and the menu track. Each is a loop of whole bars: drums, bass, chords, an
 // arpeggio or comping part and a lead tune, mixed with echo and reverb that run round the
 // loop, so the last bar flows into the first without a seam.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "audio/ClipRecipes.h"
 #include "audio/MusicKit.h"
+#include "engine/audio/synth_score.h"
 
 namespace clips::recipes {
 
@@ -17,23 +19,29 @@ using engine::synth::ReverbSettings;
 
 constexpr double kBar = 4.0;  // every song is in 4/4
 
-// Loudness every song is mastered to, so switching songs does not jump in level.
-constexpr float kSongRms = 0.13f;
+// The mix gain of each song (index 0 is the menu track), measured so every song sounds at
+// one loudness.
+constexpr float kSongGain[] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
-StereoBuffer finish(std::vector<std::pair<StereoBuffer, float>> parts, const ReverbSettings& room) {
-  StereoBuffer mix = mix_parts(parts);
-  engine::synth::reverb(mix, room, true);
-  mix.master(kSongRms);
-  return mix;
+engine::synth::ScoreTrack track(Sequence notes, float gain, std::optional<EchoSettings> echo = std::nullopt) {
+  return {std::move(notes), gain, echo};
 }
 
-StereoBuffer with_echo(StereoBuffer b, double seconds, float feedback, float wet) {
+EchoSettings echo_of(double seconds, float feedback, float wet) {
   EchoSettings e;
   e.seconds = seconds;
   e.feedback = feedback;
   e.wet = wet;
-  engine::synth::echo(b, e, true);
-  return b;
+  return e;
+}
+
+engine::ClipPtr finish(const char* name, int gain_index, const ReverbSettings& room,
+                       std::vector<engine::synth::ScoreTrack> tracks) {
+  auto score = std::make_shared<engine::synth::Score>(kMusicRate);
+  score->tracks = std::move(tracks);
+  score->room = room;
+  score->gain = kSongGain[gain_index];
+  return engine::synth::make_score_clip(std::move(score), name);
 }
 
 // "Night drive": A minor, 124 BPM, straight synth-pop with a pulsing octave bass.
@@ -69,14 +77,12 @@ engine::ClipPtr song_one() {
   ReverbSettings room;
   room.room = 0.7f;
   room.wet = 0.22f;
-  auto r = engine::synth::render_all({&drums, &bass, &pads, &arp, &lead}, true);
-  return finish({{std::move(r[0]), 1.0f},
-                 {std::move(r[1]), 1.0f},
-                 {std::move(r[2]), 1.0f},
-                 {with_echo(std::move(r[3]), eighth_dot, 0.4f, 0.35f), 0.8f},
-                 {with_echo(std::move(r[4]), eighth_dot, 0.3f, 0.25f), 1.0f}},
-                room)
-      .to_clip("Song1");
+  return finish("Song1", 1, room,
+                {track(std::move(drums), 1.0f),
+                 track(std::move(bass), 1.0f),
+                 track(std::move(pads), 1.0f),
+                 track(std::move(arp), 0.8f, echo_of(eighth_dot, 0.4f, 0.35f)),
+                 track(std::move(lead), 1.0f, echo_of(eighth_dot, 0.3f, 0.25f))});
 }
 
 // "Sunny coast": D major, 104 BPM, swung funk with electric piano stabs and a bell tune.
@@ -117,14 +123,12 @@ engine::ClipPtr song_two() {
   ReverbSettings room;
   room.room = 0.6f;
   room.wet = 0.2f;
-  auto r = engine::synth::render_all({&drums, &bass, &keys, &pads, &lead}, true);
-  return finish({{std::move(r[0]), 1.0f},
-                 {std::move(r[1]), 1.0f},
-                 {std::move(r[2]), 1.0f},
-                 {std::move(r[3]), 1.0f},
-                 {with_echo(std::move(r[4]), 0.5 * 60.0 / bpm, 0.3f, 0.3f), 1.0f}},
-                room)
-      .to_clip("Song2");
+  return finish("Song2", 2, room,
+                {track(std::move(drums), 1.0f),
+                 track(std::move(bass), 1.0f),
+                 track(std::move(keys), 1.0f),
+                 track(std::move(pads), 1.0f),
+                 track(std::move(lead), 1.0f, echo_of(0.5 * 60.0 / bpm, 0.3f, 0.3f))});
 }
 
 // "Ridge runner": E minor, 150 BPM, driving rock with power chords and a square lead.
@@ -169,13 +173,11 @@ engine::ClipPtr song_three() {
   ReverbSettings room;
   room.room = 0.5f;
   room.wet = 0.15f;
-  auto r = engine::synth::render_all({&drums, &bass, &gtr, &lead}, true);
-  return finish({{std::move(r[0]), 1.0f},
-                 {std::move(r[1]), 0.75f},
-                 {std::move(r[2]), 1.4f},
-                 {with_echo(std::move(r[3]), 0.75 * 60.0 / bpm, 0.25f, 0.2f), 1.0f}},
-                room)
-      .to_clip("Song3");
+  return finish("Song3", 3, room,
+                {track(std::move(drums), 1.0f),
+                 track(std::move(bass), 0.75f),
+                 track(std::move(gtr), 1.4f),
+                 track(std::move(lead), 1.0f, echo_of(0.75 * 60.0 / bpm, 0.25f, 0.2f))});
 }
 
 // "Harbour lights": F major, 88 BPM, laid-back seventh chords, soft drums and a bell tune.
@@ -214,14 +216,12 @@ engine::ClipPtr song_four() {
   ReverbSettings room;
   room.room = 0.85f;
   room.wet = 0.3f;
-  auto r = engine::synth::render_all({&drums, &bass, &keys, &pads, &lead}, true);
-  return finish({{std::move(r[0]), 0.8f},
-                 {std::move(r[1]), 1.0f},
-                 {std::move(r[2]), 1.0f},
-                 {std::move(r[3]), 1.0f},
-                 {with_echo(std::move(r[4]), 60.0 / bpm, 0.35f, 0.3f), 1.0f}},
-                room)
-      .to_clip("Song4");
+  return finish("Song4", 4, room,
+                {track(std::move(drums), 0.8f),
+                 track(std::move(bass), 1.0f),
+                 track(std::move(keys), 1.0f),
+                 track(std::move(pads), 1.0f),
+                 track(std::move(lead), 1.0f, echo_of(60.0 / bpm, 0.35f, 0.3f))});
 }
 
 // "Turbo sunset": G minor, 116 BPM, organ chords, a pulse arpeggio and a saw lead.
@@ -269,14 +269,12 @@ engine::ClipPtr song_five() {
   ReverbSettings room;
   room.room = 0.65f;
   room.wet = 0.22f;
-  auto r = engine::synth::render_all({&drums, &bass, &org, &arp, &lead}, true);
-  return finish({{std::move(r[0]), 1.0f},
-                 {std::move(r[1]), 1.0f},
-                 {std::move(r[2]), 0.9f},
-                 {with_echo(std::move(r[3]), 0.75 * 60.0 / bpm, 0.35f, 0.3f), 0.7f},
-                 {with_echo(std::move(r[4]), 0.75 * 60.0 / bpm, 0.3f, 0.25f), 1.0f}},
-                room)
-      .to_clip("Song5");
+  return finish("Song5", 5, room,
+                {track(std::move(drums), 1.0f),
+                 track(std::move(bass), 1.0f),
+                 track(std::move(org), 0.9f),
+                 track(std::move(arp), 0.7f, echo_of(0.75 * 60.0 / bpm, 0.35f, 0.3f)),
+                 track(std::move(lead), 1.0f, echo_of(0.75 * 60.0 / bpm, 0.3f, 0.25f))});
 }
 
 }  // namespace
@@ -322,15 +320,12 @@ engine::ClipPtr menu_track() {
   ReverbSettings room;
   room.room = 0.8f;
   room.wet = 0.3f;
-  auto r = engine::synth::render_all({&drums, &bass, &pads, &arp, &lead}, true);
-  StereoBuffer mix = mix_parts({{std::move(r[0]), 0.8f},
-                                {std::move(r[1]), 1.0f},
-                                {std::move(r[2]), 1.0f},
-                                {with_echo(std::move(r[3]), 0.75 * 60.0 / bpm, 0.4f, 0.35f), 1.0f},
-                                {with_echo(std::move(r[4]), 60.0 / bpm, 0.3f, 0.3f), 1.0f}});
-  engine::synth::reverb(mix, room, true);
-  mix.master(kSongRms * 0.85f);
-  return mix.to_clip("MenuTrack");
+  return finish("MenuTrack", 0, room,
+                {track(std::move(drums), 0.8f),
+                 track(std::move(bass), 1.0f),
+                 track(std::move(pads), 1.0f),
+                 track(std::move(arp), 1.0f, echo_of(0.75 * 60.0 / bpm, 0.4f, 0.35f)),
+                 track(std::move(lead), 1.0f, echo_of(60.0 / bpm, 0.3f, 0.3f))});
 }
 
 }  // namespace clips::recipes

@@ -1,4 +1,4 @@
-// Audio costs: making each of the game's clips, mixing one frame through the loopback
+// Audio costs: the song renderer playing each song, making the short clips, mixing one frame through the loopback
 // device with many voices, and the engine voice's per-frame update.
 #include <benchmark/benchmark.h>
 
@@ -7,29 +7,44 @@
 
 #include "audio/ClipRecipes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/audio_voice.h"
 #include "engine/audio/engine_sound_voice.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 
 namespace {
 
-void BM_MakeSong(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(clips::recipes::song(static_cast<int>(state.range(0))));
+// The song renderer: one second of a song, made the way a playing voice makes it (blocks
+// of a stream's queue). Real time is 1 s per iteration; the figure is the share of it.
+void BM_SongStream(benchmark::State& state) {
+  engine::ClipPtr song = clips::recipes::song(static_cast<int>(state.range(0)));
+  auto stream = song->open_stream();
+  std::vector<float> block(engine::AudioVoice::stream_block * 2);
+  const size_t blocks = static_cast<size_t>(song->sample_rate()) / engine::AudioVoice::stream_block;
+  for (auto _ : state) {
+    for (size_t b = 0; b < blocks; ++b) stream->render(block.data(), engine::AudioVoice::stream_block);
+    benchmark::DoNotOptimize(block.data());
+  }
 }
-BENCHMARK(BM_MakeSong)->DenseRange(1, 5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SongStream)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
 
-void BM_MakeMenuTrack(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(clips::recipes::menu_track());
+void BM_MenuTrackStream(benchmark::State& state) {
+  engine::ClipPtr song = clips::recipes::menu_track();
+  auto stream = song->open_stream();
+  std::vector<float> block(engine::AudioVoice::stream_block * 2);
+  for (auto _ : state) {
+    stream->render(block.data(), engine::AudioVoice::stream_block);
+    benchmark::DoNotOptimize(block.data());
+  }
 }
-BENCHMARK(BM_MakeMenuTrack)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuTrackStream)->Unit(benchmark::kMicrosecond);
 
+// Making the short clips' 16-bit samples (what the first play of each costs).
 void BM_MakeShortClips(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(clips::recipes::race_intro());
-    benchmark::DoNotOptimize(clips::recipes::finish_jingle());
-    benchmark::DoNotOptimize(clips::recipes::click());
-    benchmark::DoNotOptimize(clips::recipes::camera_click());
-    benchmark::DoNotOptimize(clips::recipes::rain());
+    for (auto make : {clips::recipes::race_intro, clips::recipes::finish_jingle, clips::recipes::click,
+                      clips::recipes::camera_click, clips::recipes::rain})
+      benchmark::DoNotOptimize(make()->pcm().data());
   }
 }
 BENCHMARK(BM_MakeShortClips)->Unit(benchmark::kMillisecond)->UseRealTime();

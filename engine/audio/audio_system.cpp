@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_voice.h"
+#include "engine/audio/wav_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -25,7 +26,9 @@ ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 // The longest stretch one frame step renders: a stalled frame must not make the next one
 // render minutes of sound.
 constexpr double kMaxStepSeconds = 2.0;
-constexpr int64_t kChunkFrames = 4096;
+// Loopback mixing goes in chunks shorter than a stream block, and every streaming voice
+// is fed before each chunk, so no queue ever runs dry inside one.
+constexpr int64_t kChunkFrames = 1024;
 
 }  // namespace
 
@@ -46,6 +49,7 @@ AudioSystem::AudioSystem(const Options& options) : options_(options) {
 }
 
 AudioSystem::~AudioSystem() {
+  stop_recording();
   detach();
   close();
 }
@@ -121,7 +125,6 @@ void AudioSystem::configure_context() {
   // Game sounds are not placed in space: no distance attenuation.
   alDistanceModel(AL_NONE);
   alListenerf(AL_GAIN, master_volume_);
-  float_buffers_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
   alGetError();
 }
 
@@ -187,6 +190,7 @@ void AudioSystem::advance(double seconds) {
   seconds = std::min(seconds, kMaxStepSeconds);
   for (AudioVoice* v : voices_)
     if (!v->on_device()) v->advance(seconds);
+  if (mode_ == Mode::device) feed_streams();
   if (mode_ != Mode::loopback) return;
   sample_carry_ += seconds * sample_rate_;
   auto frames = static_cast<int64_t>(std::floor(sample_carry_));
@@ -199,6 +203,7 @@ void AudioSystem::render(int64_t frames) {
   auto fn = reinterpret_cast<RenderFn>(render_fn_);
   while (frames > 0) {
     int64_t n = std::min(frames, kChunkFrames);
+    feed_streams();
     scratch_.resize(static_cast<size_t>(n) * output_channels);
     if (float_output_) {
       fn(dev(device_), scratch_.data(), static_cast<ALCsizei>(n));
@@ -208,8 +213,36 @@ void AudioSystem::render(int64_t frames) {
       for (size_t i = 0; i < scratch16_.size(); ++i) scratch_[i] = scratch16_[i] / 32768.0f;
     }
     if (capturing_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.end());
+    if (recording_) recording_->append(scratch_.data(), static_cast<size_t>(n));
     frames -= n;
   }
+}
+
+void AudioSystem::feed_streams() {
+  for (AudioVoice* v : voices_)
+    if (v->streaming()) v->feed();
+}
+
+bool AudioSystem::record_to(const std::filesystem::path& path) {
+  stop_recording();
+  if (mode_ != Mode::loopback) {
+    Log::warn("audio", "recording needs the loopback output; nothing is recorded");
+    return false;
+  }
+  auto writer = std::make_unique<WavWriter>(path, sample_rate_, output_channels);
+  if (!writer->ok()) {
+    Log::warn("audio", "cannot write " + path.string());
+    return false;
+  }
+  recording_ = std::move(writer);
+  Log::info("audio", "recording the mix to " + path.string());
+  return true;
+}
+
+void AudioSystem::stop_recording() {
+  if (!recording_) return;
+  recording_->close();
+  recording_.reset();
 }
 
 std::vector<float> AudioSystem::take_captured() {
@@ -231,18 +264,11 @@ unsigned AudioSystem::buffer_for(const ClipPtr& clip) {
   ALuint id = 0;
   alGenBuffers(1, &id);
   if (alGetError() != AL_NO_ERROR || id == 0) return 0;
-  const auto& s = clip->samples();
-  bool stereo = clip->channels() == 2;
-  if (float_buffers_) {
-    alBufferData(id, stereo ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32, s.data(),
-                 static_cast<ALsizei>(s.size() * sizeof(float)), clip->sample_rate());
-  } else {
-    std::vector<int16_t> pcm(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f));
-    alBufferData(id, stereo ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
-                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sample_rate());
-  }
+  // Made here, the first time a device needs it (a lazy clip in a run nobody hears is
+  // never made at all).
+  const auto& pcm = clip->pcm();
+  alBufferData(id, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+               static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip->sample_rate());
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &id);
     return 0;

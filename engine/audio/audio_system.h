@@ -14,6 +14,7 @@
 //
 // Everything runs on the main thread.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,7 @@ namespace engine {
 
 class Engine;
 class AudioVoice;
+class WavWriter;
 
 class AudioSystem {
  public:
@@ -70,6 +72,13 @@ class AudioSystem {
   std::vector<float> take_captured();
   void clear_captured() { captured_.clear(); }
 
+  // Writes the loopback mix to a 16-bit WAV file as it is made, until stop_recording (or
+  // the system goes). False, with a log line, when there is no loopback output or the
+  // file cannot be written.
+  bool record_to(const std::filesystem::path& path);
+  void stop_recording();
+  bool recording() const { return recording_ != nullptr; }
+
   // Deletes device buffers of clips that nobody holds any more.
   void free_unused_buffers();
   size_t buffer_count() const { return buffers_.size(); }
@@ -92,6 +101,7 @@ class AudioSystem {
   void configure_context();
   void close();
   void render(int64_t frames);
+  void feed_streams();
 
   struct Buffer {
     std::weak_ptr<const AudioClip> clip;
@@ -104,7 +114,6 @@ class AudioSystem {
   void* context_ = nullptr;  // ALCcontext*
   void* render_fn_ = nullptr;
   int sample_rate_ = 0;
-  bool float_buffers_ = false;
   bool float_output_ = false;
   float master_volume_ = 1.0f;
   double sample_carry_ = 0.0;
@@ -113,6 +122,7 @@ class AudioSystem {
   std::vector<float> captured_;
   std::vector<float> scratch_;
   std::vector<int16_t> scratch16_;
+  std::unique_ptr<WavWriter> recording_;
 
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   std::vector<AudioVoice*> voices_;

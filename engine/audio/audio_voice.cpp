@@ -24,6 +24,8 @@ AudioVoice::AudioVoice(AudioSystem* system) : system_(system) {
 
 AudioVoice::~AudioVoice() {
   if (system_) {
+    end_stream();
+    if (buffers_[0] && system_->make_current()) alDeleteBuffers(stream_buffers, buffers_.data());
     system_->delete_source(source_);
     system_->unregister_voice(this);
   }
@@ -32,11 +34,12 @@ AudioVoice::~AudioVoice() {
 void AudioVoice::set_clip(ClipPtr clip) {
   stop();
   if (source_ && system_->make_current()) {
+    end_stream();
     alSourcei(source_, AL_BUFFER, 0);
     clip_bound_ = false;
   }
   clip_ = std::move(clip);
-  if (source_ && clip_) {
+  if (source_ && clip_ && !clip_->streamed()) {
     unsigned buffer = system_->buffer_for(clip_);
     if (buffer && system_->make_current()) {
       alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
@@ -47,7 +50,9 @@ void AudioVoice::set_clip(ClipPtr clip) {
 
 void AudioVoice::set_loop(bool loop) {
   loop_ = loop;
-  if (source_ && system_->make_current()) alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+  // A streamed voice loops by its stream running on; its source never loops its queue.
+  if (source_ && !streamed_on_device() && system_->make_current())
+    alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
 }
 
 void AudioVoice::set_gain(float gain) {
@@ -62,13 +67,26 @@ void AudioVoice::set_pitch(float pitch) {
 
 void AudioVoice::apply_params() {
   if (!source_ || !system_->make_current()) return;
-  alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+  alSourcei(source_, AL_LOOPING, loop_ && !streamed_on_device() ? AL_TRUE : AL_FALSE);
   alSourcef(source_, AL_GAIN, gain_);
   alSourcef(source_, AL_PITCH, pitch_);
 }
 
 void AudioVoice::play() {
   if (!clip_ || clip_->empty()) return;
+  if (streamed_on_device()) {
+    if (state_ == State::paused && stream_) {
+      if (system_->make_current()) alSourcePlay(source_);
+      state_ = State::playing;
+      return;
+    }
+    // Playing: start again. Stopped: from the start, or from set_time.
+    double from = state_ == State::playing ? 0.0 : position_;
+    position_ = 0.0;
+    state_ = State::playing;
+    start_stream(std::llround(from * clip_->sample_rate()));
+    return;
+  }
   if (source_) {
     if (!clip_bound_ || !system_->make_current()) return;
     apply_params();
@@ -82,6 +100,12 @@ void AudioVoice::play() {
 }
 
 void AudioVoice::pause() {
+  if (streamed_on_device()) {
+    if (state() != State::playing) return;
+    if (system_->make_current()) alSourcePause(source_);
+    state_ = State::paused;
+    return;
+  }
   if (source_) {
     if (system_->make_current() && state() == State::playing) alSourcePause(source_);
     return;
@@ -90,6 +114,12 @@ void AudioVoice::pause() {
 }
 
 void AudioVoice::stop() {
+  if (streamed_on_device()) {
+    end_stream();
+    state_ = State::stopped;
+    position_ = 0.0;
+    return;
+  }
   if (source_) {
     if (system_->make_current()) alSourceStop(source_);
     return;
@@ -99,6 +129,16 @@ void AudioVoice::stop() {
 }
 
 AudioVoice::State AudioVoice::state() const {
+  if (streamed_on_device()) {
+    if (state_ != State::playing) return state_;
+    if (!stream_) return State::stopped;  // the stream could not be opened
+    // A stream that does not loop has ended once all of it is made and played.
+    if (loop_ || made_frames_ < static_cast<int64_t>(clip_->frames()) || !system_->make_current())
+      return State::playing;
+    ALint s = AL_STOPPED;
+    alGetSourcei(source_, AL_SOURCE_STATE, &s);
+    return s == AL_PLAYING ? State::playing : State::stopped;
+  }
   if (!source_) return state_;
   if (!system_->make_current()) return State::stopped;
   ALint s = AL_STOPPED;
@@ -108,7 +148,17 @@ AudioVoice::State AudioVoice::state() const {
   return State::stopped;
 }
 
+double AudioVoice::stream_time() const {
+  if (!stream_ || state() == State::stopped) return 0.0;
+  ALint offset = 0;
+  if (system_->make_current()) alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  double t = static_cast<double>(played_frames_ + offset) / clip_->sample_rate();
+  double len = static_cast<double>(clip_->frames()) / clip_->sample_rate();
+  return loop_ && len > 0.0 ? std::fmod(t, len) : std::min(t, len);
+}
+
 float AudioVoice::time() const {
+  if (streamed_on_device()) return static_cast<float>(stream_time());
   if (!source_) return static_cast<float>(position_);
   if (!system_->make_current()) return 0.0f;
   ALfloat t = 0.0f;
@@ -119,6 +169,16 @@ float AudioVoice::time() const {
 void AudioVoice::set_time(float seconds) {
   float len = clip_ ? clip_->length() : 0.0f;
   seconds = std::isfinite(seconds) ? std::clamp(seconds, 0.0f, len) : 0.0f;
+  if (streamed_on_device()) {
+    State was = state();
+    if (was == State::stopped) {
+      position_ = seconds;
+      return;
+    }
+    start_stream(std::llround(static_cast<double>(seconds) * clip_->sample_rate()));
+    if (was == State::paused && system_->make_current()) alSourcePause(source_);
+    return;
+  }
   if (source_) {
     if (system_->make_current()) alSourcef(source_, AL_SEC_OFFSET, seconds);
     return;
@@ -144,10 +204,108 @@ void AudioVoice::advance(double seconds) {
   }
 }
 
+// --- streaming ---------------------------------------------------------------------------
+
+void AudioVoice::start_stream(int64_t frame) {
+  end_stream();
+  if (!system_->make_current()) return;
+  stream_ = clip_->open_stream();
+  if (!stream_) return;
+  if (!buffers_[0]) {
+    alGetError();
+    alGenBuffers(stream_buffers, buffers_.data());
+    if (alGetError() != AL_NO_ERROR) {
+      buffers_.fill(0);
+      stream_.reset();
+      return;
+    }
+  }
+  free_buffers_.assign(buffers_.begin(), buffers_.end());
+  frame = std::clamp<int64_t>(frame, 0, static_cast<int64_t>(clip_->frames()));
+  if (frame > 0) stream_->seek(frame);
+  made_frames_ = played_frames_ = frame;
+  while (queue_block()) {
+  }
+  apply_params();
+  alSourcePlay(source_);
+}
+
+void AudioVoice::end_stream() {
+  if (!source_ || (!stream_ && queued_.empty())) {
+    stream_.reset();
+    return;
+  }
+  if (system_->make_current()) {
+    alSourceStop(source_);
+    // A stopped source lets go of its whole queue at once.
+    alSourcei(source_, AL_BUFFER, 0);
+  }
+  queued_.clear();
+  free_buffers_.clear();
+  stream_.reset();
+  made_frames_ = played_frames_ = 0;
+}
+
+void AudioVoice::unqueue_played() {
+  ALint processed = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  while (processed-- > 0 && !queued_.empty()) {
+    ALuint id = 0;
+    alSourceUnqueueBuffers(source_, 1, &id);
+    // Buffers come back in the order they were queued.
+    played_frames_ += static_cast<int64_t>(queued_.front().second);
+    queued_.erase(queued_.begin());
+    free_buffers_.push_back(id);
+  }
+}
+
+bool AudioVoice::queue_block() {
+  if (free_buffers_.empty() || !stream_) return false;
+  size_t n = stream_block;
+  if (!loop_) {
+    int64_t left = static_cast<int64_t>(clip_->frames()) - made_frames_;
+    if (left <= 0) return false;
+    n = std::min<size_t>(n, static_cast<size_t>(left));
+  }
+  const int ch = clip_->channels();
+  scratch_.resize(n * ch);
+  scratch16_.resize(n * ch);
+  stream_->render(scratch_.data(), n);
+  for (size_t i = 0; i < scratch_.size(); ++i) scratch16_[i] = to_pcm16(scratch_[i]);
+  ALuint id = free_buffers_.back();
+  free_buffers_.pop_back();
+  alBufferData(id, ch == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, scratch16_.data(),
+               static_cast<ALsizei>(scratch16_.size() * sizeof(int16_t)), clip_->sample_rate());
+  alSourceQueueBuffers(source_, 1, &id);
+  queued_.emplace_back(id, n);
+  made_frames_ += static_cast<int64_t>(n);
+  return true;
+}
+
+void AudioVoice::feed() {
+  if (!streamed_on_device() || !stream_ || state_ != State::playing || !system_->make_current()) return;
+  unqueue_played();
+  while (queue_block()) {
+  }
+  ALint s = AL_STOPPED;
+  alGetSourcei(source_, AL_SOURCE_STATE, &s);
+  if (s == AL_PLAYING) return;
+  if (!queued_.empty()) {
+    // The queue ran dry (a long frame) and the source stopped: go on from here.
+    alSourcePlay(source_);
+  } else {
+    end_stream();
+    state_ = State::stopped;
+  }
+}
+
 void AudioVoice::orphan() {
   if (!system_) return;
   state_ = state();
   position_ = state_ == State::stopped ? 0.0 : time();
+  end_stream();
+  if (buffers_[0] && system_->make_current()) alDeleteBuffers(stream_buffers, buffers_.data());
+  buffers_.fill(0);
   system_->delete_source(source_);
   source_ = 0;
   clip_bound_ = false;

@@ -1,8 +1,15 @@
 #pragma once
-// One playing sound: a clip on a device source with loop, gain and pitch. Without a device
+// One playing sound: a clip on a device source with loop, gain and pitch. A PCM clip sits
+// whole in one device buffer; a streamed clip is fed to its source as a short queue of
+// small buffers, each made a block ahead of where the source is playing. Without a device
 // source (null mode, no audio system, or the device ran out of sources) the voice keeps
 // the same state and position by itself, advanced by the audio system's frame step or,
-// when there is no system, by whoever owns it.
+// when there is no system, by whoever owns it: then nothing is rendered at all.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "engine/audio/audio_clip.h"
 
 namespace engine {
@@ -12,6 +19,11 @@ class AudioSystem;
 class AudioVoice {
  public:
   enum class State { stopped, playing, paused };
+
+  // A streamed voice keeps this many buffers queued...
+  static constexpr int stream_buffers = 3;
+  // ... of this many frames each (64 ms at 32 kHz).
+  static constexpr size_t stream_block = 2048;
 
   explicit AudioVoice(AudioSystem* system);
   AudioVoice(const AudioVoice&) = delete;
@@ -40,15 +52,27 @@ class AudioVoice {
 
   // True when the voice plays through a device source.
   bool on_device() const { return source_ != 0; }
+  // True when the voice streams its clip to the device.
+  bool streaming() const { return stream_ != nullptr; }
   // False when no audio system moves this voice on (none was there, or it went away).
   bool attached() const { return system_ != nullptr; }
   // Moves a voice without a device source on by `seconds` of playback (at its pitch).
   void advance(double seconds);
+  // A streaming voice takes back the buffers its source has played and queues fresh ones,
+  // so it stays a block ahead; called by the audio system before it mixes.
+  void feed();
   // The audio system is going away: keep going as a self-tracked voice.
   void orphan();
 
  private:
   void apply_params();
+  bool streamed_on_device() const { return source_ != 0 && clip_ && clip_->streamed(); }
+  // Streaming on the device: open a stream at `frame`, queue its first blocks, play.
+  void start_stream(int64_t frame);
+  void end_stream();
+  void unqueue_played();
+  bool queue_block();
+  double stream_time() const;
 
   AudioSystem* system_;
   unsigned source_ = 0;
@@ -57,9 +81,20 @@ class AudioVoice {
   bool loop_ = false;
   float gain_ = 1.0f;
   float pitch_ = 1.0f;
-  // Self-tracked state (used when there is no device source).
+  // Self-tracked state (used when there is no device source, and for streamed voices).
   State state_ = State::stopped;
   double position_ = 0.0;
+
+  // Streaming: the stream, its device buffers (free ones first), the frames each queued
+  // buffer holds, and how far the stream and the played part have got.
+  std::unique_ptr<AudioStream> stream_;
+  std::array<unsigned, stream_buffers> buffers_{};
+  std::vector<unsigned> free_buffers_;
+  std::vector<std::pair<unsigned, size_t>> queued_;
+  int64_t made_frames_ = 0;    // frames written into buffers, counted from the clip's start
+  int64_t played_frames_ = 0;  // frames in buffers the source has finished
+  std::vector<float> scratch_;
+  std::vector<int16_t> scratch16_;
 };
 
 }  // namespace engine

@@ -21,6 +21,11 @@ class Comb {
     if (++pos_ == line_.size()) pos_ = 0;
     return out;
   }
+  void reset() {
+    std::fill(line_.begin(), line_.end(), 0.0f);
+    pos_ = 0;
+    store_ = 0.0f;
+  }
 
  private:
   std::vector<float> line_;
@@ -37,6 +42,10 @@ class Allpass {
     line_[pos_] = in + buffered * 0.5f;
     if (++pos_ == line_.size()) pos_ = 0;
     return out;
+  }
+  void reset() {
+    std::fill(line_.begin(), line_.end(), 0.0f);
+    pos_ = 0;
   }
 
  private:
@@ -58,83 +67,116 @@ int passes_for(double tail_seconds, double loop_seconds) {
 
 }  // namespace
 
+struct Reverb::Lines {
+  std::vector<Comb> cl, cr;
+  std::vector<Allpass> al, ar;
+};
+
+Reverb::Reverb(const ReverbSettings& s, int rate) : lines_(std::make_unique<Lines>()) {
+  const double k = rate / 44100.0;
+  auto len = [&](int samples, int extra) { return static_cast<size_t>((samples + extra) * k); };
+  for (int c : kCombs) {
+    lines_->cl.emplace_back(len(c, 0));
+    lines_->cr.emplace_back(len(c, kSpread));
+  }
+  for (int a : kAllpasses) {
+    lines_->al.emplace_back(len(a, 0));
+    lines_->ar.emplace_back(len(a, kSpread));
+  }
+  feedback_ = 0.7f + 0.28f * std::clamp(s.room, 0.0f, 1.0f);
+  damp_ = std::clamp(s.damp, 0.0f, 1.0f) * 0.4f;
+  wet1_ = s.wet * (0.5f + 0.5f * s.width) * 0.25f;
+  wet2_ = s.wet * (0.5f - 0.5f * s.width) * 0.25f;
+}
+
+Reverb::~Reverb() = default;
+
+void Reverb::process(float& left, float& right) {
+  Lines& l = *lines_;
+  float in = (left + right) * 0.5f;
+  float ol = 0.0f, or_ = 0.0f;
+  for (size_t c = 0; c < l.cl.size(); ++c) {
+    ol += l.cl[c].process(in, feedback_, damp_);
+    or_ += l.cr[c].process(in, feedback_, damp_);
+  }
+  for (size_t a = 0; a < l.al.size(); ++a) {
+    ol = l.al[a].process(ol);
+    or_ = l.ar[a].process(or_);
+  }
+  float dl = left, dr = right;
+  left = dl + ol * wet1_ + or_ * wet2_;
+  right = dr + or_ * wet1_ + ol * wet2_;
+}
+
+void Reverb::reset() {
+  for (auto* v : {&lines_->cl, &lines_->cr})
+    for (auto& c : *v) c.reset();
+  for (auto* v : {&lines_->al, &lines_->ar})
+    for (auto& a : *v) a.reset();
+}
+
 void reverb(StereoBuffer& buffer, const ReverbSettings& s, bool loop, double tail_seconds) {
   if (buffer.frames() == 0) return;
   if (!loop) buffer.resize(buffer.frames() + static_cast<size_t>(tail_seconds * buffer.rate));
-  const double k = buffer.rate / 44100.0;
-  auto len = [&](int samples, int extra) { return static_cast<size_t>((samples + extra) * k); };
-  std::vector<Comb> cl, cr;
-  for (int c : kCombs) {
-    cl.emplace_back(len(c, 0));
-    cr.emplace_back(len(c, kSpread));
-  }
-  std::vector<Allpass> al, ar;
-  for (int a : kAllpasses) {
-    al.emplace_back(len(a, 0));
-    ar.emplace_back(len(a, kSpread));
-  }
-  const float feedback = 0.7f + 0.28f * std::clamp(s.room, 0.0f, 1.0f);
-  const float damp = std::clamp(s.damp, 0.0f, 1.0f) * 0.4f;
-  const float wet1 = s.wet * (0.5f + 0.5f * s.width) * 0.25f;
-  const float wet2 = s.wet * (0.5f - 0.5f * s.width) * 0.25f;
-
+  Reverb room(s, buffer.rate);
   const std::vector<float> dry_l = buffer.left, dry_r = buffer.right;
   const size_t n = buffer.frames();
   const int passes = loop ? passes_for(tail_seconds, buffer.seconds()) : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const bool last = pass == passes - 1;
+  for (int pass = 0; pass < passes; ++pass)
     for (size_t i = 0; i < n; ++i) {
-      float in = (dry_l[i] + dry_r[i]) * 0.5f;
-      float ol = 0.0f, or_ = 0.0f;
-      for (size_t c = 0; c < cl.size(); ++c) {
-        ol += cl[c].process(in, feedback, damp);
-        or_ += cr[c].process(in, feedback, damp);
-      }
-      for (size_t a = 0; a < al.size(); ++a) {
-        ol = al[a].process(ol);
-        or_ = ar[a].process(or_);
-      }
-      if (last) {
-        buffer.left[i] = dry_l[i] + ol * wet1 + or_ * wet2;
-        buffer.right[i] = dry_r[i] + or_ * wet1 + ol * wet2;
-      }
+      float l = dry_l[i], r = dry_r[i];
+      room.process(l, r);
+      buffer.left[i] = l;
+      buffer.right[i] = r;
     }
+}
+
+Echo::Echo(const EchoSettings& s, int rate)
+    : s_(s),
+      line_l_(std::max<size_t>(1, static_cast<size_t>(s.seconds * rate))),
+      line_r_(line_l_.size()),
+      fb_(std::clamp(s.feedback, 0.0f, 0.95f)) {
+  tone_l_.set_lowpass(s.tone, rate);
+  tone_r_.set_lowpass(s.tone, rate);
+}
+
+void Echo::process(float& left, float& right) {
+  float dl = line_l_[pos_], dr = line_r_[pos_];
+  if (s_.ping_pong) {
+    // The input enters on the left; each repeat crosses to the other side.
+    line_l_[pos_] = tone_l_.lowpass((left + right) * 0.5f + dr * fb_);
+    line_r_[pos_] = tone_r_.lowpass(dl * fb_);
+  } else {
+    line_l_[pos_] = tone_l_.lowpass(left + dl * fb_);
+    line_r_[pos_] = tone_r_.lowpass(right + dr * fb_);
   }
+  if (++pos_ == line_l_.size()) pos_ = 0;
+  left += dl * s_.wet;
+  right += dr * s_.wet;
+}
+
+void Echo::reset() {
+  std::fill(line_l_.begin(), line_l_.end(), 0.0f);
+  std::fill(line_r_.begin(), line_r_.end(), 0.0f);
+  tone_l_.reset();
+  tone_r_.reset();
+  pos_ = 0;
 }
 
 void echo(StereoBuffer& buffer, const EchoSettings& s, bool loop, double tail_seconds) {
   if (buffer.frames() == 0) return;
   if (!loop) buffer.resize(buffer.frames() + static_cast<size_t>(tail_seconds * buffer.rate));
-  const size_t delay = std::max<size_t>(1, static_cast<size_t>(s.seconds * buffer.rate));
-  std::vector<float> line_l(delay), line_r(delay);
-  OnePole tone_l, tone_r;
-  tone_l.set_lowpass(s.tone, buffer.rate);
-  tone_r.set_lowpass(s.tone, buffer.rate);
+  Echo line(s, buffer.rate);
   const std::vector<float> dry_l = buffer.left, dry_r = buffer.right;
   const size_t n = buffer.frames();
-  const float fb = std::clamp(s.feedback, 0.0f, 0.95f);
   const int passes = loop ? passes_for(tail_seconds, buffer.seconds()) : 1;
-  size_t pos = 0;
-  for (int pass = 0; pass < passes; ++pass) {
-    const bool last = pass == passes - 1;
+  for (int pass = 0; pass < passes; ++pass)
     for (size_t i = 0; i < n; ++i) {
-      float dl = line_l[pos], dr = line_r[pos];
-      float in_l = dry_l[i], in_r = dry_r[i];
-      if (s.ping_pong) {
-        // The input enters on the left; each repeat crosses to the other side.
-        line_l[pos] = tone_l.lowpass((in_l + in_r) * 0.5f + dr * fb);
-        line_r[pos] = tone_r.lowpass(dl * fb);
-      } else {
-        line_l[pos] = tone_l.lowpass(in_l + dl * fb);
-        line_r[pos] = tone_r.lowpass(in_r + dr * fb);
-      }
-      if (++pos == delay) pos = 0;
-      if (last) {
-        buffer.left[i] = dry_l[i] + dl * s.wet;
-        buffer.right[i] = dry_r[i] + dr * s.wet;
-      }
+      float l = dry_l[i], r = dry_r[i];
+      line.process(l, r);
+      buffer.left[i] = l;
+      buffer.right[i] = r;
     }
-  }
 }
 
 void saturate(StereoBuffer& buffer, float drive) {

@@ -9,7 +9,9 @@
 
 namespace engine::synth {
 
-ClipPtr make_motor_loop(const MotorTone& tone, int rate, std::string name) {
+namespace {
+
+std::vector<float> motor_samples(const MotorTone& tone, int rate) {
   const int f0 = std::max(2, tone.firing_hz & ~1);  // even, so the half-order closes too
   const size_t n = static_cast<size_t>(rate);       // one second
   std::vector<float> out(n, 0.0f);
@@ -74,7 +76,15 @@ ClipPtr make_motor_loop(const MotorTone& tone, int rate, std::string name) {
   for (float v : out) peak = std::max(peak, std::fabs(v));
   if (peak > 0.0f)
     for (auto& v : out) v *= 0.8f / peak;
-  return make_clip(std::move(out), rate, 1, std::move(name));
+  return out;
+}
+
+}  // namespace
+
+ClipPtr make_motor_loop(const MotorTone& tone, int rate, std::string name) {
+  // One second, made the first time a device needs it.
+  return make_lazy_clip(static_cast<size_t>(rate), rate, 1, std::move(name),
+                        [tone, rate] { return motor_samples(tone, rate); });
 }
 
 }  // namespace engine::synth

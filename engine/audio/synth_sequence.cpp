@@ -40,19 +40,37 @@ double Sequence::swung(double beat) const {
   return beat;
 }
 
+std::string Sequence::note_key(const Instrument& instrument, double midi, double length_beats, float velocity) {
+  std::string key(sizeof(Instrument) + 2 * sizeof(double) + sizeof(float), '\0');
+  char* p = key.data();
+  std::memcpy(p, &instrument, sizeof(Instrument));
+  std::memcpy(p + sizeof(Instrument), &midi, sizeof(double));
+  std::memcpy(p + sizeof(Instrument) + sizeof(double), &length_beats, sizeof(double));
+  std::memcpy(p + sizeof(Instrument) + 2 * sizeof(double), &velocity, sizeof(float));
+  return key;
+}
+
+std::vector<Sequence::Placed> Sequence::placed() const {
+  std::vector<Placed> out;
+  out.reserve(events_.size());
+  const double spb = seconds_per_beat();
+  for (const Event& e : events_) {
+    double start = swung(e.beat) * spb;
+    auto at = static_cast<size_t>(std::llround(std::max(start, 0.0) * rate_));
+    out.push_back({at, &e.instrument, e.length * spb, e.length, e.midi, e.velocity});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.frame < b.frame; });
+  return out;
+}
+
 StereoBuffer Sequence::render(bool loop) const {
   StereoBuffer out(rate_, frames());
   const double spb = seconds_per_beat();
   // Identical notes (the same drum hit, a repeated chord) are rendered once and reused, as
-  // a sampler would: the seed comes from the note itself, not from its place.
+  // a sampler would.
   std::unordered_map<std::string, std::vector<float>> rendered;
   for (const Event& e : events_) {
-    std::string key(sizeof(Instrument) + 2 * sizeof(double) + sizeof(float), '\0');
-    char* p = key.data();
-    std::memcpy(p, &e.instrument, sizeof(Instrument));
-    std::memcpy(p + sizeof(Instrument), &e.midi, sizeof(double));
-    std::memcpy(p + sizeof(Instrument) + sizeof(double), &e.length, sizeof(double));
-    std::memcpy(p + sizeof(Instrument) + 2 * sizeof(double), &e.velocity, sizeof(float));
+    std::string key = note_key(e.instrument, e.midi, e.length, e.velocity);
     auto it = rendered.find(key);
     if (it == rendered.end()) {
       uint64_t seed = std::hash<std::string>{}(key) | 1u;

@@ -37,6 +37,20 @@ class Sequence {
 
   size_t event_count() const { return events_.size(); }
 
+  // Every note with its start frame (swing applied), in the order they start.
+  struct Placed {
+    size_t frame;
+    const Instrument* instrument;
+    double held_seconds;
+    double length_beats;
+    double midi;
+    float velocity;
+  };
+  std::vector<Placed> placed() const;
+  // The key under which identical notes share one rendering, and the seed they are made
+  // with (from the note itself, not its place).
+  static std::string note_key(const Instrument& instrument, double midi, double length_beats, float velocity);
+
   // With `loop` the buffer is exactly frames() long and tails wrap; otherwise it grows to
   // hold the longest tail.
   StereoBuffer render(bool loop) const;

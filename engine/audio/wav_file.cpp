@@ -2,51 +2,121 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <limits>
 
 namespace engine {
 
 namespace {
-void put16(std::ofstream& f, uint16_t v) {
-  char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-  f.write(b, 2);
+void put16(std::vector<char>& b, uint16_t v) {
+  b.push_back(static_cast<char>(v & 0xff));
+  b.push_back(static_cast<char>(v >> 8));
 }
-void put32(std::ofstream& f, uint32_t v) {
-  char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff),
-               static_cast<char>((v >> 16) & 0xff), static_cast<char>(v >> 24)};
-  f.write(b, 4);
+void put32(std::vector<char>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+uint32_t get32(const char* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+uint16_t get16(const char* p) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
+std::vector<char> header(int rate, int channels, uint64_t frames) {
+  // A WAV file cannot say more than 4 GB: a longer recording keeps the largest size.
+  const uint64_t bytes = std::min<uint64_t>(frames * channels * 2, std::numeric_limits<uint32_t>::max() - 36);
+  std::vector<char> b;
+  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  put32(b, static_cast<uint32_t>(36 + bytes));
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(b, 16);
+  put16(b, 1);  // PCM
+  put16(b, static_cast<uint16_t>(channels));
+  put32(b, static_cast<uint32_t>(rate));
+  put32(b, static_cast<uint32_t>(rate * channels * 2));
+  put16(b, static_cast<uint16_t>(channels * 2));
+  put16(b, 16);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  put32(b, static_cast<uint32_t>(bytes));
+  return b;
 }
 }  // namespace
 
+WavWriter::WavWriter(const std::filesystem::path& path, int rate, int channels)
+    : file_(path, std::ios::binary | std::ios::trunc), rate_(rate), channels_(channels) {
+  ok_ = rate > 0 && channels > 0 && static_cast<bool>(file_);
+  if (ok_) write_header();
+}
+
+WavWriter::~WavWriter() { close(); }
+
+void WavWriter::write_header() {
+  auto h = header(rate_, channels_, frames_);
+  file_.seekp(0);
+  file_.write(h.data(), static_cast<std::streamsize>(h.size()));
+  file_.seekp(0, std::ios::end);
+}
+
+void WavWriter::append(const float* samples, size_t frames) {
+  if (!ok_) return;
+  bytes_.clear();
+  for (size_t i = 0; i < frames * channels_; ++i)
+    put16(bytes_, static_cast<uint16_t>(to_pcm16(samples[i])));
+  file_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  frames_ += frames;
+  ok_ = static_cast<bool>(file_);
+}
+
+void WavWriter::close() {
+  if (!file_.is_open()) return;
+  if (ok_) write_header();
+  file_.close();
+}
+
 bool write_wav(const std::filesystem::path& path, const std::vector<float>& samples, int rate,
                int channels) {
-  if (rate <= 0 || channels <= 0) return false;
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  const auto data_bytes = static_cast<uint32_t>(samples.size() * 2);
-  f.write("RIFF", 4);
-  put32(f, 36 + data_bytes);
-  f.write("WAVE", 4);
-  f.write("fmt ", 4);
-  put32(f, 16);
-  put16(f, 1);  // PCM
-  put16(f, static_cast<uint16_t>(channels));
-  put32(f, static_cast<uint32_t>(rate));
-  put32(f, static_cast<uint32_t>(rate * channels * 2));
-  put16(f, static_cast<uint16_t>(channels * 2));
-  put16(f, 16);
-  f.write("data", 4);
-  put32(f, data_bytes);
-  for (float s : samples) {
-    float c = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
-    put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
-  }
-  return static_cast<bool>(f);
+  WavWriter w(path, rate, channels);
+  if (!w.ok()) return false;
+  w.append(samples.data(), samples.size() / channels);
+  bool ok = w.ok();
+  w.close();
+  return ok;
 }
 
 bool write_wav(const std::filesystem::path& path, const AudioClip& clip) {
   return write_wav(path, clip.samples(), clip.sample_rate(), clip.channels());
+}
+
+std::optional<WavData> read_wav(const std::filesystem::path& path) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::vector<char> all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (all.size() < 12 || std::memcmp(all.data(), "RIFF", 4) != 0 || std::memcmp(all.data() + 8, "WAVE", 4) != 0)
+    return std::nullopt;
+  WavData out;
+  int bits = 0;
+  size_t at = 12;
+  while (at + 8 <= all.size()) {
+    const char* chunk = all.data() + at;
+    uint32_t size = get32(chunk + 4);
+    size_t body = at + 8;
+    size_t avail = std::min<size_t>(size, all.size() - body);
+    if (std::memcmp(chunk, "fmt ", 4) == 0 && avail >= 16) {
+      if (get16(all.data() + body) != 1) return std::nullopt;
+      out.channels = get16(all.data() + body + 2);
+      out.rate = static_cast<int>(get32(all.data() + body + 4));
+      bits = get16(all.data() + body + 14);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (bits != 16 || out.channels <= 0) return std::nullopt;
+      out.samples.resize(avail / 2);
+      for (size_t i = 0; i < out.samples.size(); ++i)
+        out.samples[i] = from_pcm16(static_cast<int16_t>(get16(all.data() + body + 2 * i)));
+      return out;
+    }
+    at = body + size + (size & 1);
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

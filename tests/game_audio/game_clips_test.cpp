@@ -1,11 +1,13 @@
 // The game's own clips: each exists with a sensible length and level, loops close without
 // a seam, the songs are five different pieces at one loudness, and each is made once.
+// Songs are measured as they play: rendered by their streams, block by block, past the
+// point where they repeat; short clips are measured from their 16-bit samples.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <functional>
-#include <thread>
+#include <string>
 
 #include "audio/ClipRecipes.h"
 #include "audio/GameClips.h"
@@ -34,10 +36,12 @@ const ClipCase kClips[] = {
     {"CameraClick", [] { return clips::CameraClick(); }, 0.05f, 0.4f, false},
 };
 
-class GameClips : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { clips::Preload(); }
-};
+class GameClips : public ::testing::Test {};
+
+// What a voice would play: one pass of the clip, plus `extra` frames past its end.
+std::vector<float> played(const engine::ClipPtr& clip, size_t extra = 0) {
+  return clip->render(clip->frames() + extra);
+}
 
 }  // namespace
 
@@ -47,10 +51,14 @@ TEST_F(GameClips, EachClipHasItsLengthAndAHealthyLevel) {
     ASSERT_NE(clip, nullptr) << c.name;
     EXPECT_GE(clip->length(), c.min_seconds) << c.name;
     EXPECT_LE(clip->length(), c.max_seconds) << c.name;
-    auto left = audio_test::channel(clip->samples(), clip->channels(), 0);
+    EXPECT_EQ(clip->streamed(), c.loops && clip->channels() == 2 && std::string(c.name) != "Rain")
+        << c.name << ": songs stream, short clips are samples";
+    EXPECT_FALSE(!clip->streamed() && clip->made()) << c.name << " is not made before it is needed";
+    const std::vector<float> all = played(clip);
+    auto left = audio_test::channel(all, clip->channels(), 0);
     double rms = audio_test::rms(left);
     EXPECT_GT(rms, 0.02) << c.name << " is heard";
-    EXPECT_LT(audio_test::peak(clip->samples()), 0.97) << c.name << " does not clip";
+    EXPECT_LT(audio_test::peak(all), 0.97) << c.name << " does not clip";
     double mean = 0.0;
     for (float v : left) mean += v;
     EXPECT_NEAR(mean / left.size(), 0.0, 0.005) << c.name << " has no DC offset";
@@ -65,11 +73,20 @@ TEST_F(GameClips, LoopsCloseWithoutASeam) {
   for (const ClipCase& c : kClips) {
     if (!c.loops) continue;
     engine::ClipPtr clip = c.get();
+    // Two seconds past the repeat: a song's stream runs on into its next pass, a sample
+    // loop starts again at its first sample.
+    const size_t n = clip->frames();
+    const size_t extra = static_cast<size_t>(clip->sample_rate()) * 2;
+    const std::vector<float> all = played(clip, extra);
     for (int ch = 0; ch < clip->channels(); ++ch) {
-      auto s = audio_test::channel(clip->samples(), clip->channels(), ch);
-      double ratio = audio_test::seam_jump_ratio(s);
+      auto s = audio_test::channel(all, clip->channels(), ch);
+      // The jump across the repeat, among all neighbouring jumps.
+      std::vector<float> around(s.begin(), s.begin() + n);
+      around.back() = s[n - 1];
+      around.front() = s[n];
+      double ratio = audio_test::seam_jump_ratio(around);
       EXPECT_LT(ratio, 1.0) << c.name << " channel " << ch << ": the seam jumps like a click";
-      // The change of level across the seam is no bigger than changes inside the clip.
+      // The change of level across the repeat is no bigger than changes inside the clip.
       const size_t w = clip->sample_rate() / 20;
       auto level_db = [&](size_t from) {
         double r = audio_test::rms(std::vector<float>(s.begin() + from, s.begin() + from + w));
@@ -77,9 +94,9 @@ TEST_F(GameClips, LoopsCloseWithoutASeam) {
       };
       double inside = 0.0;
       // Sliding in small hops, so onsets inside line up with a window edge as the seam does.
-      for (size_t k = w; k + w <= s.size(); k += w / 8)
+      for (size_t k = w; k + w <= n; k += w / 8)
         inside = std::max(inside, std::fabs(level_db(k) - level_db(k - w)));
-      double seam = std::fabs(level_db(0) - level_db(s.size() - w));
+      double seam = std::fabs(level_db(n) - level_db(n - w));
       EXPECT_LE(seam, inside + 1.0) << c.name << ": the level jumps at the seam";
     }
   }
@@ -87,20 +104,25 @@ TEST_F(GameClips, LoopsCloseWithoutASeam) {
 
 TEST_F(GameClips, FiveDifferentSongsAtOneLoudness) {
   std::vector<engine::ClipPtr> songs;
-  for (int n = 1; n <= 5; ++n) songs.push_back(clips::Song(n));
-  double ref = audio_test::rms(songs[0]->samples());
+  std::vector<std::vector<float>> pcm;
+  for (int n = 1; n <= 5; ++n) {
+    songs.push_back(clips::Song(n));
+    pcm.push_back(played(songs.back()));
+  }
+  double ref = audio_test::rms(pcm[0]);
   for (size_t i = 0; i < songs.size(); ++i) {
-    double db = 20.0 * std::log10(audio_test::rms(songs[i]->samples()) / ref);
+    double db = 20.0 * std::log10(audio_test::rms(pcm[i]) / ref);
+    std::printf("Song%zu: %.1f s, %.1f dB from Song1\n", i + 1, songs[i]->length(), db);
     EXPECT_LT(std::fabs(db), 1.5) << "Song" << i + 1 << " is " << db << " dB from Song1";
     for (size_t j = i + 1; j < songs.size(); ++j) {
       EXPECT_NE(songs[i]->frames(), songs[j]->frames()) << "songs " << i + 1 << " and " << j + 1;
       // Over the first five seconds the two pieces are unrelated waveforms.
-      const size_t n = std::min<size_t>(songs[i]->sample_rate() * 5 * 2, songs[j]->samples().size());
+      const size_t n = std::min<size_t>(songs[i]->sample_rate() * 5 * 2, pcm[j].size());
       double dot = 0.0, a = 0.0, b = 0.0;
       for (size_t k = 0; k < n; ++k) {
-        dot += double(songs[i]->samples()[k]) * songs[j]->samples()[k];
-        a += double(songs[i]->samples()[k]) * songs[i]->samples()[k];
-        b += double(songs[j]->samples()[k]) * songs[j]->samples()[k];
+        dot += double(pcm[i][k]) * pcm[j][k];
+        a += double(pcm[i][k]) * pcm[i][k];
+        b += double(pcm[j][k]) * pcm[j][k];
       }
       EXPECT_LT(std::fabs(dot / std::sqrt(a * b)), 0.3) << "songs " << i + 1 << " and " << j + 1;
     }
@@ -113,14 +135,31 @@ TEST_F(GameClips, FiveDifferentSongsAtOneLoudness) {
 TEST_F(GameClips, MadeOnceAndTheSameEveryTime) {
   EXPECT_EQ(clips::Song(3), clips::Song(3)) << "the cache hands out one shared clip";
   EXPECT_EQ(clips::Click(), clips::Click());
+  // Two streams of one song, and a fresh recipe, play the same sound.
   engine::ClipPtr again = clips::recipes::song(3);
-  EXPECT_EQ(again->samples(), clips::Song(3)->samples()) << "the recipe is deterministic";
-  EXPECT_EQ(clips::recipes::rain()->samples(), clips::Rain()->samples());
+  const size_t n = 32000 * 4;
+  EXPECT_EQ(again->render(n), clips::Song(3)->render(n)) << "the recipe is deterministic";
+  EXPECT_EQ(clips::recipes::rain()->pcm(), clips::Rain()->pcm());
 }
 
-TEST_F(GameClips, PreloadFinishesInTheBackground) {
-  clips::Preload();
-  clips::Preload();  // again: no second set of jobs
-  while (!clips::AllReady()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  SUCCEED();
+TEST_F(GameClips, AStreamGoesWhereItIsSent) {
+  // A stream sent into the middle of a song plays what a stream that got there by
+  // playing plays, once the notes started before the jump have rung out.
+  engine::ClipPtr song = clips::Song(1);
+  const size_t rate = static_cast<size_t>(song->sample_rate());
+  const size_t at = rate * 10, len = rate * 8;
+  std::vector<float> whole = song->render(at + len);
+  auto jumped = song->open_stream();
+  jumped->seek(static_cast<int64_t>(at));
+  std::vector<float> after(len * 2);
+  jumped->render(after.data(), len);
+  EXPECT_EQ(jumped->position(), static_cast<int64_t>(at + len));
+  // The last two seconds: by then every note sounding comes from after the jump, the
+  // room's tail of before it has died away.
+  double diff = 0.0, ref = 0.0;
+  for (size_t k = (len - 2 * rate) * 2; k < len * 2; ++k) {
+    diff += std::pow(double(after[k]) - whole[at * 2 + k], 2.0);
+    ref += double(whole[at * 2 + k]) * whole[at * 2 + k];
+  }
+  EXPECT_LT(diff, ref * 0.01) << "the jumped stream plays the same music";
 }

@@ -27,10 +27,6 @@ struct CarEngine : engine::Component {
 
 class RenderedMix : public GameAudioFixture {
  protected:
-  void SetUp() override {
-    clips::Preload();
-    GameAudioFixture::SetUp();
-  }
   // Builds the scene and captures `seconds` of its mix; returns the left channel after
   // the first half second.
   std::vector<float> render(float music, float effects, bool engine_on, double seconds = 3.0,
