@@ -181,8 +181,13 @@ TEST_F(Keys, BootToTheRaceWithTheKeysAlone) {
   press(engine::Key::gamepad_a);  // "Play Game"
   ASSERT_EQ(e->scenes.current(), "SelectControls");
   frames(10);
+  // The level may load within the frames of the press (its sounds cost nothing to make
+  // now): what counts is that PLAY went through the loading screen.
+  std::vector<std::string> loaded;
+  e->scenes.on_loaded.push_back([&loaded](const std::string& scene) { loaded.push_back(scene); });
   press(engine::Key::enter);  // "PLAY"
-  EXPECT_EQ(e->scenes.current(), "Loading");
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded.front(), "Loading");
   EXPECT_EQ(disk().get_int("LevelSelected"), 1);
 }
 
