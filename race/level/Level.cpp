@@ -42,8 +42,28 @@ const char* to_string(DecorationKind kind) {
     case DecorationKind::pole: return "pole";
     case DecorationKind::sign: return "sign";
     case DecorationKind::cone: return "cone";
+    case DecorationKind::lamp: return "lamp";
+    case DecorationKind::building: return "building";
+    case DecorationKind::house: return "house";
+    case DecorationKind::fence: return "fence";
+    case DecorationKind::field: return "field";
+    case DecorationKind::barn: return "barn";
+    case DecorationKind::hay: return "hay";
+    case DecorationKind::cliff: return "cliff";
+    case DecorationKind::lighthouse: return "lighthouse";
+    case DecorationKind::snow_pine: return "snow_pine";
+    case DecorationKind::arch: return "arch";
+    case DecorationKind::mesa: return "mesa";
+    case DecorationKind::cactus: return "cactus";
+    case DecorationKind::autumn_tree: return "autumn_tree";
+    case DecorationKind::marker: return "marker";
   }
   return "tree";
+}
+
+const std::vector<std::string>& setting_names() {
+  static const std::vector<std::string> names = {"meadow", "coast", "alpine", "canyon", "farmland", "city", "forest"};
+  return names;
 }
 
 }  // namespace levels

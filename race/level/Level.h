@@ -38,6 +38,7 @@ struct Road {
   std::vector<RoadPoint> points;
   glm::vec4 color{0.22f, 0.22f, 0.24f, 1.0f};
   glm::vec4 edge_color{0.85f, 0.85f, 0.8f, 1.0f};  // painted edge lines and kerbs
+  glm::vec4 kerb_color{0.80f, 0.16f, 0.12f, 1.0f};  // the kerbs' other stripe
   float kerb_height = 0.12f;                       // kerb lip at each edge, metres
   vehicle::Surface surface = vehicle::Surface::asphalt;  // the kerbs are always kerb
   bool operator==(const Road&) const = default;
@@ -132,7 +133,17 @@ struct Ground {
   bool contains(const glm::vec2& xz) const;
 };
 
-enum class DecorationKind { tree, pine, rock, pole, sign, cone };
+
+// The scenery kinds. The first six are everywhere; the rest belong to the settings:
+// lamps, buildings and houses in towns, fences, fields, barns and hay on farms, cliffs and
+// lighthouses on the coast, snowy pines in the mountains, arches, mesas and cacti in the
+// desert, autumn trees in the forest, and reflective markers wherever the road is dark.
+enum class DecorationKind {
+  tree, pine, rock, pole, sign, cone,
+  lamp, building, house, fence, field, barn, hay, cliff, lighthouse, snow_pine, arch, mesa,
+  cactus, autumn_tree, marker
+};
+inline constexpr int kDecorationKindCount = 21;
 
 // Scenery without behaviour, dropped onto the ground at (x, z).
 struct Decoration {
@@ -141,6 +152,14 @@ struct Decoration {
   float scale = 1.0f;
   float yaw_degrees = 0.0f;
   bool operator==(const Decoration&) const = default;
+};
+
+// Open water beyond the course (the sea off a coast road): drawn only, it stops nothing.
+struct Sea {
+  bool enabled = false;
+  float level = -6.0f;  // world y of the water's surface
+  glm::vec4 color{0.12f, 0.34f, 0.5f, 1.0f};
+  bool operator==(const Sea&) const = default;
 };
 
 struct Sky {
@@ -168,10 +187,15 @@ struct Level {
   int number = 0;           // n of "Level" + n
   std::string kind = "race";  // "race", or "tutorial" for the guided first level
   std::string title;
+  // The kind of country the course runs through: "meadow", "coast", "alpine", "canyon",
+  // "farmland", "city" or "forest". It chooses the look of the scenery kinds that differ
+  // by place (the roadside, the finish, what glows at night).
+  std::string setting = "meadow";
   Sky sky;
   Light light;
   Fog fog;
   bool rain = false;
+  Sea sea;
   Road road;
   std::vector<Bridge> bridges;
   Terrain terrain;
@@ -190,5 +214,7 @@ struct Level {
 const char* to_string(ObstacleKind kind);
 const char* to_string(ZoneLook look);
 const char* to_string(DecorationKind kind);
+// Every setting name, in the order of the format notes.
+const std::vector<std::string>& setting_names();
 
 }  // namespace levels

@@ -11,56 +11,6 @@
 namespace levels {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-glm::mat4 at(const glm::vec3& p, float yaw_degrees = 0.0f, const glm::vec3& scale = glm::vec3(1.0f)) {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
-  m = glm::rotate(m, glm::radians(yaw_degrees), glm::vec3(0, 1, 0));
-  return glm::scale(m, scale);
-}
-
-// A vertical cylinder (the engine's runs along x).
-engine::MeshData upright_cylinder(float radius, float height, int segments, glm::vec4 color) {
-  engine::MeshData c = engine::make_cylinder(radius, height, segments, color);
-  engine::MeshData out;
-  engine::append(out, c, glm::rotate(glm::mat4(1.0f), kPi * 0.5f, glm::vec3(0, 0, 1)));
-  return out;
-}
-
-// A cone standing on the origin, tip up.
-engine::MeshData cone(float radius, float height, int segments, glm::vec4 color) {
-  engine::MeshData m;
-  float slope = radius / height;
-  for (int i = 0; i < segments; ++i) {
-    float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
-    float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
-    float am = 0.5f * (a0 + a1);
-    glm::vec3 p0(radius * std::sin(a0), 0, radius * std::cos(a0));
-    glm::vec3 p1(radius * std::sin(a1), 0, radius * std::cos(a1));
-    glm::vec3 tip(0, height, 0);
-    glm::vec3 n = glm::normalize(glm::vec3(std::sin(am), slope, std::cos(am)));
-    uint32_t base = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.push_back({p0, n, color});
-    m.vertices.push_back({p1, n, color});
-    m.vertices.push_back({tip, n, color});
-    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
-    uint32_t b2 = static_cast<uint32_t>(m.vertices.size());
-    glm::vec3 down(0, -1, 0);
-    m.vertices.push_back({p0, down, color});
-    m.vertices.push_back({glm::vec3(0), down, color});
-    m.vertices.push_back({p1, down, color});
-    m.indices.insert(m.indices.end(), {b2, b2 + 1, b2 + 2});
-  }
-  return m;
-}
-
-glm::vec4 shade(glm::vec4 c, float f) { return glm::vec4(glm::vec3(c) * f, c.a); }
-
-float hash01(float x, float z) {
-  float h = std::sin(x * 12.9898f + z * 78.233f) * 43758.5453f;
-  return h - std::floor(h);
-}
-
 std::vector<glm::vec3> positions_of(const engine::MeshData& m) {
   std::vector<glm::vec3> p;
   p.reserve(m.vertices.size());
@@ -157,8 +107,16 @@ void make_road(LevelGeometry& g) {
   engine::RibbonStyle style;
   style.surface_color = road.color;
   style.kerb_height = road.kerb_height;
+  style.kerb_color_a = road.kerb_color;
   style.kerb_color_b = road.edge_color;
   style.line_color = glm::vec4(glm::vec3(road.edge_color) * 0.95f + glm::vec3(0.05f, 0.05f, 0.0f), 1.0f);
+  if (g.level.rain) {
+    // A wet road: darker, a little blue from the sky it mirrors, the paint dulled.
+    style.surface_color = glm::vec4(glm::vec3(road.color) * 0.62f + glm::vec3(0.02f, 0.03f, 0.06f), 1.0f);
+    style.kerb_color_a = shade(style.kerb_color_a, 0.8f);
+    style.kerb_color_b = shade(style.kerb_color_b, 0.8f);
+    style.line_color = shade(style.line_color, 0.85f);
+  }
   engine::MeshData mesh = engine::make_road_ribbon(points, style);
   // The driving surface is the road's own; kerbs and edges (beyond its half width) are kerb.
   std::vector<uint8_t> surfaces(mesh.indices.size() / 3, uint8_t(road.surface));
@@ -184,7 +142,7 @@ void make_road(LevelGeometry& g) {
       RoadSample r = g.path.at(s);
       float yaw = glm::degrees(std::atan2(r.tangent.x, r.tangent.z));
       engine::append(piers, engine::make_box({r.width + 1.4f, 1.2f, 2.05f}, pier_color),
-                     at(r.position - glm::vec3(0, 1.4f, 0), yaw));
+                     placed(r.position - glm::vec3(0, 1.4f, 0), yaw));
     }
     for (float s = b.start + 12.0f; s < b.end - 6.0f; s += 24.0f) {
       RoadSample r = g.path.at(s);
@@ -194,7 +152,7 @@ void make_road(LevelGeometry& g) {
       for (int side : {-1, 1}) {
         glm::vec3 p = r.position + r.right * (static_cast<float>(side) * (r.width * 0.35f));
         engine::append(piers, engine::make_box({1.6f, tall, 1.6f}, shade(pier_color, 0.9f)),
-                       at(glm::vec3(p.x, r.position.y - 2.0f - tall * 0.5f, p.z), yaw));
+                       placed(glm::vec3(p.x, r.position.y - 2.0f - tall * 0.5f, p.z), yaw));
       }
     }
     if (!b.railings) continue;
@@ -207,11 +165,11 @@ void make_road(LevelGeometry& g) {
         glm::vec3 d = p1 - p0;
         float yaw = glm::degrees(std::atan2(d.x, d.z));
         float len = glm::length(d) + 0.05f;
-        engine::append(rails, engine::make_box({0.25f, 0.3f, len}, rail_color), at(mid + glm::vec3(0, 0.95f, 0), yaw));
+        engine::append(rails, engine::make_box({0.25f, 0.3f, len}, rail_color), placed(mid + glm::vec3(0, 0.95f, 0), yaw));
         engine::append(rails, engine::make_box({0.3f, 0.8f, len}, shade(rail_color, 0.7f)),
-                       at(mid + glm::vec3(0, 0.4f, 0), yaw));
+                       placed(mid + glm::vec3(0, 0.4f, 0), yaw));
         if (static_cast<int>(std::round(s)) % 4 == 0)
-          engine::append(rails, engine::make_box({0.22f, 1.1f, 0.22f}, post_color), at(p0 + glm::vec3(0, 0.55f, 0), yaw));
+          engine::append(rails, engine::make_box({0.22f, 1.1f, 0.22f}, post_color), placed(p0 + glm::vec3(0, 0.55f, 0), yaw));
       }
     }
   }
@@ -259,63 +217,12 @@ void make_surfaces(LevelGeometry& g) {
 }
 
 // --- scenery ------------------------------------------------------------------------------
-void make_scenery(LevelGeometry& g) {
-  engine::MeshData all;
-  const glm::vec4 trunk(0.38f, 0.26f, 0.16f, 1.0f);
-  auto ground = [&](glm::vec2 p) { return g.grid.empty() ? 0.0f : g.grid.height_at(p.x, p.y); };
-  for (const Decoration& d : g.level.decorations) {
-    float y = ground(d.at);
-    glm::vec3 base(d.at.x, y, d.at.y);
-    float s = d.scale;
-    float tint = 0.85f + 0.3f * hash01(d.at.x, d.at.y);
-    switch (d.kind) {
-      case DecorationKind::tree: {
-        engine::append(all, upright_cylinder(0.35f, 3.0f, 6, trunk), at(base + glm::vec3(0, 1.5f * s, 0), d.yaw_degrees, glm::vec3(s)));
-        glm::vec4 leaf = shade({0.22f, 0.46f, 0.18f, 1.0f}, tint);
-        engine::append(all, engine::make_sphere(2.4f, 5, 8, leaf), at(base + glm::vec3(0, 4.2f * s, 0), d.yaw_degrees, glm::vec3(s, s * 0.9f, s)));
-        engine::append(all, engine::make_sphere(1.6f, 4, 7, shade(leaf, 1.1f)), at(base + glm::vec3(0.9f * s, 5.4f * s, 0.3f * s), d.yaw_degrees, glm::vec3(s)));
-        g.solids.push_back({base + glm::vec3(0, 1.5f * s, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.8f * s, 3.0f * s, 0.8f * s)});
-        break;
-      }
-      case DecorationKind::pine: {
-        engine::append(all, upright_cylinder(0.3f, 2.0f, 6, trunk), at(base + glm::vec3(0, 1.0f * s, 0), d.yaw_degrees, glm::vec3(s)));
-        glm::vec4 needle = shade({0.12f, 0.32f, 0.2f, 1.0f}, tint);
-        for (int k = 0; k < 3; ++k)
-          engine::append(all, cone(2.6f - 0.6f * static_cast<float>(k), 3.2f, 8, shade(needle, 1.0f + 0.08f * static_cast<float>(k))),
-                         at(base + glm::vec3(0, (1.6f + 1.7f * static_cast<float>(k)) * s, 0), d.yaw_degrees, glm::vec3(s)));
-        g.solids.push_back({base + glm::vec3(0, 1.5f * s, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.7f * s, 3.0f * s, 0.7f * s)});
-        break;
-      }
-      case DecorationKind::rock: {
-        glm::vec4 stone = shade({0.5f, 0.49f, 0.47f, 1.0f}, tint);
-        engine::append(all, engine::make_sphere(1.5f, 4, 6, stone), at(base + glm::vec3(0, 0.5f * s, 0), d.yaw_degrees, glm::vec3(1.3f * s, 0.8f * s, s)));
-        g.solids.push_back({base + glm::vec3(0, 0.6f * s, 0), glm::angleAxis(glm::radians(d.yaw_degrees), glm::vec3(0, 1, 0)),
-                            glm::vec3(3.0f * s, 1.6f * s, 2.4f * s)});
-        break;
-      }
-      case DecorationKind::pole: {
-        engine::append(all, engine::make_box({0.14f, 1.1f, 0.14f}, {0.92f, 0.92f, 0.9f, 1.0f}), at(base + glm::vec3(0, 0.55f, 0), d.yaw_degrees));
-        engine::append(all, engine::make_box({0.16f, 0.18f, 0.16f}, {0.9f, 0.2f, 0.1f, 1.0f}), at(base + glm::vec3(0, 1.0f, 0), d.yaw_degrees));
-        break;
-      }
-      case DecorationKind::sign: {
-        engine::append(all, engine::make_box({0.12f, 1.6f, 0.12f}, {0.3f, 0.3f, 0.32f, 1.0f}), at(base + glm::vec3(0, 0.8f, 0), d.yaw_degrees));
-        engine::append(all, engine::make_box({2.2f, 0.8f, 0.08f}, {0.95f, 0.78f, 0.1f, 1.0f}), at(base + glm::vec3(0, 1.9f, 0), d.yaw_degrees));
-        for (int k = -1; k <= 1; ++k)
-          engine::append(all, engine::make_box({0.22f, 0.55f, 0.1f}, {0.08f, 0.08f, 0.08f, 1.0f}),
-                         at(base + glm::vec3(0, 1.9f, 0), d.yaw_degrees) *
-                             glm::translate(glm::mat4(1.0f), glm::vec3(0.6f * static_cast<float>(k), 0, 0.03f)) *
-                             glm::rotate(glm::mat4(1.0f), glm::radians(35.0f), glm::vec3(0, 0, 1)));
-        g.solids.push_back({base + glm::vec3(0, 1.0f, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.3f, 2.0f, 0.3f)});
-        break;
-      }
-      case DecorationKind::cone: {
-        engine::append(all, cone(0.3f, 0.75f, 8, {1.0f, 0.45f, 0.05f, 1.0f}), at(base, 0, glm::vec3(s)));
-        engine::append(all, engine::make_box({0.5f, 0.04f, 0.5f}, {0.95f, 0.95f, 0.95f, 1.0f}), at(base + glm::vec3(0, 0.02f, 0)));
-        break;
-      }
-    }
-  }
+void make_scenery(LevelGeometry& g, SceneryParts& parts) {
+  const SurfaceHeight height = [&g](float x, float z) { return g.surface_height(x, z); };
+  SceneryLook look;
+  look.dark = g.dark;
+  look.setting = g.level.setting;
+  for (const Decoration& d : g.level.decorations) add_decoration(parts, d, height, look);
   // Checkpoint posts: a pair of yellow and black posts at every place a reset puts the car.
   std::vector<glm::vec3> seen;
   auto checkpoint = [&](const Placement& p) {
@@ -327,14 +234,96 @@ void make_scenery(LevelGeometry& g) {
     for (int side : {-1, 1}) {
       glm::vec3 b = r.position + r.right * (static_cast<float>(side) * (r.width * 0.5f + 1.2f));
       for (int k = 0; k < 4; ++k)
-        engine::append(all, engine::make_box({0.3f, 0.5f, 0.3f}, k % 2 ? glm::vec4(0.1f, 0.1f, 0.1f, 1) : glm::vec4(1.0f, 0.82f, 0.1f, 1)),
-                       at(b + glm::vec3(0, 0.25f + 0.5f * static_cast<float>(k), 0)));
+        engine::append(k % 2 ? parts.lit : parts.glow,
+                       engine::make_box({0.3f, 0.5f, 0.3f}, k % 2 ? glm::vec4(0.1f, 0.1f, 0.1f, 1) : glm::vec4(1.0f, 0.82f, 0.1f, 1)),
+                       placed(b + glm::vec3(0, 0.25f + 0.5f * static_cast<float>(k), 0)));
     }
   };
   for (const ResetZone& z : g.level.reset_zones) checkpoint(z.reset);
   for (const Obstacle& o : g.level.obstacles)
     if (o.reset) checkpoint(*o.reset);
-  g.scenery_mesh = std::make_shared<engine::MeshData>(std::move(all));
+}
+
+// Hazards read at every hour: reflector posts mark where water, mud and drops begin; after
+// dark every hazard stands in a warning light of its own and the bridges over the drops
+// are lit along their decks.
+void make_hazard_lights(LevelGeometry& g, SceneryParts& parts) {
+  const SurfaceHeight height = [&g](float x, float z) { return g.surface_height(x, z); };
+  auto zone_marks = [&](const Placement& p, const glm::vec3& size, glm::vec3 reflector) {
+    RoadProjection q = g.path.project(p.position);
+    float half = 0.5f * std::max(size.x, size.z);
+    for (float ds : {-half, half}) {
+      RoadSample r = g.path.at(q.distance + ds);
+      float side = q.lateral >= 0.0f ? 1.0f : -1.0f;
+      glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
+      glm::vec3 b = r.position + flat * (side * (r.width * 0.5f + 0.9f));
+      b.y = height(b.x, b.z);
+      add_reflector_post(parts, b, reflector, glm::degrees(std::atan2(r.tangent.x, r.tangent.z)));
+    }
+  };
+  auto warning_light = [&](glm::vec3 at, float radius, glm::vec3 color) {
+    if (g.dark) add_light_pool(parts, at, std::clamp(radius, 8.0f, 22.0f), color, 0.4f, height);
+  };
+  for (const ResetZone& z : g.level.reset_zones) {
+    glm::vec3 tint = z.look == ZoneLook::mud ? glm::vec3(1.0f, 0.62f, 0.2f) : glm::vec3(0.55f, 0.85f, 1.0f);
+    zone_marks(z.placement, z.size, tint);
+    warning_light(z.placement.position, 0.5f * std::hypot(z.size.x, z.size.z) + 2.0f,
+                  z.look == ZoneLook::mud ? glm::vec3(1.0f, 0.78f, 0.45f) : glm::vec3(0.8f, 0.9f, 1.0f));
+  }
+  for (const Obstacle& o : g.level.obstacles) {
+    glm::vec3 axis = o.direction == 1 ? glm::vec3(1, 0, 0) : o.direction == 3 ? glm::vec3(0, 0, 1) : glm::vec3(0);
+    if (o.kind == ObstacleKind::moving) axis = o.placement.rotation() * axis;
+    warning_light(o.placement.position + axis * (0.5f * o.distance), 0.5f * o.distance + 3.0f, {1.0f, 0.84f, 0.6f});
+  }
+  for (const Bridge& b : g.level.bridges) {
+    // Reflectors along both railings, and lamps on the deck after dark.
+    for (float s = b.start; s <= b.end; s += 12.0f) {
+      RoadSample r = g.path.at(s);
+      for (int side : {-1, 1}) {
+        glm::vec3 p = r.position + r.right * (static_cast<float>(side) * (r.width * 0.5f + 0.9f)) + glm::vec3(0, 1.15f, 0);
+        engine::append(parts.glow, engine::make_box({0.2f, 0.14f, 0.3f}, {1.0f, 0.3f, 0.15f, 1}), placed(p));
+      }
+    }
+    if (g.dark)
+      for (float s = b.start + 6.0f; s < b.end; s += 18.0f) warning_light(g.path.at(s).position, 10.0f, {1.0f, 0.86f, 0.6f});
+  }
+  if (g.dark) {
+    // The deadly drops under the bridges count as lit by the deck lamps above them.
+    for (const DeadlyZone& z : g.level.deadly_zones) {
+      RoadProjection q = g.path.project(z.placement.position);
+      bool under_bridge = false;
+      for (const Bridge& b : g.level.bridges) under_bridge = under_bridge || (q.distance >= b.start - 10.0f && q.distance <= b.end + 10.0f);
+      if (!under_bridge) warning_light(z.placement.position, 0.5f * std::hypot(z.size.x, z.size.z), {1.0f, 0.7f, 0.5f});
+    }
+    const Finish& f = g.level.finish;
+    warning_light(f.placement.position, f.size.x * 0.75f, {1.0f, 0.95f, 0.85f});
+  }
+}
+
+// Puddles on a wet road: pale patches that catch the sky.
+void make_puddles(LevelGeometry& g, SceneryParts& parts) {
+  if (!g.level.rain) return;
+  const SurfaceHeight height = [&g](float x, float z) { return g.surface_height(x, z); };
+  size_t lights = parts.lights.size();
+  int k = 0;
+  for (float s = 30.0f; s < g.path.length() - 20.0f; s += 23.0f, ++k) {
+    RoadSample r = g.path.at(s);
+    float lateral = r.width * (0.28f * std::sin(static_cast<float>(k) * 2.3f));
+    glm::vec3 c = r.position + r.right * lateral;
+    add_light_pool(parts, c, 1.6f + 1.4f * hash01(c.x, c.z), glm::vec3(0.62f, 0.68f, 0.78f), 0.45f, height);
+  }
+  parts.lights.resize(lights);  // puddles light nothing
+}
+
+void make_sea(LevelGeometry& g) {
+  if (!g.level.sea.enabled || g.grid.empty()) return;
+  float w = static_cast<float>(g.grid.columns - 1) * g.grid.cell + 4000.0f;
+  float d = static_cast<float>(g.grid.rows - 1) * g.grid.cell + 4000.0f;
+  engine::MeshData m = engine::make_plane({w, d}, g.level.sea.color);
+  glm::vec3 centre(g.grid.origin.x + 0.5f * (w - 4000.0f), g.level.sea.level, g.grid.origin.y + 0.5f * (d - 4000.0f));
+  engine::MeshData placed_sea;
+  engine::append(placed_sea, m, placed(centre));
+  g.sea_mesh = std::make_shared<engine::MeshData>(std::move(placed_sea));
 }
 
 // --- obstacles and the finish ---------------------------------------------------------------
@@ -347,11 +336,15 @@ void make_obstacles(LevelGeometry& g) {
       for (float x = -0.3f; x <= 0.31f; x += 0.3f)
         engine::append(m, engine::make_box({o.size.x * 0.12f, o.size.y * 1.01f, o.size.z * 1.01f}, band),
                        glm::translate(glm::mat4(1.0f), glm::vec3(o.size.x * x, 0, 0)));
-    } else {
-      engine::append(m, engine::make_box({o.size.x * 1.01f, o.size.y * 0.2f, o.size.z * 1.01f}, {0.95f, 0.95f, 0.95f, 1.0f}),
-                     glm::mat4(1.0f));
     }
+    // Two reflective bands all round: they shine in the headlights and under the lamps.
+    const glm::vec4 tape = o.kind == ObstacleKind::moving ? glm::vec4(1.0f, 0.86f, 0.2f, 1.0f) : glm::vec4(0.85f, 0.95f, 1.0f, 1.0f);
+    engine::MeshData glow;
+    for (float y : {-0.22f, 0.22f})
+      engine::append(glow, engine::make_box({o.size.x * 1.02f, o.size.y * 0.14f, o.size.z * 1.02f}, tape),
+                     glm::translate(glm::mat4(1.0f), glm::vec3(0, o.size.y * y, 0)));
     g.obstacle_meshes.push_back(std::make_shared<engine::MeshData>(std::move(m)));
+    g.obstacle_glow_meshes.push_back(std::make_shared<engine::MeshData>(std::move(glow)));
   }
 }
 
@@ -372,6 +365,13 @@ void make_finish(LevelGeometry& g) {
     glm::vec3 world = f.placement.position + f.placement.rotation() * p;
     g.finish_posts.push_back({world, f.placement.rotation(), glm::vec3(0.6f, tall, 0.6f)});
   }
+  // Bulbs up both posts, lit at every hour; after dark the banner glows too.
+  engine::MeshData glow;
+  for (int side : {-1, 1})
+    for (float y = ground + 0.8f; y < ground + tall - 0.3f; y += 0.9f)
+      engine::append(glow, engine::make_box({0.22f, 0.22f, 0.66f}, {1.0f, 0.92f, 0.55f, 1.0f}),
+                     glm::translate(glm::mat4(1.0f), glm::vec3(static_cast<float>(side) * (half + 0.4f), y, 0)));
+  engine::MeshData& banner = g.dark ? glow : m;
   // The chequered banner across the top.
   float banner_y = ground + tall - 0.6f;
   int squares = std::max(8, static_cast<int>(f.size.x / 0.8f));
@@ -380,7 +380,7 @@ void make_finish(LevelGeometry& g) {
     for (int row = 0; row < 2; ++row) {
       bool dark = (i + row) % 2 == 0;
       glm::vec4 c = dark ? glm::vec4(0.05f, 0.05f, 0.05f, 1) : glm::vec4(0.97f, 0.97f, 0.97f, 1);
-      engine::append(m, engine::make_box({w, 0.5f, 0.3f}, c),
+      engine::append(banner, engine::make_box({w, 0.5f, 0.3f}, c),
                      glm::translate(glm::mat4(1.0f), glm::vec3(-half + w * (static_cast<float>(i) + 0.5f), banner_y - 0.5f * static_cast<float>(row), 0)));
     }
   // A painted line on the road.
@@ -388,9 +388,21 @@ void make_finish(LevelGeometry& g) {
     engine::append(m, engine::make_box({w, 0.03f, 0.7f}, (i % 2) ? glm::vec4(0.05f, 0.05f, 0.05f, 1) : glm::vec4(0.97f, 0.97f, 0.97f, 1)),
                    glm::translate(glm::mat4(1.0f), glm::vec3(-half + w * (static_cast<float>(i) + 0.5f), ground + 0.04f, 0)));
   g.finish_mesh = std::make_shared<engine::MeshData>(std::move(m));
+  g.finish_glow_mesh = std::make_shared<engine::MeshData>(std::move(glow));
 }
 
 }  // namespace
+
+bool is_dark(const Level& level) { return level.sky.preset == "night"; }
+
+float LevelGeometry::surface_height(float x, float z) const {
+  float ground = grid.empty() ? 0.0f : grid.height_at(x, z);
+  if (path.empty()) return ground;
+  RoadProjection q = path.project(glm::vec3(x, ground, z));
+  RoadSample r = path.at(q.distance);
+  if (std::abs(q.lateral) > r.width * 0.5f + 0.8f) return ground;
+  return r.position.y + r.right.y * q.lateral + 0.02f;
+}
 
 std::shared_ptr<LevelGeometry> build_geometry(const Level& level) {
   auto g = std::make_shared<LevelGeometry>();
@@ -400,9 +412,19 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level) {
   make_terrain(*g);
   make_road(*g);
   make_surfaces(*g);
-  make_scenery(*g);
+  g->dark = is_dark(level);
+  SceneryParts parts;
+  make_scenery(*g, parts);
+  make_hazard_lights(*g, parts);
+  make_puddles(*g, parts);
+  make_sea(*g);
   make_obstacles(*g);
   make_finish(*g);
+  g->solids = std::move(parts.solids);
+  g->lights = std::move(parts.lights);
+  g->scenery_mesh = std::make_shared<engine::MeshData>(std::move(parts.lit));
+  if (!parts.glow.indices.empty()) g->glow_mesh = std::make_shared<engine::MeshData>(std::move(parts.glow));
+  if (!parts.pools.indices.empty()) g->pools_mesh = std::make_shared<engine::MeshData>(std::move(parts.pools));
   return g;
 }
 

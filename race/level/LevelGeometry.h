@@ -10,19 +10,13 @@
 #include "engine/render/mesh.h"
 #include "race/level/Level.h"
 #include "race/level/RoadPath.h"
+#include "race/level/SceneryMeshes.h"
 #include "race/level/TerrainField.h"
 
 namespace levels {
 
 using MeshPtr = std::shared_ptr<const engine::MeshData>;
 using PhysicsMeshPtr = std::shared_ptr<const engine::PhysicsMesh>;
-
-// A solid box of the scenery (tree trunk, rock, sign post, finish post).
-struct SolidBox {
-  glm::vec3 center{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 size{1.0f};
-};
 
 // A flat surface drawn over a zone (water, mud, the river at the bottom of a gorge).
 struct ZoneSurface {
@@ -44,13 +38,26 @@ struct LevelGeometry {
   PhysicsMeshPtr railing_collision;
   MeshPtr piers_mesh;               // bridge piers and the decks' undersides
   MeshPtr scenery_mesh;             // all decorations and checkpoint posts in one mesh
+  MeshPtr glow_mesh;                // what shines by itself: lamps, lit windows, reflectors
+  MeshPtr pools_mesh;               // see-through light on the ground (lamps after dark, puddles)
+  MeshPtr sea_mesh;                 // open water beyond the course, when the level has a sea
+  std::vector<LightSpot> lights;    // the patches of ground lit after dark
   std::vector<SolidBox> solids;     // the scenery that stops a car
   std::vector<ZoneSurface> surfaces;
   std::vector<MeshPtr> obstacle_meshes;  // one per obstacle, centred on it
+  std::vector<MeshPtr> obstacle_glow_meshes;  // its reflective bands, drawn at full colour
   MeshPtr finish_mesh;              // arch and banner, in the finish's own frame
+  MeshPtr finish_glow_mesh;         // its lights (and the banner after dark), same frame
   std::vector<SolidBox> finish_posts;  // in world space
   float lowest_ground = 0.0f;
+  bool dark = false;  // a night course: lamps, windows and hazard lights are on
+
+  // Ground height at (x, z), the road's surface where the road is.
+  float surface_height(float x, float z) const;
 };
+
+// Whether a level is driven in the dark (its lamps and hazard lights are on).
+bool is_dark(const Level& level);
 
 // Reads, checks and builds level `number` from content/levels. A bad file gives no
 // geometry and its first fault in `error`.

@@ -134,6 +134,10 @@ class Reader {
   // A string that must be one of `names`; returns its index, or -1.
   int choice(const json& obj, const std::string& path, const char* key,
              std::initializer_list<const char*> names, bool required = true) {
+    return choice(obj, path, key, std::vector<const char*>(names), required);
+  }
+  int choice(const json& obj, const std::string& path, const char* key,
+             const std::vector<const char*>& names, bool required = true) {
     std::string s;
     if (!text(obj, path, key, s, required)) return -1;
     int i = 0;
@@ -288,10 +292,11 @@ void read_sky_light_fog(Reader& r, const json& top, Level& level) {
 void read_road(Reader& r, const json& top, Level& level) {
   const json* road = r.member(top, "", "road", true);
   if (!road || !r.expect_object(*road, "road")) return;
-  r.only(*road, "road", {"points", "color", "edge_color", "kerb_height", "surface"});
+  r.only(*road, "road", {"points", "color", "edge_color", "kerb_color", "kerb_height", "surface"});
   r.surface(*road, "road", "surface", level.road.surface);
   r.color(*road, "road", "color", level.road.color);
   r.color(*road, "road", "edge_color", level.road.edge_color);
+  r.color(*road, "road", "kerb_color", level.road.kerb_color);
   r.number(*road, "road", "kerb_height", level.road.kerb_height, 0.0f, 1.0f, false);
   const json* points = r.member(*road, "road", "points", true);
   if (!points) return;
@@ -415,6 +420,15 @@ void read_hazards(Reader& r, const json& top, Level& level) {
   }
 }
 
+void read_sea(Reader& r, const json& top, Level& level) {
+  const json* sea = r.member(top, "", "sea", false);
+  if (!sea || !r.expect_object(*sea, "sea")) return;
+  r.only(*sea, "sea", {"level", "color"});
+  level.sea.enabled = true;
+  r.number(*sea, "sea", "level", level.sea.level, -kWorldReach, kWorldReach);
+  r.color(*sea, "sea", "color", level.sea.color);
+}
+
 void read_bridges(Reader& r, const json& top, Level& level) {
   r.array(top, "", "bridges", false, [&](const json& e, const std::string& p, size_t) {
     r.only(e, p, {"start", "end", "depth", "railings"});
@@ -432,7 +446,9 @@ void read_decorations(Reader& r, const json& top, Level& level) {
   r.array(top, "", "decorations", false, [&](const json& e, const std::string& p, size_t) {
     r.only(e, p, {"kind", "at", "scale", "yaw"});
     Decoration d;
-    int k = r.choice(e, p, "kind", {"tree", "pine", "rock", "pole", "sign", "cone"});
+    std::vector<const char*> kinds;
+    for (int i = 0; i < kDecorationKindCount; ++i) kinds.push_back(to_string(static_cast<DecorationKind>(i)));
+    int k = r.choice(e, p, "kind", kinds);
     if (k >= 0) d.kind = static_cast<DecorationKind>(k);
     r.vec2(e, p, "at", d.at, -kWorldReach, kWorldReach);
     r.number(e, p, "scale", d.scale, 0.05f, 20.0f, false);
@@ -527,8 +543,8 @@ bool name_matches(const std::string& digits, int number) {
 
 void read_level(Reader& r, const json& top, Level& level, std::string_view file_name) {
   r.only(top, "",
-         {"level", "kind", "title", "sky", "light", "fog", "rain", "road", "bridges", "terrain",
-          "start", "obstacles", "reset_zones", "deadly_zones", "finish", "decorations",
+         {"level", "kind", "title", "setting", "sky", "light", "fog", "rain", "sea", "road", "bridges",
+          "terrain", "start", "obstacles", "reset_zones", "deadly_zones", "finish", "decorations",
           "grounds"});
   if (r.integer(top, "", "level", level.number, 1, 999)) {
     static const std::regex name_pattern(R"(^Level([0-9]+)\.json$)");
@@ -542,6 +558,13 @@ void read_level(Reader& r, const json& top, Level& level, std::string_view file_
   if (kind >= 0) level.kind = kind == 0 ? "race" : "tutorial";
   r.text(top, "", "title", level.title, false);
   r.boolean(top, "", "rain", level.rain, false);
+  {
+    std::vector<const char*> names;
+    for (const std::string& s : setting_names()) names.push_back(s.c_str());
+    int setting = r.choice(top, "", "setting", names, false);
+    if (setting >= 0) level.setting = setting_names()[static_cast<size_t>(setting)];
+  }
+  read_sea(r, top, level);
   read_sky_light_fog(r, top, level);
   read_road(r, top, level);
   read_bridges(r, top, level);

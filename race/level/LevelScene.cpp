@@ -11,7 +11,9 @@
 #include "race/HurdleBox.h"
 #include "race/HurdleGameOverTrigger.h"
 #include "race/RaceRig.h"
+#include "race/level/HeadlightBeam.h"
 #include "race/level/LevelParser.h"
+#include "race/level/RainCurtain.h"
 #include "race/level/LevelWorld.h"
 
 namespace levels {
@@ -26,6 +28,15 @@ engine::GameObject& trigger(engine::Engine& engine, const std::string& name, con
   return o;
 }
 
+// A block's reflective bands ride with it, drawn at full colour.
+void add_glow(engine::Engine& engine, engine::GameObject& block, const MeshPtr& mesh) {
+  engine::GameObject& glow = engine.world.create(block.name() + "Glow", block.transform().position(), block.transform().rotation());
+  glow.transform().set_parent(&block.transform());
+  auto& r = glow.add<engine::MeshRenderer>();
+  r.mesh = mesh;
+  r.unlit = true;
+}
+
 void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
   for (size_t i = 0; i < g.level.obstacles.size(); ++i) {
     const Obstacle& o = g.level.obstacles[i];
@@ -37,6 +48,7 @@ void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
       engine::GameObject& block = engine.world.create(name, o.placement.position, o.placement.rotation());
       block.transform().set_parent(&track.transform());
       block.add<engine::MeshRenderer>().mesh = g.obstacle_meshes[i];
+      add_glow(engine, block, g.obstacle_glow_meshes[i]);
       block.add<engine::RigidBody>().is_kinematic = true;
       block.add<engine::Collider>().set_box(o.size);
       quendal::HurdleBox& h = block.add<quendal::HurdleBox>();
@@ -47,6 +59,7 @@ void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
     } else {
       engine::GameObject& block = engine.world.create(name, o.placement.position, o.placement.rotation());
       block.add<engine::MeshRenderer>().mesh = g.obstacle_meshes[i];
+      add_glow(engine, block, g.obstacle_glow_meshes[i]);
       block.add<engine::RigidBody>().is_kinematic = true;
       block.add<engine::Collider>().set_box(o.size);
       quendal::HUrdleBoxRidder& r = block.add<quendal::HUrdleBoxRidder>();
@@ -116,6 +129,8 @@ bool build_level_scene(engine::Engine& engine, const LevelGeometry& g, const Lev
   add_obstacles(engine, g);
   add_zones(engine, g);
   (*rig)(engine, g);
+  if (g.level.rain) engine.world.create("RainStreaks").add<RainCurtain>();
+  if (g.dark) engine.world.create("Headlights").add<HeadlightBeam>();
   // The level's own look (its sky colours and sun) over the rig's defaults.
   apply_level_look(engine, g.level);
   return true;

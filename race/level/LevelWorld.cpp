@@ -60,6 +60,18 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
     s.get<engine::MeshRenderer>()->cast_shadows = false;
   }
   engine::GameObject& scenery = drawn(engine, "Scenery", g.scenery_mesh);
+  // What shines by itself is drawn at full colour; light on the ground is see-through.
+  if (g.glow_mesh) {
+    auto* glow = drawn(engine, "SceneryGlow", g.glow_mesh).get<engine::MeshRenderer>();
+    glow->unlit = true;
+  }
+  if (g.pools_mesh) {
+    auto* pools = drawn(engine, "LightPools", g.pools_mesh).get<engine::MeshRenderer>();
+    pools->unlit = true;
+    pools->cast_shadows = false;
+    pools->tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.99f);  // drawn after the solid world, blended
+  }
+  if (g.sea_mesh) drawn(engine, "Sea", g.sea_mesh).get<engine::MeshRenderer>()->cast_shadows = false;
   for (size_t i = 0; i < g.solids.size(); ++i) {
     engine::GameObject& s = engine.world.create("Solid" + std::to_string(i), g.solids[i].center, g.solids[i].rotation);
     s.transform().set_parent(&scenery.transform());
@@ -67,6 +79,10 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
   }
   const Finish& f = g.level.finish;
   engine::GameObject& arch = drawn(engine, "FinishArch", g.finish_mesh, f.placement.position, f.placement.rotation());
+  if (g.finish_glow_mesh && !g.finish_glow_mesh->indices.empty()) {
+    engine::GameObject& lights = drawn(engine, "FinishLights", g.finish_glow_mesh, f.placement.position, f.placement.rotation());
+    lights.get<engine::MeshRenderer>()->unlit = true;
+  }
   for (size_t i = 0; i < g.finish_posts.size(); ++i) {
     engine::GameObject& post = engine.world.create("FinishPost" + std::to_string(i), g.finish_posts[i].center,
                                                    g.finish_posts[i].rotation);

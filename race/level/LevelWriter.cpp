@@ -64,6 +64,7 @@ json level_to_json(const Level& level) {
   j["level"] = level.number;
   j["kind"] = level.kind;
   if (!level.title.empty()) j["title"] = level.title;
+  j["setting"] = level.setting;
   j["sky"] = {{"preset", level.sky.preset}, {"top", color(level.sky.top)},
               {"horizon", color(level.sky.horizon)}};
   j["light"] = {{"sun_direction", vec(level.light.sun_direction)},
@@ -72,6 +73,7 @@ json level_to_json(const Level& level) {
   j["fog"] = {{"enabled", level.fog.enabled}, {"color", color(level.fog.color)},
               {"density", num(level.fog.density)}};
   j["rain"] = level.rain;
+  if (level.sea.enabled) j["sea"] = {{"level", num(level.sea.level)}, {"color", color(level.sea.color)}};
 
   json points = json::array();
   for (const RoadPoint& p : level.road.points) {
@@ -81,6 +83,7 @@ json level_to_json(const Level& level) {
   }
   j["road"] = {{"color", color(level.road.color)},
                {"edge_color", color(level.road.edge_color)},
+               {"kerb_color", color(level.road.kerb_color)},
                {"kerb_height", num(level.road.kerb_height)},
                {"points", points}};
   if (level.road.surface != Road{}.surface) j["road"]["surface"] = vehicle::surface_name(level.road.surface);
