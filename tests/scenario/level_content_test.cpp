@@ -1,6 +1,6 @@
 // The shipped courses: all thirty read clean, match what the generator makes today, and
-// are fair to drive (wide enough, no hairpins, no cliffs, checkpoints before hazards),
-// and they grow harder and differ from one another.
+// are fair to drive (wide enough, bends no tighter than 24 m, no cliffs, checkpoints before
+// hazards), and they grow harder, differ from one another and show six settings.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -94,7 +94,9 @@ TEST_F(Courses, CheckpointsComeBeforeTheirHazards) {
       EXPECT_GE(checkpoint, start - 1.0f) << "Level" << n << " reset_zones[" << i << "]";
     }
     float finish = path.project(l.finish.placement.position).distance;
-    EXPECT_GT(finish, path.length() - 60.0f) << "Level" << n;
+    // Room to stop beyond the finish, and not much more.
+    EXPECT_GE(path.length() - finish, 100.0f) << "Level" << n;
+    EXPECT_LE(path.length() - finish, 130.0f) << "Level" << n;
     EXPECT_LT(start, 30.0f) << "Level" << n;
   }
 }
@@ -114,29 +116,145 @@ TEST_F(Courses, SlidingBlocksStandFarEnoughApartToTakeOneAtATime) {
   }
 }
 
-TEST_F(Courses, GrowHarderAndLongerAlongTheList) {
-  auto hazards = [](const levels::Level& l) {
-    return l.obstacles.size() + l.bridges.size() * 2 + l.reset_zones.size() / 4;
+// The difficulty curve: length, bends and hazards rise level by level; a level may rest a
+// little below the hardest before it, never far; every tenth level is a showpiece, harder
+// than the two before it; and each hazard kind is met from its own level on.
+TEST_F(Courses, GrowHarderAlongTheListWithSmallRests) {
+  std::vector<levels::CourseSummary> sums(levels::kLevelCount + 1);
+  for (int n = 2; n <= levels::kLevelCount; ++n) sums[static_cast<size_t>(n)] = levels::summarize(level(n));
+  // Measured against the levels before, leaving out the showpieces (a rest may follow one).
+  float longest = 0.0f;
+  int most_hazards = 0;
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    const levels::CourseSummary& c = sums[static_cast<size_t>(n)];
+    EXPECT_GE(c.length, longest * 0.9f) << "Level" << n << " is much shorter than a level before it";
+    EXPECT_GE(c.hazards, most_hazards - 2) << "Level" << n << " has far fewer hazards than a level before it";
+    if (n % 10 == 0) continue;
+    longest = std::max(longest, c.length);
+    most_hazards = std::max(most_hazards, c.hazards);
+  }
+  auto sum_of = [&](int from, int to, auto field) {
+    float t = 0.0f;
+    for (int n = from; n <= to; ++n) t += static_cast<float>(field(sums[static_cast<size_t>(n)]));
+    return t;
   };
-  auto length = [](const levels::Level& l) { return levels::RoadPath(l.road, l.bridges).length(); };
-  float early_len = 0, late_len = 0;
-  size_t early_haz = 0, late_haz = 0;
-  for (int n = 2; n <= 6; ++n) early_len += length(level(n)), early_haz += hazards(level(n));
-  for (int n = 26; n <= 30; ++n) late_len += length(level(n)), late_haz += hazards(level(n));
-  EXPECT_GT(late_len, early_len * 2.0f);
-  EXPECT_GT(late_haz, early_haz * 2);
-  // Bridges over drops from level 5 on; sliding blocks from level 4; gliding ones from 8.
-  for (int n = 5; n <= 30; ++n) EXPECT_FALSE(level(n).bridges.empty()) << n;
-  for (int n = 4; n <= 30; ++n) {
-    bool slides = std::any_of(level(n).obstacles.begin(), level(n).obstacles.end(),
-                              [](const levels::Obstacle& o) { return o.kind == levels::ObstacleKind::moving; });
-    EXPECT_TRUE(slides) << n;
+  auto length = [](const levels::CourseSummary& c) { return c.length; };
+  auto bends = [](const levels::CourseSummary& c) { return c.bends; };
+  auto hazards = [](const levels::CourseSummary& c) { return c.hazards; };
+  EXPECT_GT(sum_of(26, 30, length), 2.0f * sum_of(2, 6, length));
+  EXPECT_GT(sum_of(26, 30, bends), 2.0f * sum_of(2, 6, bends));
+  EXPECT_GT(sum_of(26, 30, hazards), 3.0f * sum_of(2, 6, hazards));
+  for (int n : {10, 20, 30}) {
+    const levels::CourseSummary& show = sums[static_cast<size_t>(n)];
+    for (int k : {n - 1, n - 2}) {
+      EXPECT_GT(show.length, sums[static_cast<size_t>(k)].length) << "showpiece Level" << n;
+      EXPECT_GE(show.hazards, sums[static_cast<size_t>(k)].hazards) << "showpiece Level" << n;
+    }
+    EXPECT_GE(show.hazard_kinds, 4) << "showpiece Level" << n;
   }
-  for (int n = 8; n <= 30; ++n) {
-    bool glides = std::any_of(level(n).obstacles.begin(), level(n).obstacles.end(),
-                              [](const levels::Obstacle& o) { return o.kind == levels::ObstacleKind::gliding; });
-    EXPECT_TRUE(glides) << n;
+  // The level that brings a kind in has it.
+  auto has = [&](int n, auto pred) {
+    const levels::Level& l = level(n);
+    return std::any_of(l.obstacles.begin(), l.obstacles.end(), pred);
+  };
+  EXPECT_TRUE(has(4, [](const levels::Obstacle& o) { return o.kind == levels::ObstacleKind::moving; }));
+  EXPECT_TRUE(has(7, [](const levels::Obstacle& o) { return o.kind == levels::ObstacleKind::gliding; }));
+  EXPECT_FALSE(level(5).bridges.empty());
+  for (int n = 2; n <= 3; ++n) EXPECT_TRUE(level(n).obstacles.empty() && level(n).bridges.empty()) << "Level" << n << " is a first race";
+}
+
+TEST_F(Courses, EveryCourseHasItsOwnNameAndItsOwnLayout) {
+  std::set<std::string> titles;
+  for (int n = 1; n <= levels::kLevelCount; ++n) {
+    const levels::Level& l = level(n);
+    EXPECT_FALSE(l.title.empty()) << "Level" << n;
+    // No number tacked on to tell courses apart: the names themselves differ.
+    EXPECT_EQ(l.title.find_first_of("0123456789"), std::string::npos) << l.title;
+    EXPECT_TRUE(titles.insert(l.title).second) << "Level" << n << " repeats the title " << l.title;
   }
+  // Layouts: the road's turning, sampled every 20 m from the start, differs between every
+  // pair of courses (a course mirrored or moved is the same layout).
+  auto turning = [](const levels::Level& l) {
+    levels::RoadPath path(l.road, l.bridges);
+    std::vector<float> out;
+    for (float s = 0.0f; s + 20.0f < path.length(); s += 20.0f) {
+      glm::vec3 a = path.at(s).tangent, b = path.at(s + 20.0f).tangent;
+      out.push_back(std::abs(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z)));
+    }
+    return out;
+  };
+  std::vector<std::vector<float>> shapes;
+  for (int n = 1; n <= levels::kLevelCount; ++n) shapes.push_back(turning(level(n)));
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (size_t j = i + 1; j < shapes.size(); ++j) {
+      size_t common = std::min(shapes[i].size(), shapes[j].size());
+      float differ = 0.0f;
+      for (size_t k = 0; k < common; ++k) differ += std::abs(shapes[i][k] - shapes[j][k]);
+      differ += 0.3f * static_cast<float>(std::max(shapes[i].size(), shapes[j].size()) - common);
+      EXPECT_GT(differ, 2.0f) << "Level" << i + 1 << " and Level" << j + 1 << " share a layout";
+    }
+  // The layout characters are all there: hairpins, long climbs, banked bends.
+  int hairpin_courses = 0, climbs = 0, banked = 0;
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    levels::CourseSummary c = levels::summarize(level(n));
+    hairpin_courses += c.hairpins >= 2;
+    climbs += c.climb >= 20.0f;
+    float bank = 0.0f;
+    for (const levels::RoadPoint& p : level(n).road.points) bank = std::max(bank, std::abs(p.bank_degrees));
+    banked += bank >= 7.0f;
+  }
+  EXPECT_GE(hairpin_courses, 5);
+  EXPECT_GE(climbs, 5);
+  EXPECT_GE(banked, 4);
+}
+
+TEST_F(Courses, SixSettingsEachWithItsOwnLookAndLandmarks) {
+  struct Need {
+    const char* setting;
+    levels::DecorationKind landmark;
+  };
+  const Need needs[] = {{"coast", levels::DecorationKind::lighthouse}, {"alpine", levels::DecorationKind::snow_pine},
+                        {"canyon", levels::DecorationKind::arch},      {"farmland", levels::DecorationKind::field},
+                        {"city", levels::DecorationKind::building},    {"forest", levels::DecorationKind::autumn_tree}};
+  std::set<std::string> presets_of_city;
+  for (const Need& need : needs) {
+    int courses = 0;
+    std::set<std::string> lights;
+    for (int n = 2; n <= levels::kLevelCount; ++n) {
+      const levels::Level& l = level(n);
+      if (l.setting != need.setting) continue;
+      ++courses;
+      lights.insert(l.sky.preset);
+      bool landmark = std::any_of(l.decorations.begin(), l.decorations.end(),
+                                  [&](const levels::Decoration& d) { return d.kind == need.landmark; });
+      EXPECT_TRUE(landmark) << "Level" << n << " (" << need.setting << ") has no " << levels::to_string(need.landmark);
+      if (l.setting == std::string("coast")) {
+        EXPECT_TRUE(l.sea.enabled) << "Level" << n;
+      }
+    }
+    EXPECT_GE(courses, 4) << need.setting;
+    EXPECT_GE(lights.size(), 3u) << need.setting << " is seen at too few hours";
+  }
+  // The ground, the road and its kerbs differ from setting to setting.
+  std::set<std::vector<float>> looks;
+  for (const Need& need : needs)
+    for (int n = 2; n <= levels::kLevelCount; ++n)
+      if (level(n).setting == need.setting) {
+        const levels::Level& l = level(n);
+        looks.insert({l.terrain.low_color.r, l.terrain.low_color.g, l.road.color.r, l.road.kerb_color.b});
+        break;
+      }
+  EXPECT_EQ(looks.size(), 6u);
+}
+
+TEST_F(Courses, RainAndNightComeOftenEnough) {
+  int rain = 0, night = 0;
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    rain += level(n).rain;
+    night += level(n).sky.preset == "night";
+  }
+  EXPECT_GE(rain, 5);
+  EXPECT_GE(night, 5);
 }
 
 TEST_F(Courses, DifferInSkyRainAndGround) {

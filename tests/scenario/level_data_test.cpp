@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](json& j) { j["reset_zones"][0]["placement"]["position"] = {4, 0, 90}; },
                   "Level7.json: reset_zones[0]: covers the road at *"},
         FaultCase{"decoration_kind", [](json& j) { j["decorations"][0]["kind"] = "castle"; },
-                  "Level7.json: decorations[0].kind: expected one of tree, pine, rock, pole, sign, cone"},
+                  "Level7.json: decorations[0].kind: expected one of tree, pine, rock, pole, sign, cone, lamp*"},
         FaultCase{"explicit_ground_wrong_count",
                   [](json& j) {
                     j["terrain"] = {{"cell_size", 10}, {"origin", {-50, -50}}, {"columns", 3},

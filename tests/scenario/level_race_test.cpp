@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Courses, LevelRace, ::testing::Range(2, levels::kLevelC
 
 class BadLevelFile : public LevelRace {};
 
-// Level 5 spoilt in the ways a careless or hostile file is: a field of the wrong type, a
+// Level 7 spoilt in the ways a careless or hostile file is: a field of the wrong type, a
 // number beyond double range, and more decorations than a course may hold.
 struct Spoil {
   std::function<void(std::string&)> spoil;
@@ -144,30 +144,30 @@ const Spoil kSpoils[] = {
        j["obstacles"][0]["direction"] = "left";
        t = j.dump();
      },
-     "level: Level5.json: obstacles[0].direction: expected a number"},
-    {[](std::string& t) { t.replace(t.find("\"level\": 5"), 10, "\"level\": 1e400"); },
-     "level: Level5.json: (top): not valid JSON: number overflow parsing '1e400'"},
+     "level: Level7.json: obstacles[0].direction: expected a number"},
+    {[](std::string& t) { t.replace(t.find("\"level\": 7"), 10, "\"level\": 1e400"); },
+     "level: Level7.json: (top): not valid JSON: number overflow parsing '1e400'"},
     {[](std::string& t) {
        nlohmann::json j = nlohmann::json::parse(t);
        for (int i = 0; i < 10000; ++i) j["decorations"].push_back(j["decorations"][0]);
        t = j.dump();
      },
-     "level: Level5.json: decorations: *"},
+     "level: Level7.json: decorations: *"},
 };
 
 TEST_P(BadLevelFile, IsLoggedOnceAndTheLevelListComesInstead) {
   const Spoil& c = kSpoils[GetParam()];
   std::filesystem::path content = dir / "content";
   std::filesystem::create_directories(content / "levels");
-  std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "levels" / "Level5.json");
+  std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "levels" / "Level7.json");
   std::stringstream text;
   text << in.rdbuf();
   std::string spoilt = text.str();
   c.spoil(spoilt);
-  std::ofstream(content / "levels" / "Level5.json") << spoilt;
+  std::ofstream(content / "levels" / "Level7.json") << spoilt;
   engine::set_content_dir(content);
-  first_run_values(5, 100.0f);
-  e->scenes.load_now(*e, "Level5");
+  first_run_values(7, 100.0f);
+  e->scenes.load_now(*e, "Level7");
   for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
   engine::set_content_dir(QUENDAL_CONTENT_DIR);
   EXPECT_EQ(e->scenes.current(), "StoreLevelReal");

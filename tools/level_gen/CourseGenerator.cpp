@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "race/level/LevelWriter.h"
 #include "race/level/RoadPath.h"
+#include "vehicle/surface.h"
 
 namespace levels {
 namespace {
@@ -43,6 +45,7 @@ struct Piece {
   float length = 0.0f;
   float radius = 0.0f;
   int dir = 1;  // +1 bends right, -1 left
+  bool hairpin = false;  // a tight turn-back: keeps its radius, may only mirror
   Event event = Event::none;
   float s0 = 0.0f, s1 = 0.0f;
 };
@@ -95,6 +98,68 @@ float clearance(const std::vector<Point2>& course, const std::vector<Point2>& fr
   return best;
 }
 
+// --- what each course is ---------------------------------------------------------------
+// The layout character of a course: what its road mostly does.
+enum class Shape { gentle, sweepers, hairpins, climb, crests, banked, twisty, grand };
+
+struct CourseCard {
+  const char* title;
+  const char* setting;
+  const char* light;  // dawn, noon, dusk, overcast, night
+  bool rain;
+  Shape shape;
+};
+
+// The 29 races, in order. Every tenth level is a showpiece: longer, with every hazard kind.
+const CourseCard& card_for(int n) {
+  static const CourseCard cards[31] = {
+      {"First Drive", "meadow", "noon", false, Shape::gentle},                // 1: tutorial
+      {"First Drive", "meadow", "noon", false, Shape::gentle},                // 1: tutorial
+      {"Harvest Lane", "farmland", "noon", false, Shape::gentle},             // 2
+      {"Gull Point Road", "coast", "noon", false, Shape::sweepers},           // 3
+      {"Amberwood Trail", "forest", "dawn", false, Shape::twisty},            // 4
+      {"Red Mesa Run", "canyon", "noon", false, Shape::crests},               // 5
+      {"Pinecrest Climb", "alpine", "noon", false, Shape::climb},             // 6
+      {"Harbour Lights", "city", "dusk", false, Shape::banked},               // 7
+      {"Wet Furrow Way", "farmland", "overcast", true, Shape::sweepers},      // 8
+      {"Lighthouse Bend", "coast", "dusk", false, Shape::hairpins},           // 9
+      {"Grand Arch Canyon", "canyon", "noon", false, Shape::grand},           // 10: showpiece
+      {"Mossy Hollow", "forest", "overcast", true, Shape::crests},            // 11
+      {"Neon Avenue", "city", "night", false, Shape::twisty},                 // 12
+      {"Glacier Switchbacks", "alpine", "dawn", false, Shape::hairpins},      // 13
+      {"Haystack Hills", "farmland", "dusk", false, Shape::climb},            // 14
+      {"Stormy Cape", "coast", "overcast", true, Shape::banked},              // 15
+      {"Sandstone Narrows", "canyon", "dawn", false, Shape::twisty},          // 16
+      {"Owl Night Forest", "forest", "night", false, Shape::sweepers},        // 17
+      {"Snowline Pass", "alpine", "overcast", true, Shape::crests},           // 18
+      {"Rainy Boulevard", "city", "night", true, Shape::hairpins},            // 19
+      {"Cliffside Grand Tour", "coast", "noon", false, Shape::grand},         // 20: showpiece
+      {"Orchard Crest", "farmland", "dawn", false, Shape::crests},            // 21
+      {"Sunset Gulch", "canyon", "dusk", false, Shape::banked},               // 22
+      {"Moonlit Summit", "alpine", "night", false, Shape::climb},             // 23
+      {"Maple Gorge", "forest", "dusk", true, Shape::hairpins},               // 24
+      {"Old Town Circuit", "city", "noon", false, Shape::sweepers},           // 25
+      {"Harbour Night Run", "coast", "night", false, Shape::twisty},          // 26
+      {"Mill Brook Crossing", "farmland", "overcast", true, Shape::banked},   // 27
+      {"Redleaf Ridge", "forest", "noon", false, Shape::climb},               // 28
+      {"Desert Star Road", "canyon", "night", false, Shape::sweepers},        // 29
+      {"Summit of Quendal", "alpine", "dawn", false, Shape::grand},           // 30: showpiece
+  };
+  return cards[std::clamp(n, 0, 30)];
+}
+
+bool showpiece(int n) { return n % 10 == 0; }
+bool rest_level(int n) { return n > 2 && n % 5 == 1; }  // a breather after a hard stretch
+
+// Where a course stands on the difficulty curve, 0 (level 2) to about 1 (level 30): a
+// steady rise, a small step back on the rest levels and a step up on the showpieces.
+float difficulty(int n) {
+  float d = std::clamp((static_cast<float>(n) - 2.0f) / 28.0f, 0.0f, 1.0f);
+  if (rest_level(n)) d -= 0.035f;
+  if (showpiece(n)) d += 0.03f;
+  return std::max(d, 0.0f);
+}
+
 struct Theme {
   const char* preset;
   glm::vec4 top, horizon;
@@ -115,41 +180,71 @@ Theme theme_for(const std::string& preset) {
             {0.62f, 0.64f, 0.66f, 1}, {0.46f, 0.48f, 0.5f, 1}, {0.62f, 0.64f, 0.66f, 1}, 0.011f};
   if (preset == "night")
     return {"night", {0.02f, 0.03f, 0.08f, 1}, {0.1f, 0.13f, 0.22f, 1}, {0.3f, -0.8f, -0.5f},
-            {0.45f, 0.52f, 0.7f, 1}, {0.2f, 0.22f, 0.3f, 1}, {0.08f, 0.1f, 0.16f, 1}, 0.012f};
+            {0.34f, 0.4f, 0.58f, 1}, {0.17f, 0.19f, 0.27f, 1}, {0.07f, 0.09f, 0.15f, 1}, 0.010f};
   return {"noon", {0.22f, 0.44f, 0.86f, 1}, {0.74f, 0.85f, 0.96f, 1}, {-0.35f, -1.0f, -0.25f},
           {1.0f, 0.97f, 0.9f, 1}, {0.4f, 0.42f, 0.46f, 1}, {0.7f, 0.78f, 0.86f, 1}, 0.004f};
 }
 
-struct Palette {
-  glm::vec4 low, high, verge, road;
+// How a setting looks and what it puts in the driver's way.
+struct SettingStyle {
+  glm::vec4 low, high, verge, road, edge, kerb;
+  float kerb_height = 0.12f;
+  float amplitude = 1.0f;   // scale of the hills around the road
+  float base_height = 0.0f;
+  float border_rise = 45.0f;
+  vehicle::Surface ground = vehicle::Surface::grass, verge_ground = vehicle::Surface::gravel;
+  glm::vec3 air{1.0f};      // tints the horizon and the fog
+  float fog = 1.0f;         // scales the fog's density
+  // Weights of the hazard kinds: pond, mud at the side, mud lane, slider, glider, bridge, causeway.
+  float weights[7];
 };
 
-Palette palette_for(int index) {
-  switch (index % 5) {
-    case 0: return {{0.28f, 0.5f, 0.2f, 1}, {0.5f, 0.56f, 0.36f, 1}, {0.48f, 0.42f, 0.3f, 1}, {0.22f, 0.22f, 0.24f, 1}};
-    case 1: return {{0.55f, 0.42f, 0.2f, 1}, {0.62f, 0.3f, 0.14f, 1}, {0.5f, 0.4f, 0.28f, 1}, {0.25f, 0.24f, 0.24f, 1}};
-    case 2: return {{0.82f, 0.7f, 0.46f, 1}, {0.74f, 0.52f, 0.34f, 1}, {0.7f, 0.6f, 0.42f, 1}, {0.3f, 0.28f, 0.27f, 1}};
-    case 3: return {{0.34f, 0.44f, 0.3f, 1}, {0.86f, 0.88f, 0.9f, 1}, {0.5f, 0.5f, 0.48f, 1}, {0.2f, 0.2f, 0.22f, 1}};
-    default: return {{0.3f, 0.36f, 0.22f, 1}, {0.42f, 0.36f, 0.3f, 1}, {0.4f, 0.36f, 0.28f, 1}, {0.21f, 0.21f, 0.22f, 1}};
+SettingStyle style_for(const std::string& setting) {
+  SettingStyle s{};
+  s.edge = {0.9f, 0.9f, 0.86f, 1};
+  s.kerb = {0.8f, 0.16f, 0.12f, 1};
+  auto w = [&](std::initializer_list<float> v) { std::copy(v.begin(), v.end(), s.weights); };
+  if (setting == "coast") {
+    s.low = {0.38f, 0.56f, 0.3f, 1}; s.high = {0.8f, 0.76f, 0.6f, 1}; s.verge = {0.78f, 0.72f, 0.56f, 1};
+    s.road = {0.26f, 0.27f, 0.3f, 1}; s.kerb = {0.16f, 0.34f, 0.7f, 1};
+    s.amplitude = 1.6f; s.base_height = -12.0f; s.border_rise = 0.0f; s.verge_ground = vehicle::Surface::sand;
+    s.air = {0.9f, 1.0f, 1.08f};
+    w({3, 1, 0.5f, 1, 1, 1, 3});
+  } else if (setting == "alpine") {
+    s.low = {0.36f, 0.46f, 0.34f, 1}; s.high = {0.94f, 0.95f, 0.98f, 1}; s.verge = {0.85f, 0.87f, 0.9f, 1};
+    s.road = {0.2f, 0.2f, 0.23f, 1}; s.kerb = {0.82f, 0.12f, 0.12f, 1}; s.edge = {0.96f, 0.96f, 0.98f, 1};
+    s.amplitude = 3.2f; s.border_rise = 70.0f; s.ground = vehicle::Surface::snow; s.verge_ground = vehicle::Surface::snow;
+    s.air = {0.95f, 1.0f, 1.1f}; s.fog = 0.8f;
+    w({1, 0.5f, 0.5f, 2, 1, 3, 0.5f});
+  } else if (setting == "canyon") {
+    s.low = {0.82f, 0.56f, 0.34f, 1}; s.high = {0.66f, 0.3f, 0.18f, 1}; s.verge = {0.86f, 0.68f, 0.46f, 1};
+    s.road = {0.33f, 0.27f, 0.25f, 1}; s.kerb = {0.92f, 0.78f, 0.5f, 1}; s.edge = {0.96f, 0.9f, 0.8f, 1};
+    s.amplitude = 2.4f; s.border_rise = 60.0f; s.ground = vehicle::Surface::sand; s.verge_ground = vehicle::Surface::sand;
+    s.air = {1.12f, 0.95f, 0.82f};
+    w({0.3f, 1, 1, 2, 1.5f, 3, 0.3f});
+  } else if (setting == "farmland") {
+    s.low = {0.42f, 0.6f, 0.26f, 1}; s.high = {0.62f, 0.64f, 0.34f, 1}; s.verge = {0.56f, 0.5f, 0.34f, 1};
+    s.road = {0.3f, 0.3f, 0.31f, 1}; s.kerb = {0.95f, 0.95f, 0.92f, 1}; s.edge = {0.95f, 0.95f, 0.92f, 1};
+    s.kerb_height = 0.06f; s.amplitude = 1.0f; s.border_rise = 35.0f;
+    w({2, 3, 3, 1, 1, 1, 1});
+  } else if (setting == "city") {
+    s.low = {0.42f, 0.42f, 0.44f, 1}; s.high = {0.5f, 0.5f, 0.5f, 1}; s.verge = {0.62f, 0.62f, 0.6f, 1};
+    s.road = {0.17f, 0.17f, 0.19f, 1}; s.kerb = {0.7f, 0.7f, 0.7f, 1}; s.edge = {0.96f, 0.86f, 0.3f, 1};
+    s.kerb_height = 0.18f; s.amplitude = 0.4f; s.border_rise = 20.0f; s.ground = vehicle::Surface::gravel;
+    s.verge_ground = vehicle::Surface::asphalt; s.air = {1.05f, 0.95f, 0.9f};
+    w({0.5f, 0.3f, 1, 3, 3, 1, 0.3f});
+  } else if (setting == "forest") {
+    s.low = {0.34f, 0.36f, 0.18f, 1}; s.high = {0.46f, 0.34f, 0.2f, 1}; s.verge = {0.5f, 0.36f, 0.22f, 1};
+    s.road = {0.23f, 0.22f, 0.22f, 1}; s.kerb = {0.95f, 0.6f, 0.1f, 1};
+    s.amplitude = 1.8f; s.border_rise = 50.0f; s.verge_ground = vehicle::Surface::mud;
+    s.air = {1.0f, 0.95f, 0.85f}; s.fog = 1.3f;
+    w({2, 3, 2, 1, 2, 1, 1});
+  } else {  // meadow
+    s.low = {0.28f, 0.5f, 0.2f, 1}; s.high = {0.5f, 0.56f, 0.36f, 1}; s.verge = {0.48f, 0.42f, 0.3f, 1};
+    s.road = {0.22f, 0.22f, 0.24f, 1};
+    w({1, 1, 1, 1, 1, 1, 1});
   }
-}
-
-// Sky of each level: every light appears several times, spread out over the courses.
-const char* sky_for(int n) {
-  static const char* table[31] = {"noon",  "noon", "noon",     "dawn",     "noon",     "dusk",
-                                  "overcast", "noon", "night",  "dawn",     "overcast", "dusk",
-                                  "noon",  "night", "dawn",    "overcast", "noon",     "dusk",
-                                  "night", "overcast", "dawn", "noon",     "dusk",     "night",
-                                  "overcast", "dawn", "noon",  "dusk",     "night",    "overcast",
-                                  "dusk"};
-  return table[std::clamp(n, 0, 30)];
-}
-
-bool rain_for(int n) {
-  switch (n) {
-    case 6: case 10: case 15: case 19: case 23: case 25: case 29: return true;
-    default: return false;
-  }
+  return s;
 }
 
 struct Plan {
@@ -158,36 +253,67 @@ struct Plan {
   float radius_min = 60.0f, radius_max = 140.0f;
   float hills = 2.0f;
   float bank = 3.0f;
-  int ponds = 1, mud_side = 0, mud_lane = 0, sliders = 0, gliders = 0, bridges = 0, causeways = 0;
+  float climb = 0.0f;        // metres up to the middle of the course and down again
+  float crest_wave = 0.0f;   // short rises and dips, metres between crests (0: none)
+  float straight_share = 0.25f;
+  int hairpins = 0;
+  int ponds = 0, mud_side = 0, mud_lane = 0, sliders = 0, gliders = 0, bridges = 0, causeways = 0;
   float slider_speed = 3.0f;
   bool railings = true;
+  int hazards() const { return ponds + mud_side + mud_lane + sliders + gliders + bridges + causeways; }
 };
 
 Plan plan_for(int n, Rng& rng) {
-  float d = std::clamp((static_cast<float>(n) - 2.0f) / 28.0f, 0.0f, 1.0f);
+  const float d = difficulty(n);
+  const CourseCard& card = card_for(n);
+  const SettingStyle style = style_for(card.setting);
   Plan p;
-  p.length = 950.0f + 1900.0f * d + rng.uniform(-60.0f, 60.0f);
+  p.length = 1000.0f + 2000.0f * d + rng.uniform(-30.0f, 30.0f);
   p.width = 13.0f - 2.5f * d;
-  p.radius_min = 70.0f - 34.0f * d;
-  p.radius_max = 150.0f - 50.0f * d;
-  p.hills = 1.5f + 5.5f * d;
+  p.radius_min = 70.0f - 30.0f * d;
+  p.radius_max = 150.0f - 45.0f * d;
+  p.hills = 1.5f + 4.5f * d;
   p.bank = 2.0f + 3.0f * d;
-  p.ponds = 1 + static_cast<int>(std::round(2.0f * d));
-  p.mud_side = n >= 3 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
-  p.mud_lane = n >= 12 ? 1 + static_cast<int>(std::round(1.0f * d)) : 0;
-  p.sliders = n >= 4 ? 1 + static_cast<int>(std::round(2.5f * d)) : 0;
-  p.gliders = n >= 8 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
-  p.bridges = n >= 5 ? 1 + static_cast<int>(std::round(1.5f * d)) : 0;
-  p.causeways = n >= 10 ? 1 + static_cast<int>(std::round(1.0f * d)) : 0;
   p.slider_speed = 2.3f + 2.0f * d;
   p.railings = n < 14 || (n % 3 == 0);
-  // Each course leans on one character, so neighbouring levels feel different.
-  switch (n % 5) {
-    case 0: p.hills *= 1.35f; break;                                  // hill country
-    case 1: p.bridges += n >= 5 ? 1 : 0; break;                      // gorges
-    case 2: p.ponds += 1; p.causeways += n >= 7 ? 1 : 0; break;      // lakes
-    case 3: p.sliders += n >= 4 ? 1 : 0; p.gliders += n >= 6 ? 1 : 0; break;  // traffic
-    default: p.radius_min *= 0.85f; p.radius_max *= 0.8f; break;    // twisty
+  switch (card.shape) {
+    case Shape::gentle: p.radius_min += 20.0f; p.radius_max += 30.0f; p.straight_share = 0.4f; break;
+    case Shape::sweepers: p.radius_min = std::max(p.radius_min, 110.0f); p.radius_max = 240.0f; p.straight_share = 0.15f; break;
+    case Shape::hairpins: p.hairpins = 2 + static_cast<int>(std::round(3.0f * d)); break;
+    case Shape::climb: p.climb = 18.0f + 24.0f * d; p.hills *= 0.5f; break;
+    case Shape::crests: p.crest_wave = 150.0f; break;
+    case Shape::banked: p.bank = 9.0f + 3.0f * d; p.radius_min *= 0.9f; p.radius_max = std::min(p.radius_max, 100.0f); break;
+    case Shape::twisty: p.radius_min *= 0.75f; p.radius_max *= 0.7f; p.straight_share = 0.1f; break;
+    case Shape::grand: p.hairpins = 2; p.climb = 20.0f; p.bank = 6.0f; p.length *= 1.08f; break;
+  }
+  // Hazards: one more roughly every three levels, a new kind every few levels; the
+  // setting decides which kinds it leans on.
+  int count = 1 + static_cast<int>(std::round(10.0f * d)) + (showpiece(n) ? 1 : 0);
+  struct Kind {
+    int Plan::*field;
+    int from;  // first level with it
+  };
+  const Kind kinds[7] = {{&Plan::ponds, 2},   {&Plan::mud_side, 3}, {&Plan::mud_lane, 9}, {&Plan::sliders, 4},
+                         {&Plan::gliders, 7}, {&Plan::bridges, 5},  {&Plan::causeways, 12}};
+  // The newest kind is met on the level that brings it in; a showpiece has every kind it can.
+  for (int k = 0; k < 7 && count > 0; ++k)
+    if (kinds[k].from == n || (showpiece(n) && n >= kinds[k].from)) {
+      p.*(kinds[k].field) += 1;
+      --count;
+    }
+  while (count-- > 0) {
+    float total = 0.0f;
+    for (int k = 0; k < 7; ++k)
+      if (n >= kinds[k].from) total += style.weights[k] / (1.0f + 0.6f * static_cast<float>(p.*(kinds[k].field)));
+    float pick = rng.uniform(0.0f, total);
+    for (int k = 0; k < 7; ++k) {
+      if (n < kinds[k].from) continue;
+      pick -= style.weights[k] / (1.0f + 0.6f * static_cast<float>(p.*(kinds[k].field)));
+      if (pick <= 0.0f || k == 6) {
+        p.*(kinds[k].field) += 1;
+        break;
+      }
+    }
   }
   return p;
 }
@@ -207,10 +333,13 @@ class Builder {
  public:
   Builder(int number, int attempt) : n_(number), rng_(static_cast<uint64_t>(number) * 7919u + static_cast<uint64_t>(attempt) * 104729u) {}
 
+  // How far the course laid strays from its planned length, as a fraction of it.
+  float length_error() const { return std::abs(turtle_.s - plan_.length) / plan_.length; }
+
   bool run(Level& level) {
     plan_ = plan_for(n_, rng_);
     lay_pieces();
-    if (min_clearance_ < 70.0f) return false;
+    if (min_clearance_ < 55.0f) return false;
     make_road(level);
     RoadPath path(level.road, level.bridges);
     place_hazards(level, path);
@@ -232,7 +361,7 @@ class Builder {
       Piece p = piece;
       if (attempt > 0 && p.bend) {
         if (attempt % 2 == 1) p.dir = -p.dir;
-        if (attempt >= 2) {
+        if (attempt >= 2 && !p.hairpin) {
           p.radius = rng_.uniform(plan_.radius_min, plan_.radius_max);
           p.length = std::min(p.length, p.radius * rng_.uniform(0.5f, 1.6f));
         }
@@ -262,6 +391,22 @@ class Builder {
     pieces_.push_back(best);
   }
 
+  void add_hairpin() {
+    Piece in;
+    in.length = 35.0f;
+    add_piece(in);
+    Piece p;
+    p.bend = true;
+    p.hairpin = true;
+    p.radius = rng_.uniform(31.0f, 37.0f);
+    p.length = p.radius * glm::radians(rng_.uniform(150.0f, 172.0f));
+    p.dir = toward_centre();
+    add_piece(p);
+    Piece out;
+    out.length = 35.0f;
+    add_piece(out);
+  }
+
   int toward_centre() {
     glm::vec2 to = -turtle_.pos;
     if (glm::length(to) < 150.0f) return rng_.sign();
@@ -285,7 +430,7 @@ class Builder {
     int guard = 0;
     while (done < length && guard++ < 12) {
       Piece p;
-      if (rng_.chance(0.25f)) {
+      if (rng_.chance(plan_.straight_share)) {
         p.length = rng_.uniform(30.0f, 70.0f);
       } else {
         p = filler_bend();
@@ -320,16 +465,25 @@ class Builder {
 
     float event_len = 0.0f;
     for (Event e : events) event_len += e == Event::pond || e == Event::mud_side ? 80.0f : 100.0f;
-    float gap = std::max(60.0f, (plan_.length - 170.0f - event_len) / static_cast<float>(events.size() + 1));
+    event_len += 170.0f * static_cast<float>(plan_.hairpins);
+    float gap = std::max(60.0f, (plan_.length - 230.0f - event_len) / static_cast<float>(events.size() + 1));
+    int hairpins = plan_.hairpins;
+    size_t index = 0;
     for (Event e : events) {
       add_filler(gap);
+      // Hairpins come between the hazards, spread over the course.
+      if (hairpins > 0 && (events.size() - index) <= static_cast<size_t>(hairpins) * 2) {
+        add_hairpin();
+        --hairpins;
+      }
+      ++index;
       Piece p;
       p.event = e;
       if (e == Event::pond || e == Event::mud_side) {
         p = filler_bend();
         p.event = e;
         p.radius = std::max(p.radius, plan_.radius_min * 1.15f);
-        p.length = std::max(p.length, 70.0f);
+        p.length = std::clamp(p.length, 70.0f, 110.0f);
       } else {
         // A short straight lead-in, then the hazard's straight.
         Piece lead;
@@ -344,9 +498,11 @@ class Builder {
         add_piece(out);
       }
     }
+    while (hairpins-- > 0) add_hairpin();
     add_filler(gap);
+    // The finish stands 110 m before the end: room to stop beyond it.
     Piece finish;
-    finish.length = 90.0f;
+    finish.length = 150.0f;
     add_piece(finish);
   }
 
@@ -355,6 +511,9 @@ class Builder {
     float total = turtle_.s;
     float h = plan_.hills * (0.6f * std::sin(2.0f * kPi * s / wave1_ + phase1_) +
                              0.4f * std::sin(2.0f * kPi * s / wave2_ + phase2_));
+    // A long climb to the middle of the course and down again; short crests on top.
+    h += plan_.climb * std::sin(kPi * std::clamp(s / std::max(total, 1.0f), 0.0f, 1.0f));
+    if (plan_.crest_wave > 0.0f) h += crest_height_ * std::sin(2.0f * kPi * s / plan_.crest_wave);
     // Level at the start grid and the finish.
     float ease = std::clamp(std::min(s - 20.0f, total - s - 20.0f) / 80.0f, 0.0f, 1.0f);
     h *= ease * ease * (3.0f - 2.0f * ease);
@@ -388,9 +547,11 @@ class Builder {
     wave2_ = rng_.uniform(230.0f, 300.0f);
     phase1_ = rng_.uniform(0.0f, 2.0f * kPi);
     phase2_ = rng_.uniform(0.0f, 2.0f * kPi);
-    // No climb steeper than about 11 %.
+    // No climb steeper than about 11 %, all the rises together.
+    float climb_grade = plan_.climb * kPi / std::max(turtle_.s, 1.0f);
+    crest_height_ = plan_.crest_wave > 0.0f ? 0.05f * plan_.crest_wave / (2.0f * kPi) : 0.0f;
     float steepest = 2.0f * kPi * (0.6f / wave1_ + 0.4f / wave2_);
-    plan_.hills = std::min(plan_.hills, 0.11f / steepest);
+    plan_.hills = std::min(plan_.hills, std::max(0.0f, 0.11f - climb_grade - (crest_height_ > 0.0f ? 0.05f : 0.0f)) / steepest);
     rng_narrow_ = rng_.uniform(0.0f, 1.0f);
     std::vector<Point2> all;
     all.push_back({{0.0f, 0.0f}, 0.0f});
@@ -402,7 +563,7 @@ class Builder {
       rp.width = road_width(pt.s);
       for (const Piece& p : pieces_)
         if (p.bend && pt.s > p.s0 + 5.0f && pt.s < p.s1 - 5.0f)
-          rp.bank_degrees = plan_.bank * static_cast<float>(p.dir) * std::min(1.0f, 60.0f / p.radius);
+          rp.bank_degrees = plan_.bank * static_cast<float>(p.dir) * std::min(1.0f, 90.0f / p.radius);
       for (auto* v : {&rp.position.x, &rp.position.y, &rp.position.z, &rp.width, &rp.bank_degrees})
         *v = file_precision(*v);
       level.road.points.push_back(rp);
@@ -467,8 +628,8 @@ class Builder {
     const float length = path.length();
     level.start = rounded(on_road(path, 14.0f, 0.0f, 0.6f));
     Finish f;
-    f.placement = rounded(on_road(path, length - 30.0f, 0.0f, 0.0f));
-    float w = path.at(length - 30.0f).width;
+    f.placement = rounded(on_road(path, length - 110.0f, 0.0f, 0.0f));
+    float w = path.at(length - 110.0f).width;
     f.size = rounded(glm::vec3(w + 6.0f, 6.0f, 3.0f));
     f.placement.position.y = file_precision(f.placement.position.y + 3.0f);
     level.finish = f;
@@ -617,12 +778,15 @@ class Builder {
 
   void place_decorations(Level& level, const RoadPath& path) {
     const float length = path.length();
+    const CourseCard& card = card_for(n_);
+    const std::string setting = card.setting;
+    const bool dark = std::string(card.light) == "night";
     auto add = [&](DecorationKind kind, glm::vec2 at, float scale, float yaw) {
       Decoration d;
       d.kind = kind;
       d.at = glm::vec2(file_precision(at.x), file_precision(at.y));
       d.scale = file_precision(scale);
-      d.yaw_degrees = file_precision(yaw);
+      d.yaw_degrees = file_precision(std::fmod(yaw + 720.0f, 360.0f));
       level.decorations.push_back(d);
     };
     auto far_from_road = [&](glm::vec2 at, float clearance) {
@@ -635,39 +799,140 @@ class Builder {
         if (q.distance > b.start - 10.0f && q.distance < b.end + 10.0f) return false;
       return true;
     };
-    float density = 0.55f + 0.25f * static_cast<float>(n_ % 3);
-    DecorationKind tree = (n_ % 5 == 3 || n_ % 5 == 4) ? DecorationKind::pine : DecorationKind::tree;
-    // Clumps of trees and rocks on both sides.
-    for (float s = 30.0f; s < length - 20.0f; s += 16.0f) {
+    auto heading = [](const RoadSample& r) { return glm::degrees(std::atan2(r.tangent.x, r.tangent.z)); };
+    auto flat_right = [](const RoadSample& r) { return glm::normalize(glm::vec3(r.right.x, 0, r.right.z)); };
+    auto beside = [&](float s, int side, float lateral) {
+      RoadSample r = path.at(s);
+      glm::vec3 p = r.position + flat_right(r) * ((r.width * 0.5f + lateral) * static_cast<float>(side));
+      return glm::vec2(p.x, p.z);
+    };
+    // A yaw that turns an object's own +x toward the road from `side`.
+    auto facing_road = [&](float s, int side) {
+      glm::vec3 d = -flat_right(path.at(s)) * static_cast<float>(side);
+      return glm::degrees(std::atan2(-d.z, d.x));
+    };
+    auto near_hazard_stretch = [&](float s) {
+      for (const Piece& p : pieces_)
+        if (p.event != Event::none && s > p.s0 - 30.0f && s < p.s1 + 30.0f) return true;
+      return false;
+    };
+    auto scatter = [&](DecorationKind kind, float s, int side, float near, float far, float scale_lo, float scale_hi, float keep) {
+      glm::vec2 at = beside(s, side, rng_.uniform(near, far)) + glm::vec2(rng_.uniform(-5.0f, 5.0f), rng_.uniform(-5.0f, 5.0f));
+      if (!far_from_road(at, keep) || !clear_of_hazards(level, at, 5.0f)) return;
+      add(kind, at, rng_.uniform(scale_lo, scale_hi), rng_.uniform(0.0f, 359.0f));
+    };
+
+    // The setting's own country beside the road.
+    for (float s = 24.0f; s < length - 10.0f; s += 16.0f) {
       for (int side : {-1, 1}) {
-        if (!rng_.chance(density)) continue;
-        RoadSample r = path.at(s);
-        float lateral = r.width * 0.5f + rng_.uniform(12.0f, 70.0f);
-        glm::vec3 p = r.position + glm::normalize(glm::vec3(r.right.x, 0, r.right.z)) * (lateral * static_cast<float>(side));
-        glm::vec2 at(p.x + rng_.uniform(-6.0f, 6.0f), p.z + rng_.uniform(-6.0f, 6.0f));
-        if (!far_from_road(at, 10.0f) || !clear_of_hazards(level, at, 5.0f)) continue;
-        bool rock = rng_.chance(0.18f);
-        add(rock ? DecorationKind::rock : (rng_.chance(0.3f) ? (tree == DecorationKind::tree ? DecorationKind::pine : DecorationKind::tree) : tree),
-            at, rock ? rng_.uniform(0.6f, 1.8f) : rng_.uniform(0.8f, 1.5f), rng_.uniform(0.0f, 359.0f));
+        float roll = rng_.uniform();
+        if (setting == "coast") {
+          if (roll < 0.06f) scatter(DecorationKind::cliff, s, side, 55.0f, 140.0f, 0.8f, 1.6f, 40.0f);
+          else if (roll < 0.22f) scatter(DecorationKind::rock, s, side, 12.0f, 60.0f, 0.6f, 1.8f, 9.0f);
+          else if (roll < 0.34f) scatter(DecorationKind::pine, s, side, 14.0f, 60.0f, 0.7f, 1.2f, 9.0f);
+          else if (roll < 0.37f) scatter(DecorationKind::house, s, side, 22.0f, 50.0f, 0.9f, 1.2f, 16.0f);
+        } else if (setting == "alpine") {
+          if (roll < 0.55f) scatter(DecorationKind::snow_pine, s, side, 10.0f, 70.0f, 0.8f, 1.6f, 8.0f);
+          else if (roll < 0.7f) scatter(DecorationKind::rock, s, side, 12.0f, 60.0f, 0.7f, 2.0f, 9.0f);
+          else if (roll < 0.74f) scatter(DecorationKind::cliff, s, side, 60.0f, 150.0f, 0.9f, 1.8f, 40.0f);
+        } else if (setting == "canyon") {
+          if (roll < 0.2f) scatter(DecorationKind::cactus, s, side, 9.0f, 50.0f, 0.7f, 1.3f, 7.0f);
+          else if (roll < 0.42f) scatter(DecorationKind::rock, s, side, 10.0f, 60.0f, 0.8f, 2.4f, 8.0f);
+          else if (roll < 0.47f) scatter(DecorationKind::mesa, s, side, 90.0f, 200.0f, 0.7f, 1.4f, 60.0f);
+          else if (roll < 0.52f) scatter(DecorationKind::cliff, s, side, 50.0f, 120.0f, 0.8f, 1.5f, 35.0f);
+        } else if (setting == "farmland") {
+          if (roll < 0.3f) scatter(DecorationKind::field, s, side, 18.0f, 30.0f, 0.9f, 1.2f, 14.0f);
+          else if (roll < 0.42f) scatter(DecorationKind::tree, s, side, 12.0f, 60.0f, 0.8f, 1.4f, 9.0f);
+          else if (roll < 0.5f) scatter(DecorationKind::hay, s, side, 10.0f, 40.0f, 0.9f, 1.2f, 8.0f);
+          else if (roll < 0.53f) scatter(DecorationKind::barn, s, side, 30.0f, 70.0f, 0.9f, 1.2f, 22.0f);
+          else if (roll < 0.56f) scatter(DecorationKind::house, s, side, 24.0f, 60.0f, 0.9f, 1.2f, 16.0f);
+        } else if (setting == "city") {
+          // Blocks of buildings close to the road, their fronts to it.
+          if (roll < 0.62f) {
+            glm::vec2 at = beside(s, side, rng_.uniform(14.0f, 18.0f));
+            if (far_from_road(at, 9.0f) && clear_of_hazards(level, at, 8.0f))
+              add(DecorationKind::building, at, rng_.uniform(0.8f, 1.1f), heading(path.at(s)));
+          } else if (roll < 0.7f) {
+            scatter(DecorationKind::tree, s, side, 6.0f, 9.0f, 0.6f, 0.8f, 4.5f);
+          }
+        } else if (setting == "forest") {
+          for (int k = 0; k < 2; ++k) {
+            float r2 = rng_.uniform();
+            if (r2 < 0.62f) scatter(DecorationKind::autumn_tree, s, side, 8.0f, 60.0f, 0.8f, 1.5f, 7.0f);
+            else if (r2 < 0.8f) scatter(DecorationKind::pine, s, side, 10.0f, 60.0f, 0.8f, 1.4f, 8.0f);
+            else if (r2 < 0.86f) scatter(DecorationKind::rock, s, side, 10.0f, 40.0f, 0.6f, 1.4f, 8.0f);
+          }
+        } else {
+          if (roll < 0.5f) scatter(DecorationKind::tree, s, side, 12.0f, 70.0f, 0.8f, 1.5f, 10.0f);
+        }
       }
     }
-    // Marker poles along both edges, and warning signs on the outside of sharp bends.
-    for (float s = 20.0f; s < length - 10.0f; s += 36.0f) {
+    // Landmarks: what a course is remembered by.
+    if (setting == "coast") {
+      for (float s : {length * 0.3f, length * 0.75f}) {
+        glm::vec2 at = beside(s, rng_.sign(), 45.0f);
+        if (far_from_road(at, 30.0f)) add(DecorationKind::lighthouse, at, 1.2f, 0.0f);
+      }
+    }
+    if (setting == "canyon") {
+      // Rock arches over the road on quiet stretches.
+      int arches = 0;
+      for (const Piece& p : pieces_) {
+        if (p.event != Event::none || p.bend || p.length < 40.0f || arches >= 3) continue;
+        float s = 0.5f * (p.s0 + p.s1);
+        if (near_hazard_stretch(s) || s < 60.0f || s > length - 140.0f) continue;
+        RoadSample r = path.at(s);
+        bool clear = true;
+        for (const Bridge& b : level.bridges) clear = clear && (s < b.start - 30.0f || s > b.end + 30.0f);
+        if (!clear) continue;
+        add(DecorationKind::arch, glm::vec2(r.position.x, r.position.z), (r.width + 10.0f) / 24.0f, heading(r));
+        ++arches;
+      }
+      if (arches == 0) {
+        // A busy course still starts under its arch.
+        RoadSample r = path.at(48.0f);
+        add(DecorationKind::arch, glm::vec2(r.position.x, r.position.z), (r.width + 10.0f) / 24.0f, heading(r));
+      }
+    }
+    if (setting == "farmland") {
+      // Fences along the road between the fields.
+      for (float s = 40.0f; s < length - 20.0f; s += 8.0f) {
+        if (near_hazard_stretch(s) || path.at(s).bridge) continue;
+        if (std::fmod(s, 200.0f) > 120.0f) continue;
+        for (int side : {-1, 1}) {
+          glm::vec2 at = beside(s, side, 5.5f);
+          if (clear_of_hazards(level, at, 2.0f) && far_from_road(at, 4.5f)) add(DecorationKind::fence, at, 1.0f, heading(path.at(s)));
+        }
+      }
+    }
+    // Street lamps: all along a city's road; elsewhere after dark at the start and the finish.
+    const float lamp_gap = setting == "city" ? 32.0f : 0.0f;
+    auto lamp = [&](float s, int side) {
+      glm::vec2 at = beside(s, side, 2.2f);
+      if (clear_of_hazards(level, at, 1.0f) && !path.at(s).bridge) add(DecorationKind::lamp, at, 1.0f, facing_road(s, side));
+    };
+    if (lamp_gap > 0.0f) {
+      int k = 0;
+      for (float s = 20.0f; s < length - 10.0f; s += lamp_gap, ++k) lamp(s, k % 2 ? 1 : -1);
+    } else if (dark) {
+      for (float s : {6.0f, 30.0f, length - 140.0f, length - 110.0f, length - 80.0f})
+        for (int side : {-1, 1}) lamp(s, side);
+    }
+    // Edge markers with reflectors: close together after dark, where they light the way.
+    const float marker_gap = dark ? 20.0f : 36.0f;
+    for (float s = 20.0f; s < length - 10.0f; s += marker_gap) {
       RoadSample r = path.at(s);
-      if (r.bridge) continue;
+      if (r.bridge || (setting == "city" && !dark)) continue;
       for (int side : {-1, 1}) {
-        glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
-        glm::vec3 p = r.position + flat * ((r.width * 0.5f + 1.6f) * static_cast<float>(side));
-        glm::vec2 at(p.x, p.z);
+        glm::vec2 at = beside(s, side, 1.6f);
         if (!clear_of_hazards(level, at, 1.0f)) continue;
-        add(DecorationKind::pole, at, 1.0f, glm::degrees(std::atan2(r.tangent.x, r.tangent.z)));
+        add(setting == "city" ? DecorationKind::pole : DecorationKind::marker, at, 1.0f, heading(r));
       }
     }
     for (const Piece& p : pieces_) {
       if (!p.bend || p.radius > 80.0f) continue;
       RoadSample r = path.at(std::max(5.0f, p.s0 - 10.0f));
-      glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
-      glm::vec3 pos = r.position + flat * ((r.width * 0.5f + 3.0f) * static_cast<float>(-p.dir));
+      glm::vec3 pos = r.position + flat_right(r) * ((r.width * 0.5f + 3.0f) * static_cast<float>(-p.dir));
       glm::vec2 at(pos.x, pos.z);
       if (!clear_of_hazards(level, at, 1.0f)) continue;
       // The sign faces oncoming cars.
@@ -677,42 +942,68 @@ class Builder {
     for (const Obstacle& o : level.obstacles) {
       RoadProjection q = path.project(o.placement.position);
       RoadSample r = path.at(std::max(0.0f, q.distance - 18.0f));
-      glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
       for (int side : {-1, 1}) {
-        glm::vec3 pos = r.position + flat * ((r.width * 0.5f + 0.8f) * static_cast<float>(side));
+        glm::vec3 pos = r.position + flat_right(r) * ((r.width * 0.5f + 0.8f) * static_cast<float>(side));
         add(DecorationKind::cone, glm::vec2(pos.x, pos.z), 1.0f, 0.0f);
       }
     }
   }
 
   void dress(Level& level) {
+    const CourseCard& card = card_for(n_);
+    const SettingStyle style = style_for(card.setting);
     level.number = n_;
     level.kind = "race";
-    Theme th = theme_for(sky_for(n_));
+    level.title = card.title;
+    level.setting = card.setting;
+    Theme th = theme_for(card.light);
     level.sky.preset = th.preset;
     level.sky.top = th.top;
-    level.sky.horizon = th.horizon;
+    level.sky.horizon = glm::vec4(glm::min(glm::vec3(th.horizon) * style.air, glm::vec3(1.0f)), 1.0f);
     level.light.sun_direction = glm::normalize(th.sun_direction);
     for (int i = 0; i < 3; ++i) level.light.sun_direction[i] = file_precision(level.light.sun_direction[i]);
     level.light.sun_color = th.sun;
     level.light.ambient = th.ambient;
     level.fog.enabled = true;
-    level.fog.color = th.fog;
-    level.fog.density = th.fog_density + (rain_for(n_) ? 0.004f : 0.0f);
-    level.rain = rain_for(n_);
-    Palette pal = palette_for(n_ * 3 + 1);
-    level.road.color = pal.road;
-    level.terrain.low_color = pal.low;
-    level.terrain.high_color = pal.high;
-    level.terrain.verge_color = pal.verge;
+    level.fog.color = glm::vec4(glm::min(glm::vec3(th.fog) * style.air, glm::vec3(1.0f)), 1.0f);
+    level.fog.density = th.fog_density * style.fog + (card.rain ? 0.005f : 0.0f);
+    level.rain = card.rain;
+    if (card.rain) {
+      // Rain greys the sky and the air.
+      level.sky.top = glm::vec4(glm::mix(glm::vec3(level.sky.top), glm::vec3(0.4f, 0.43f, 0.48f), 0.6f), 1.0f);
+      level.sky.horizon = glm::vec4(glm::mix(glm::vec3(level.sky.horizon), glm::vec3(0.55f, 0.58f, 0.62f), 0.5f), 1.0f);
+      level.fog.color = glm::vec4(glm::mix(glm::vec3(level.fog.color), glm::vec3(0.5f, 0.53f, 0.57f), 0.5f), 1.0f);
+      level.light.sun_color = glm::vec4(glm::vec3(level.light.sun_color) * 0.7f, 1.0f);
+    }
+    if (std::string(card.light) == "night" && std::string(card.setting) == "city")
+      level.sky.horizon = {0.32f, 0.2f, 0.16f, 1};  // the town's glow on low cloud
+    for (glm::vec4* c : {&level.sky.top, &level.sky.horizon, &level.fog.color, &level.light.sun_color})
+      for (int i = 0; i < 3; ++i) (*c)[i] = file_precision((*c)[i]);
+    level.road.color = style.road;
+    level.road.edge_color = style.edge;
+    level.road.kerb_color = style.kerb;
+    level.road.kerb_height = style.kerb_height;
+    level.terrain.low_color = style.low;
+    level.terrain.high_color = style.high;
+    level.terrain.verge_color = style.verge;
+    level.terrain.surface = style.ground;
+    level.terrain.verge_surface = style.verge_ground;
     level.terrain.seed = n_ * 7919 % 100003;
-    level.terrain.amplitude = file_precision(3.0f + plan_.hills * 1.6f);
+    level.terrain.amplitude = file_precision((3.0f + plan_.hills * 1.6f) * style.amplitude);
+    level.terrain.base_height = style.base_height;
     level.terrain.wavelength = 170.0f;
     level.terrain.octaves = 4;
     level.terrain.margin = 150.0f;
-    level.terrain.border_rise = 45.0f;
-    level.terrain.shoulder = 4.0f;
+    level.terrain.border_rise = style.border_rise;
+    level.terrain.shoulder = std::string(card.setting) == "city" ? 8.0f : 4.0f;
     level.terrain.blend = 28.0f;
+    if (std::string(card.setting) == "coast") {
+      float lowest = 1e9f;
+      for (const RoadPoint& p : level.road.points) lowest = std::min(lowest, p.position.y);
+      level.sea.enabled = true;
+      level.sea.level = file_precision(lowest - 5.0f);
+      level.sea.color = {0.1f, 0.32f, 0.48f, 1};
+    }
     // Coarser cells on big courses keep the ground near 40,000 corners.
     glm::vec2 span(0.0f);
     {
@@ -724,8 +1015,6 @@ class Builder {
       span = hi - lo + glm::vec2(2.0f * level.terrain.margin);
     }
     level.terrain.cell_size = file_precision(std::max(6.0f, std::ceil(std::sqrt(span.x * span.y / 40000.0f))));
-    static const char* names[] = {"Meadow Run", "Copper Hills", "Dune Road", "High Pass", "Moor Loop"};
-    level.title = std::string(names[(n_ * 3 + 1) % 5]) + " " + std::to_string(n_);
   }
 
   int n_;
@@ -738,6 +1027,7 @@ class Builder {
   float region_ = 400.0f;
   float wave1_ = 500.0f, wave2_ = 260.0f, phase1_ = 0.0f, phase2_ = 0.0f;
   float rng_narrow_ = 0.0f;
+  float crest_height_ = 0.0f;
 };
 
 Level first_course() {
@@ -746,6 +1036,7 @@ Level first_course() {
   level.number = 1;
   level.kind = "tutorial";
   level.title = "First Drive";
+  level.setting = "meadow";
   Theme th = theme_for("noon");
   level.sky = {th.preset, th.top, th.horizon};
   level.light = {glm::normalize(th.sun_direction), th.sun, th.ambient};
@@ -784,14 +1075,94 @@ Level first_course() {
 
 Level generate_course(int number) {
   if (number <= 1) return first_course();
-  Level level;
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    level = Level{};
+  // Courses that cross themselves are thrown away; of the rest the first close to its
+  // planned length is kept (or the closest), so the courses grow steadily level by level.
+  Level best;
+  float best_error = 1e9f;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    Level level;
     Builder b(number, attempt);
-    if (b.run(level)) return level;
+    if (!b.run(level)) continue;
+    if (b.length_error() < best_error) {
+      best_error = b.length_error();
+      best = std::move(level);
+    }
+    if (best_error < 0.06f) break;
   }
-  // Every attempt crossed itself: keep the last (the checker will say so).
-  return level;
+  return best;
+}
+
+}  // namespace levels
+
+namespace levels {
+
+CourseSummary summarize(const Level& level) {
+  CourseSummary out;
+  RoadPath path(level.road, level.bridges);
+  out.length = path.length();
+  // Bends: runs of samples turning the same way, ended by a straight or a turn the other way.
+  float turned = 0.0f;
+  int sign = 0;
+  auto close_bend = [&] {
+    float degrees = std::abs(glm::degrees(turned));
+    if (degrees > 25.0f) ++out.bends;
+    if (degrees > 140.0f) ++out.hairpins;
+    turned = 0.0f;
+  };
+  float lo = 1e9f, hi = -1e9f;
+  const auto& samples = path.samples();
+  for (size_t i = 1; i < samples.size(); ++i) {
+    float k = samples[i].curvature;
+    int s = std::abs(k) < 1.0f / 400.0f ? 0 : (k > 0.0f ? 1 : -1);
+    if (s != sign) {
+      close_bend();
+      sign = s;
+    }
+    turned += k * (samples[i].distance - samples[i - 1].distance);
+    lo = std::min(lo, samples[i].position.y);
+    hi = std::max(hi, samples[i].position.y);
+  }
+  close_bend();
+  out.climb = hi - lo;
+  out.obstacles = static_cast<int>(level.obstacles.size());
+  out.reset_zones = static_cast<int>(level.reset_zones.size());
+  out.deadly_zones = static_cast<int>(level.deadly_zones.size());
+  // A stretch of water or mud is several boxes with one checkpoint: count it once.
+  std::vector<glm::vec3> stretches;
+  bool water = false, mud = false, drop = !level.deadly_zones.empty(), sliding = false, gliding = false;
+  for (const ResetZone& z : level.reset_zones) {
+    (z.look == ZoneLook::mud ? mud : water) = true;
+    bool seen = false;
+    for (const glm::vec3& p : stretches) seen = seen || glm::length(p - z.reset.position) < 1.0f;
+    if (!seen) stretches.push_back(z.reset.position);
+  }
+  // Blocks sharing a checkpoint (a pair) are one place to get past; a gliding block is one.
+  int gliders = 0;
+  for (const Obstacle& o : level.obstacles) {
+    (o.kind == ObstacleKind::moving ? sliding : gliding) = true;
+    if (!o.reset) {
+      ++gliders;
+      continue;
+    }
+    bool seen = false;
+    for (const glm::vec3& p : stretches) seen = seen || glm::length(p - o.reset->position) < 1.0f;
+    if (!seen) stretches.push_back(o.reset->position);
+  }
+  out.hazards = gliders + static_cast<int>(stretches.size()) + out.deadly_zones;
+  out.hazard_kinds = static_cast<int>(water) + static_cast<int>(mud) + static_cast<int>(drop) + static_cast<int>(sliding) +
+                     static_cast<int>(gliding);
+  return out;
+}
+
+std::string summary_line(const Level& level, const CourseSummary& s) {
+  char buffer[320];
+  std::snprintf(buffer, sizeof buffer,
+                "%s \"%s\" %s %s%s: %.0f m, %d bends (%d hairpins), %.0f m climb, %d hazards of %d kinds "
+                "(%d blocks, %d zone boxes, %d drops), %zu decorations",
+                level.scene_name().c_str(), level.title.c_str(), level.setting.c_str(), level.sky.preset.c_str(),
+                level.rain ? " rain" : "", s.length, s.bends, s.hairpins, s.climb, s.hazards, s.hazard_kinds, s.obstacles,
+                s.reset_zones, s.deadly_zones, level.decorations.size());
+  return buffer;
 }
 
 }  // namespace levels

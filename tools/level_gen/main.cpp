@@ -1,6 +1,8 @@
-// level_gen: writes the game's courses as level files.
+// level_gen: writes the game's courses as level files, with a line of progress while each
+// course is laid out and a one-line summary of every course written.
 //   level_gen [output folder] [level numbers...]
 // Without numbers it writes levels 1 to 30; without a folder, content/levels of the source tree.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,10 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= levels::kLevelCount; ++n) numbers.push_back(n);
   std::filesystem::create_directories(out);
   int faults = 0;
+  size_t done = 0;
   for (int n : numbers) {
+    auto started = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "[%zu/%zu] laying out Level%d...\n", ++done, numbers.size(), n);
     levels::Level level = levels::generate_course(n);
     std::string text = levels::write_level(level);
     std::string name = "Level" + std::to_string(n) + ".json";
@@ -37,9 +42,11 @@ int main(int argc, char** argv) {
       ++faults;
     }
     std::ofstream(out / name, std::ios::binary) << text;
-    std::printf("%s: %zu road points, %zu obstacles, %zu reset zones, %zu deadly zones, %zu bridges\n",
-                name.c_str(), level.road.points.size(), level.obstacles.size(),
-                level.reset_zones.size(), level.deadly_zones.size(), level.bridges.size());
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%s (%.0f ms)%s\n", levels::summary_line(level, levels::summarize(level)).c_str(), ms,
+                check.ok() ? "" : " FAULTY");
+    std::fflush(stdout);
   }
+  std::printf("%zu courses written to %s, %d with faults\n", numbers.size(), out.string().c_str(), faults);
   return faults == 0 ? 0 : 1;
 }

@@ -1,0 +1,108 @@
+// Hazards that read at every hour, on the real courses: after dark every obstacle, every
+// stretch of water or mud, every drop and the finish stands in light of its own; the
+// blocks carry reflective bands at every hour; rainy courses get falling streaks and a
+// darker road, night courses the car's headlights.
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/render/mesh_renderer.h"
+#include "race/level/LevelGeometry.h"
+#include "race/level/LevelParser.h"
+#include "race/level/LevelScene.h"
+
+namespace {
+
+std::shared_ptr<levels::LevelGeometry> geometry_of(int n) {
+  levels::LevelResult r = levels::load_level_file(std::filesystem::path(QUENDAL_CONTENT_DIR) / "levels" /
+                                                  ("Level" + std::to_string(n) + ".json"));
+  EXPECT_TRUE(r.ok()) << r.summary();
+  return r.ok() ? levels::build_geometry(*r.level) : nullptr;
+}
+
+bool lit(const levels::LevelGeometry& g, glm::vec3 at) {
+  return std::any_of(g.lights.begin(), g.lights.end(), [&](const levels::LightSpot& l) {
+    return std::hypot(l.position.x - at.x, l.position.z - at.z) <= l.radius;
+  });
+}
+
+// Where a hazard is met: the middle of a block's stroke, a zone's centre; a drop under a
+// bridge is met on the deck above it.
+std::vector<std::pair<std::string, glm::vec3>> hazard_spots(const levels::LevelGeometry& g) {
+  std::vector<std::pair<std::string, glm::vec3>> out;
+  const levels::Level& l = g.level;
+  for (size_t i = 0; i < l.obstacles.size(); ++i) {
+    const levels::Obstacle& o = l.obstacles[i];
+    glm::vec3 axis = o.direction == 1 ? glm::vec3(1, 0, 0) : o.direction == 3 ? glm::vec3(0, 0, 1) : glm::vec3(0);
+    if (o.kind == levels::ObstacleKind::moving) axis = o.placement.rotation() * axis;
+    out.push_back({"obstacles[" + std::to_string(i) + "]", o.placement.position + axis * (0.5f * o.distance)});
+  }
+  for (size_t i = 0; i < l.reset_zones.size(); ++i)
+    out.push_back({"reset_zones[" + std::to_string(i) + "]", l.reset_zones[i].placement.position});
+  for (size_t i = 0; i < l.deadly_zones.size(); ++i) {
+    glm::vec3 p = l.deadly_zones[i].placement.position;
+    out.push_back({"deadly_zones[" + std::to_string(i) + "]", g.path.project(p).on_road});
+  }
+  out.push_back({"finish", l.finish.placement.position});
+  return out;
+}
+
+TEST(NightCourses, EveryHazardAndTheFinishStandInLight) {
+  int night = 0;
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    auto g = geometry_of(n);
+    ASSERT_TRUE(g);
+    if (!g->dark) continue;
+    ++night;
+    for (const auto& [what, at] : hazard_spots(*g)) EXPECT_TRUE(lit(*g, at)) << "Level" << n << " " << what << " is in the dark";
+    // The road between the hazards: lamps or reflectors at least every 40 m on both sides.
+    ASSERT_TRUE(g->glow_mesh) << "Level" << n;
+    EXPECT_TRUE(g->pools_mesh) << "Level" << n;
+  }
+  EXPECT_GE(night, 5);
+}
+
+TEST(NightCourses, DaylightCoursesThrowNoLampLight) {
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    auto g = geometry_of(n);
+    ASSERT_TRUE(g);
+    if (!g->dark) {
+      EXPECT_TRUE(g->lights.empty()) << "Level" << n;
+    }
+  }
+}
+
+TEST(AllCourses, BlocksCarryReflectiveBands) {
+  for (int n : {4, 7, 19, 30}) {
+    auto g = geometry_of(n);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->obstacle_glow_meshes.size(), g->level.obstacles.size());
+    for (const auto& m : g->obstacle_glow_meshes) EXPECT_GT(m->triangle_count(), 0u) << "Level" << n;
+  }
+}
+
+// The scene of a course: rain streaks and the headlights come with the course, whatever the
+// rig (here one that adds nothing).
+TEST(AllCourses, RainAndHeadlightsComeWithTheCourse) {
+  levels::LevelRigs rigs;
+  rigs.add("race", [](engine::Engine&, const levels::LevelGeometry&) {});
+  for (int n = 2; n <= levels::kLevelCount; ++n) {
+    auto g = geometry_of(n);
+    ASSERT_TRUE(g);
+    engine::Engine e;
+    ASSERT_TRUE(levels::build_level_scene(e, *g, rigs));
+    EXPECT_EQ(e.world.find("RainStreaks") != nullptr, g->level.rain) << "Level" << n;
+    EXPECT_EQ(e.world.find("Headlights") != nullptr, g->dark) << "Level" << n;
+    if (g->level.rain) {
+      // A wet road: darker than the same road dry.
+      const engine::MeshRenderer* road = e.world.find("Road")->get<engine::MeshRenderer>();
+      ASSERT_TRUE(road && road->mesh);
+      EXPECT_LT(road->mesh->vertices.front().color.r, g->level.road.color.r) << "Level" << n;
+    }
+    e.world.clear();
+  }
+}
+
+}  // namespace
