@@ -1,0 +1,182 @@
+// driver_model: drives each course on the real physics and car the way a good human
+// player does, to set the course's designed best time. The driver sees the world a
+// reaction time late (0.25 s), steers with an unsteady hand (tilt noise that wanders
+// like a held phone), sees a block only once it is within sight and knows nothing of
+// its phase before that, and, knowing the course, asks more of the tyres than the careful autopilot dares.
+// Each course is driven with several hands (noise seeds); the median is the driver's
+// time. The autopilot's own planner is driven too, for comparison.
+//   driver_model [level numbers...]     (default 2 to 30)
+// Output: one line per level and a last line with the designed times as JSON numbers.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
+#include "race/level/LevelWorld.h"
+#include "tools/autopilot/DrivePlanner.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_templates.h"
+#include "vehicle/standard_input.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kReaction = 0.25f;   // seconds from seeing to doing
+constexpr float kSight = 70.0f;      // metres within which a block is noticed
+constexpr float kTiltNoise = 0.07f;  // wander of the hand, in steering units
+
+struct Run {
+  bool finished = false;
+  float time = 0.0f;
+  int zones = 0;
+};
+
+bool inside(const levels::Placement& p, const glm::vec3& size, const glm::vec3& q) {
+  glm::vec3 l = glm::inverse(p.rotation()) * (q - p.position);
+  return std::abs(l.x) < size.x * 0.5f && std::abs(l.y) < size.y * 0.5f && std::abs(l.z) < size.z * 0.5f;
+}
+
+// A small deterministic noise source (one per hand).
+struct Hand {
+  explicit Hand(uint32_t seed) : state(seed * 2654435761u + 1u) {}
+  float next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f * 2.0f - 1.0f;
+  }
+  uint32_t state;
+  float wander = 0.0f;
+};
+
+Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
+  engine::Engine engine;
+  engine::PhysicsWorld physics;
+  physics.attach(engine);
+  levels::build_level_world(engine, g);
+  auto cars = vehicle::car_templates();
+  engine::GameObject& car = engine.world.instantiate(cars[0], g.level.start.position, g.level.start.rotation());
+  engine.world.initialize_pending();
+  if (auto* si = car.get<vehicle::StandardInput>()) si->enabled = false;
+  auto* controller = car.get<vehicle::CarController>();
+  autopilot::PlannerSettings settings;
+  if (human) {
+    // A good player who knows the course drives nearer the limit than the careful
+    // autopilot: more grip asked in bends, later braking, flat out where it is safe.
+    settings.lateral_grip = 6.3f;
+    settings.braking = 5.5f;
+    settings.top_speed = 33.0f;
+    settings.unguarded_speed = 22.0f;
+  }
+  autopilot::DrivePlanner planner(g.level, settings);
+  const float finish = g.path.project(g.level.finish.placement.position).distance;
+  Hand hand(seed);
+  // What the driver saw, oldest first: decisions act a reaction time after the view.
+  std::deque<autopilot::Controls> pending;
+  const size_t delay_frames = human ? static_cast<size_t>(std::round(kReaction / kFrame)) : 0;
+  Run run;
+  int last_zone = -1;
+  // The race starts its blocks at its own scene time; the driver joins at an unknown phase.
+  const float phase = 20.0f;
+  for (float t = 0.0f; t < 500.0f; t += kFrame) {
+    autopilot::CarState s;
+    s.position = car.transform().position();
+    s.forward = car.transform().forward();
+    s.speed = controller->speed();
+    s.max_steer = controller->max_steer_angle(s.speed);
+    s.wheelbase = controller->spec().wheelbase;
+    std::vector<autopilot::ObstacleView> seen(planner.obstacle_count());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      const levels::Obstacle& o = g.level.obstacles[i];
+      glm::vec3 axis(0.0f);
+      if (o.direction >= 1 && o.direction <= 3) axis[o.direction - 1] = 1.0f;
+      glm::vec3 dir = o.kind == levels::ObstacleKind::moving ? o.placement.rotation() * axis : axis;
+      auto at = [&](float time) {
+        float x = std::fmod(time * o.speed, 2.0f * o.distance);
+        return o.placement.position + dir * (x <= o.distance ? x : 2.0f * o.distance - x);
+      };
+      glm::vec3 now = at(t + phase);
+      if (human && glm::length(now - s.position) > kSight) {
+        // Out of sight: the driver does not know where in its stroke the block is and
+        // takes it as standing in the middle of the road.
+        seen[i].position = o.placement.position + dir * (0.5f * o.distance);
+        seen[i].velocity = glm::vec3(0.0f);
+      } else {
+        seen[i].position = now;
+        seen[i].velocity = (at(t + phase + kFrame) - now) / kFrame;
+      }
+    }
+    autopilot::Controls c = planner.plan(s, seen, kFrame);
+    if (human) {
+      hand.wander += (hand.next() * kTiltNoise - hand.wander) * 0.05f;  // slow wander
+      c.steer = std::clamp(c.steer + hand.wander + 0.3f * kTiltNoise * hand.next(), -1.0f, 1.0f);
+    }
+    pending.push_back(c);
+    autopilot::Controls act = pending.size() > delay_frames ? pending.front() : autopilot::Controls{};
+    if (pending.size() > delay_frames) pending.pop_front();
+    float pedal = act.pedal == autopilot::Pedal::accelerate ? 1.0f : act.pedal == autopilot::Pedal::brake ? -1.0f : 0.0f;
+    float fwd = std::max(pedal, 0.0f), rev = -std::min(pedal, 0.0f), throttle = 0, brake = 0;
+    if (s.speed > 0.1f) throttle = fwd, brake = rev;
+    else if (rev > 0.1f) throttle = -rev;
+    else if (fwd > 0.1f) { if (s.speed < -0.1f) brake = fwd; else throttle = fwd; }
+    controller->set_inputs(act.steer, throttle, brake, 0.0f);
+    engine.run_frame(kFrame);
+    int zone = -1;
+    for (size_t i = 0; i < g.level.reset_zones.size(); ++i)
+      if (inside(g.level.reset_zones[i].placement, g.level.reset_zones[i].size, s.position)) zone = static_cast<int>(i);
+    if (zone >= 0 && zone != last_zone) ++run.zones;
+    last_zone = zone;
+    run.time = t;
+    if (planner.progress() >= finish) {
+      run.finished = true;
+      break;
+    }
+    if (s.position.y < g.lowest_ground - 30.0f) break;
+  }
+  engine.world.clear();
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> numbers;
+  for (int i = 1; i < argc; ++i) numbers.push_back(std::atoi(argv[i]));
+  if (numbers.empty())
+    for (int n = 2; n <= 30; ++n) numbers.push_back(n);
+  std::string designed;
+  for (int n : numbers) {
+    levels::PreparedLevel prepared = levels::prepare_level(n);
+    if (!prepared.geometry) {
+      std::printf("%s\n", prepared.error.c_str());
+      return 1;
+    }
+    const levels::LevelGeometry& g = *prepared.geometry;
+    Run pilot = drive(g, false, 0);
+    std::vector<float> times;
+    int failed = 0;
+    for (uint32_t seed = 1; seed <= 3; ++seed) {
+      Run r = drive(g, true, seed);
+      // A run that touched a zone lost a life and its checkpoint's distance: add the
+      // few seconds a reset costs instead of counting it as clean.
+      if (r.finished) times.push_back(r.time + 6.0f * static_cast<float>(r.zones));
+      else ++failed;
+    }
+    std::sort(times.begin(), times.end());
+    float human = times.empty() ? pilot.time * 1.15f : times[times.size() / 2];
+    // The designed time: the good human's, to the half second.
+    float best = std::round(human * 2.0f) / 2.0f;
+    std::printf("Level%d: driver %.2f s (%zu of 3 hands finished), planner %.2f s, designed %.1f s\n", n, human,
+                times.size(), pilot.time, best);
+    std::fflush(stdout);
+    char b[32];
+    std::snprintf(b, sizeof b, "%s%g", designed.empty() ? "" : ", ", best);
+    designed += b;
+    (void)failed;
+  }
+  std::printf("designed: [%s]\n", designed.c_str());
+  return 0;
+}
