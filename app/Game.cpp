@@ -27,6 +27,7 @@
 #include "engine/render/window.h"
 #include "menus/MenuScenes.h"
 #include "shell/GameScenes.h"
+#include "shell/StoredRanges.h"
 #include "social/SocialComponents.h"
 #include "tutorial/TutorialLevel.h"
 #include "shell/SceneNames.h"
@@ -63,6 +64,8 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   engine_.scenes.await_background = !windowed_;
 
   modules_->prefs = std::make_unique<engine::PrefStore>(engine::data_dir() / "prefs.json");
+  // Stored numbers outside what the game writes read as their first-run values.
+  modules_->prefs->set_rules(stored_ranges(load_best_times(engine::content_path("boot.json"))));
   engine_.services.put<engine::PrefStore>(modules_->prefs.get());
   modules_->render_settings.attach(engine_);
   modules_->device = std::make_unique<engine::Device>(engine_);

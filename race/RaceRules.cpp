@@ -34,6 +34,10 @@ PedalInputs map_pedals(float pedal_axis, float signed_speed) {
 }
 
 std::string time_text(float seconds) {
+  // Whole minutes go through an int: keep the time where that is exact (a stored time
+  // can hold anything a file can).
+  if (!std::isfinite(seconds)) seconds = 0.0f;
+  seconds = std::clamp(seconds, -1.0e8f, 1.0e8f);
   const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
   const float rest = std::fmod(seconds, 60.0f);  // keeps the sign of the time
   const int hundredths = engine::round_to_int_half_even(rest * 100.0f);

@@ -20,7 +20,12 @@ std::vector<float> load_best_times(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw std::runtime_error("cannot open it");
     nlohmann::json j = nlohmann::json::parse(in);
-    for (const auto& v : j.at("BestTimeOfGame")) table.push_back(v.get<float>());
+    for (const auto& v : j.at("BestTimeOfGame")) {
+      // Times become stored keys and clock limits: finite seconds within a day.
+      double t = v.get<double>();
+      if (!(t >= 0.0 && t <= 86400.0)) throw std::runtime_error("a best time outside 0 to 86400 s");
+      table.push_back(static_cast<float>(t));
+    }
   } catch (const std::exception& e) {
     engine::Log::warn("boot", file.string() + ": " + e.what());
     table.clear();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -18,6 +19,7 @@ PrefStore::PrefStore(std::filesystem::path file) {
 
 bool PrefStore::open(std::filesystem::path file) {
   values_.clear();
+  reported_.clear();
   dirty_ = false;
   last_save_error_.clear();
   file_ = std::move(file);
@@ -75,23 +77,51 @@ void PrefStore::set_aside(const std::string& problem) {
   }
 }
 
-std::int32_t PrefStore::get_int(std::string_view key) const {
+void PrefStore::set_rules(PrefRuleBook rules) {
+  rules_ = std::move(rules);
+  reported_.clear();
+}
+
+std::optional<PrefValue> PrefStore::read(std::string_view key) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return 0;
-  const auto* value = std::get_if<std::int32_t>(&it->second);
+  if (it == values_.end()) return std::nullopt;
+  if (!rules_) return it->second;
+  std::optional<PrefRule> rule = rules_(key);
+  if (!rule) return it->second;
+  double v = std::visit([](auto x) { return static_cast<double>(x); }, it->second);
+  if (std::isfinite(v) && v >= rule->min && v <= rule->max) return it->second;
+  if (reported_.find(key) == reported_.end()) {
+    reported_.emplace(key);
+    auto text = [](const PrefValue& value) {
+      std::ostringstream s;
+      std::visit([&](auto x) { s << x; }, value);
+      return s.str();
+    };
+    std::ostringstream line;
+    line << printable_key(key) << " holds " << text(it->second) << ", outside " << rule->min
+         << " to " << rule->max << "; ";
+    if (rule->first_run)
+      line << "using its first-run value " << text(*rule->first_run);
+    else
+      line << "reading it as missing";
+    Log::warn("prefs", line.str());
+  }
+  return rule->first_run;
+}
+
+std::int32_t PrefStore::get_int(std::string_view key) const {
+  std::optional<PrefValue> v = read(key);
+  const auto* value = v ? std::get_if<std::int32_t>(&*v) : nullptr;
   return value ? *value : 0;
 }
 
 float PrefStore::get_float(std::string_view key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return 0.0f;
-  const auto* value = std::get_if<float>(&it->second);
+  std::optional<PrefValue> v = read(key);
+  const auto* value = v ? std::get_if<float>(&*v) : nullptr;
   return value ? *value : 0.0f;
 }
 
-bool PrefStore::has_key(std::string_view key) const {
-  return values_.find(key) != values_.end();
-}
+bool PrefStore::has_key(std::string_view key) const { return read(key).has_value(); }
 
 void PrefStore::set_int(std::string_view key, std::int32_t value) {
   set_value(key, value);

@@ -13,10 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/prefs/pref_rules.h"
 #include "engine/prefs/pref_value.h"
 
 namespace engine {
@@ -43,9 +46,14 @@ class PrefStore {
   bool open(std::filesystem::path file);
   const std::filesystem::path& file() const { return file_; }
 
+  // Reads go through the rules (see set_rules): a value outside its key's range reads as
+  // the key's first-run value, or as a missing key when it has none.
   std::int32_t get_int(std::string_view key) const;
   float get_float(std::string_view key) const;
   bool has_key(std::string_view key) const;
+
+  // The ranges of the stored numbers; each key found out of range is logged once.
+  void set_rules(PrefRuleBook rules);
 
   // Keys must be valid UTF-8 and floats finite, or the file could not hold them: such a
   // write is refused with a log line and the store keeps its earlier value.
@@ -70,10 +78,14 @@ class PrefStore {
 
  private:
   void set_value(std::string_view key, PrefValue value);
+  // The value a reader gets for `key`: the stored one, its replacement, or none.
+  std::optional<PrefValue> read(std::string_view key) const;
   void set_aside(const std::string& problem);
 
   std::filesystem::path file_;
   PrefMap values_;
+  PrefRuleBook rules_;
+  mutable std::set<std::string, std::less<>> reported_;  // keys already logged as out of range
   bool dirty_ = false;
   std::string last_save_error_;  // a failing disk is reported once, not at every save
 };

@@ -164,3 +164,20 @@ TEST_F(Program, AutoplayOfALevelThatCannotBeReadEndsWithItsFault) {
   EXPECT_NE(r.err.find("level: Level5.json: (top): not valid JSON: number overflow parsing '1e400'\n"),
             std::string::npos) << r.err;
 }
+
+// A preference file holding numbers the game never writes: the progress counter at the
+// top of the integer range and a car index past the four cars. The demo race counts on
+// from the progress without overflowing (the counter reads as missing: level 2 next), and
+// each wrong key is named once in the log.
+TEST_F(Program, StoredNumbersOutOfRangeReadAsTheirFirstRunValues) {
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "prefs.json")
+      << R"({"QuendalHighwayLevel": 2147483647, "SelectedCar": 2147483647})";
+  Outcome r = run_program({"--headless", "--autoplay", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Level2 finished time ", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find("prefs: \"QuendalHighwayLevel\" holds 2147483647, outside 0 to 999; reading it as missing"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("prefs: \"SelectedCar\" holds 2147483647, outside 0 to 3; reading it as missing"),
+            std::string::npos) << r.err;
+}

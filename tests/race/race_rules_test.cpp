@@ -2,6 +2,8 @@
 // touch areas.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 #include "race/RaceRules.h"
@@ -80,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{119.996f, "Time:  1:60"},  // minutes are taken before rounding
                       TimeCase{-0.01f, "Time:  -1:-0.01"}, TimeCase{0.0f, "Time:  0:0"},
                       TimeCase{59.125f, "Time:  0:59.12"},  // an exact half goes to even
-                      TimeCase{12.34f, "Time:  0:12.34"}));
+                      TimeCase{12.34f, "Time:  0:12.34"},
+                      // Times no race reaches (a damaged stored best) still read as a time.
+                      TimeCase{3e38f, "Time:  1666666:40"}, TimeCase{-3e38f, "Time:  -1666667:-40"},
+                      TimeCase{std::numeric_limits<float>::quiet_NaN(), "Time:  0:0"},
+                      TimeCase{std::numeric_limits<float>::infinity(), "Time:  0:0"}));
 
 TEST(RaceTimeText, IsTheGeneralNumberForm) {
   EXPECT_EQ(race_time_text(35.5f), "Time:  35.5");
