@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "race/DrivingSteps.h"
 #include "race/OrvelGUI.h"
+#include "race/RaceRules.h"
 #include "race/Timer.h"
 #include "shell/GameServices.h"
 
@@ -15,7 +16,8 @@ void GameCompleteFlag::on_start() {
   DAudio = &add_one_shot_player(object(), D, prefs(*this).get_float("MusicV"));
 }
 
-void GameCompleteFlag::on_trigger_enter(const engine::Contact&) {
+void GameCompleteFlag::on_trigger_enter(const engine::Contact& contact) {
+  if (contact.other_tag != kPlayerTag) return;
   if (m_Car) m_Car->GameComplete = 2;
   if (m_Timer) m_Timer->working = false;
   if (DAudio) DAudio->play();

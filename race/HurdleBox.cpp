@@ -21,7 +21,7 @@ void HurdleBox::update() {
 }
 
 void HurdleBox::on_contact_stay(const engine::Contact& contact) {
-  if (contact.other_tag != "Player") return;
+  if (contact.other_tag != kPlayerTag) return;
   // Every contact step arms the obstacle again one second later; only the end of the
   // contact disarms it, four seconds after.
   start_routine("ItHurts", ItHurts());

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "race/OrvelGUI.h"
+#include "race/RaceRules.h"
 #include "race/Starting.h"
 
 namespace quendal {
@@ -14,7 +15,8 @@ void HurdleGameOverTrigger::on_start() {
     engine::Log::warn("race", "reset zone \"" + object().name() + "\" has no checkpoint placement");
 }
 
-void HurdleGameOverTrigger::on_trigger_enter(const engine::Contact&) {
+void HurdleGameOverTrigger::on_trigger_enter(const engine::Contact& contact) {
+  if (contact.other_tag != kPlayerTag) return;
   if (m_Starting) m_Starting->LifeLost();
   // Without a checkpoint the life is still lost and the car stays where it is.
   if (ResetPosition && m_Car) {

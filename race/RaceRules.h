@@ -8,6 +8,10 @@
 
 namespace quendal {
 
+// The tag of the player's car. The obstacles, zones and the finish react to it alone: a
+// block sweeping through a zone or the finish sets nothing off.
+inline constexpr const char* kPlayerTag = "Player";
+
 // Tilt steering: the sideways acceleration times the stored sensitivity, held to -1..1.
 float tilt_steering(float acceleration_x, float sensitivity);
 

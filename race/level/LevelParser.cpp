@@ -10,6 +10,7 @@
 
 #include "engine/core/outside_text.h"
 #include "engine/core/paths.h"
+#include "race/level/CourseSafety.h"
 #include "race/level/LevelLimits.h"
 #include "race/level/RoadPath.h"
 
@@ -468,6 +469,14 @@ void read_grounds(Reader& r, const json& top, Level& level) {
   });
 }
 
+// A course that reads well may still be unfair to race: blocks sweeping through zones,
+// checkpoints in harm's way, no room to stop after the finish, solids beside the road.
+void check_fair_course(Reader& r, const Level& level, const RoadPath& path) {
+  for (const auto& faults : {obstacle_sweep_faults(level), checkpoint_faults(level),
+                             finish_run_out_faults(level, path), run_off_faults(level, path)})
+    for (const CourseFault& f : faults) r.fail(f.field, f.what);
+}
+
 // Checks that need the whole level: the road's length, where the bridges lie.
 void check_course(Reader& r, const Level& level) {
   if (level.road.points.size() < 2) return;
@@ -511,6 +520,7 @@ void check_course(Reader& r, const Level& level) {
   RoadProjection f = path.project(level.finish.placement.position);
   if (std::abs(f.lateral) > path.at(f.distance).width * 0.5f + level.finish.size.x * 0.5f)
     r.fail("finish.placement.position", "not across the road");
+  check_fair_course(r, level, path);
 }
 
 }  // namespace

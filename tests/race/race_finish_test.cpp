@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "race/GameCompleteFlag.h"
 #include "race/RaceRig.h"
+#include "race/RaceRules.h"
 
 namespace quendal::testing {
 namespace {
@@ -14,6 +15,13 @@ constexpr const char* kScene = "Level9";  // any level name: the keys are built 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 enum class Order { controller_first, clock_first };
+
+// What the finish trigger hears when the player's car enters it.
+engine::Contact car_entering() {
+  engine::Contact c;
+  c.other_tag = kPlayerTag;
+  return c;
+}
 
 // A flat course with the race rig and a finish, with the clock's object created before
 // or after the controller's, which decides whose frame step runs first.
@@ -59,7 +67,7 @@ class FinishFixture : public RaceFixture {
       e->run_frame(clock().race_time() < seconds - 1.0f ? frame_length : fine);
     }
     ASSERT_FLOAT_EQ(clock().race_time(), seconds);
-    flag().on_trigger_enter({});
+    flag().on_trigger_enter(car_entering());
   }
   std::string key(const char* suffix) const { return std::string(kScene) + suffix; }
 };
@@ -177,7 +185,7 @@ TEST_F(Finish, TheCarIsBrakedToAStop) {
   input->touch_down(1, kAcceleratorPoint);
   run_for(3.0);
   ASSERT_GT(controller().speed(), 5.0f);
-  flag().on_trigger_enter({});
+  flag().on_trigger_enter(car_entering());
   frames(2);
   // The finger still on the pedal no longer reaches the car.
   EXPECT_FLOAT_EQ(controller().inputs().throttle, 0.0f);

@@ -401,6 +401,29 @@ TEST_F(Zones, TheFinishEnteredTwice) {
   EXPECT_FLOAT_EQ(store->get_float(std::string(kTestLevelName) + "YT"), time);
 }
 
+TEST_F(Zones, ABlockThatIsNotTheCarSetsNoZoneOff) {
+  // A block sweeping through the finish once stored a finish at 0.00 s: the zones react to
+  // the player's car alone.
+  const std::string yt = std::string(kTestLevelName) + "YT";
+  const float stored = store->get_float(yt);
+  const auto& layout = test_level_layout();
+  int n = 0;
+  for (glm::vec3 centre : {layout.reset_zone, layout.deadly_zone, layout.finish}) {
+    auto& block = e->world.create("Block" + std::to_string(n++), zone_ground(centre) + glm::vec3(0, 0.6f, 0));
+    block.add<engine::RigidBody>(200.0f);
+    block.add<engine::Collider>().set_box({1.0f, 1.0f, 1.0f});
+    run_for(1.0);
+    EXPECT_EQ(countdown().Life, 3) << "block in the zone at " << centre.x << ", " << centre.z;
+    EXPECT_EQ(race().GameComplete, 0);
+    EXPECT_TRUE(clock().working);
+    EXPECT_FALSE(object("GameComplete").get<GameCompleteFlag>()->jingle()->is_playing());
+    e->world.destroy(block);
+    frame();
+  }
+  EXPECT_FLOAT_EQ(store->get_float(yt), stored);
+  EXPECT_EQ(race().box_shown(), "");
+}
+
 TEST_F(Zones, LeavingTheAppStopsTheJingleForGood) {
   auto& flag = *object("GameComplete").get<GameCompleteFlag>();
   put_car_at(zone_ground(test_level_layout().finish));

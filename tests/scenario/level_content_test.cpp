@@ -11,6 +11,7 @@
 
 #include "race/level/LevelParser.h"
 #include "race/level/LevelWriter.h"
+#include "race/level/CourseSafety.h"
 #include "race/level/RoadPath.h"
 #include "tools/level_gen/CourseGenerator.h"
 

@@ -32,7 +32,8 @@ json good_level() {
       {"position": [0, 0, 100], "width": 12},
       {"position": [0, 0, 200], "width": 12},
       {"position": [60, 0, 260], "width": 12, "bank": 4},
-      {"position": [160, 0, 280], "width": 12}]},
+      {"position": [160, 0, 280], "width": 12},
+      {"position": [265, 0, 290], "width": 12}]},
     "bridges": [{"start": 120, "end": 180, "depth": 25, "railings": true}],
     "terrain": {"seed": 3, "cell_size": 8, "margin": 60, "amplitude": 5, "wavelength": 120, "octaves": 3},
     "start": {"position": [0, 0.6, 10], "yaw": 0},
@@ -132,6 +133,42 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"water_on_the_road",
                   [](json& j) { j["reset_zones"][0]["placement"]["position"] = {4, 0, 90}; },
                   "Level7.json: reset_zones[0]: covers the road at *"},
+        // Fair courses: blocks keep out of zones and the finish, checkpoints out of harm's
+        // way, room to stop after the finish, no warning sign beside the road.
+        FaultCase{"block_sweeps_through_the_finish",
+                  [](json& j) {
+                    j["obstacles"][0]["placement"] = {{"position", {150, 1, 262}}, {"yaw", 0}};
+                    j["obstacles"][0]["direction"] = 3;
+                  },
+                  "Level7.json: obstacles[0]: sweeps through finish"},
+        FaultCase{"block_sweeps_through_a_reset_zone",
+                  [](json& j) {
+                    j["obstacles"][0]["placement"]["position"] = {-8, -1, 90};
+                    j["obstacles"][0]["distance"] = 40;
+                  },
+                  "Level7.json: obstacles[0]: sweeps through reset_zones[0]"},
+        FaultCase{"block_sweeps_through_a_deadly_zone",
+                  [](json& j) {
+                    j["obstacles"][0]["placement"]["position"] = {-30, -22, 140};
+                    j["obstacles"][0]["distance"] = 12;
+                  },
+                  "Level7.json: obstacles[0]: sweeps through deadly_zones[0]"},
+        FaultCase{"checkpoint_inside_its_own_mud",
+                  [](json& j) {
+                    j["reset_zones"][0]["look"] = "mud";
+                    j["reset_zones"][0]["placement"]["position"] = {0, 0, 90};
+                    j["reset_zones"][0]["reset"]["position"] = {0, 0.6, 95};
+                  },
+                  "Level7.json: reset_zones[0].reset: inside reset_zones[0]"},
+        FaultCase{"checkpoint_in_the_path_of_a_block",
+                  [](json& j) { j["obstacles"][0]["reset"]["position"] = {0, 0.6, 61}; },
+                  "Level7.json: obstacles[0].reset: in the path of obstacles[0]"},
+        FaultCase{"too_little_road_after_the_finish",
+                  [](json& j) { j["road"]["points"].erase(5); },
+                  "Level7.json: finish.placement.position: only 10.0 m of road after the finish (100.0 m needed)"},
+        FaultCase{"sign_in_the_run_off",
+                  [](json& j) { j["decorations"].push_back({{"kind", "sign"}, {"at", {9, 40}}}); },
+                  "Level7.json: decorations[1].at: warning sign in the run-off, 2.8 m from the road edge*"},
         FaultCase{"decoration_kind", [](json& j) { j["decorations"][0]["kind"] = "castle"; },
                   "Level7.json: decorations[0].kind: expected one of tree, pine, rock, pole, sign, cone, lamp*"},
         FaultCase{"explicit_ground_wrong_count",

@@ -31,7 +31,7 @@ json flat_level() {
     "terrain": {"seed": 3, "cell_size": 4, "margin": 60, "amplitude": 0, "wavelength": 120,
                 "octaves": 1, "border_rise": 0, "shoulder": 4, "surface": "snow"},
     "start": {"position": [0, 0.6, 10], "yaw": 0},
-    "finish": {"placement": {"position": [0, 3, 280], "yaw": 0}, "size": [18, 6, 3]},
+    "finish": {"placement": {"position": [0, 3, 190], "yaw": 0}, "size": [18, 6, 3]},
     "grounds": [{"surface": "sand", "placement": {"position": [30, 0, 150], "yaw": 0}, "size": [20, 40]},
                 {"surface": "water", "placement": {"position": [-30, 0, 150], "yaw": 30}, "size": [16, 16]}]
   })");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "race/level/CourseSafety.h"
 #include "race/level/LevelWriter.h"
 #include "race/level/RoadPath.h"
 #include "vehicle/surface.h"
@@ -16,6 +17,8 @@ namespace levels {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// Road laid after the finish line: what the checker asks for, and a little more.
+constexpr float kRunOut = kRoadAfterFinish + 10.0f;
 
 // Small deterministic generator (splitmix64), so a course never depends on the library.
 class Rng {
@@ -932,7 +935,8 @@ class Builder {
     for (const Piece& p : pieces_) {
       if (!p.bend || p.radius > 80.0f) continue;
       RoadSample r = path.at(std::max(5.0f, p.s0 - 10.0f));
-      glm::vec3 pos = r.position + flat_right(r) * ((r.width * 0.5f + 3.0f) * static_cast<float>(-p.dir));
+      // Beyond the run-off, so a car that slides wide is not pinned against the post.
+      glm::vec3 pos = r.position + flat_right(r) * ((r.width * 0.5f + kRunOff + 1.5f) * static_cast<float>(-p.dir));
       glm::vec2 at(pos.x, pos.z);
       if (!clear_of_hazards(level, at, 1.0f)) continue;
       // The sign faces oncoming cars.
@@ -1044,7 +1048,8 @@ Level first_course() {
   level.fog = {true, th.fog, th.fog_density};
   const glm::vec3 pts[] = {{0, 0, 0},     {0, 0, 60},    {0, 0, 120},    {20, 0, 175},
                            {60, 0, 215},  {110, 0, 235}, {170, 0, 240},  {230, 0, 250},
-                           {270, 0, 285}, {290, 0, 335}, {295, 0, 395},  {295, 0, 450}};
+                           {270, 0, 285}, {290, 0, 335}, {295, 0, 395},  {295, 0, 450},
+                           {295, 0, 535}};
   for (const glm::vec3& p : pts) level.road.points.push_back({p, 14.0f, 0.0f});
   level.terrain.seed = 11;
   level.terrain.amplitude = 3.0f;
@@ -1053,7 +1058,7 @@ Level first_course() {
   level.terrain.cell_size = 6.0f;
   RoadPath path(level.road, {});
   level.start.position = path.at(14.0f).position + glm::vec3(0, 0.6f, 0);
-  RoadSample end = path.at(path.length() - 30.0f);
+  RoadSample end = path.at(path.length() - kRunOut - 5.0f);
   level.finish.placement.position = end.position + glm::vec3(0, 3.0f, 0);
   level.finish.placement.yaw_degrees = file_precision(glm::degrees(std::atan2(end.tangent.x, end.tangent.z)));
   level.finish.size = glm::vec3(20.0f, 6.0f, 3.0f);
