@@ -18,6 +18,9 @@ using engine::synth::decay_env;
 using engine::synth::Rng;
 using engine::synth::two_pi;
 constexpr int kFxRate = 44100;
+// The opening clip and the finish jingle play at the whole music volume, the songs at half
+// of it: the songs are made about 6 dB louder (SongBook), these at this level.
+constexpr float kClipRms = 0.075f;
 
 // A clip whose length is known now and whose samples are made the first time something
 // plays it on a device: `make` renders it, and it is fitted to `seconds` (a cut end fades).
@@ -46,43 +49,50 @@ engine::ClipPtr lazy_mono(const char* name, int rate, double seconds, std::funct
 
 }  // namespace
 
-// The race opening: a bar of swelling chord and tightening snare roll under a noise riser,
-// a bar of kicks and toms climbing, and one last hit with a cymbal.
+// The race opening, timed to the countdown: the race shows "5" when its scene starts,
+// the next number every second from 0.5 s on, and "GO" at 4.5 s. A kick and a brass stab
+// mark each number, a snare roll tightens under a rising noise, and the clip ends on the
+// beat of "GO", where the race song comes in on its first downbeat, so the launch is
+// carried by the music instead of a gap.
+constexpr double kIntroBpm = 120.0;
+constexpr double kIntroBeats = 9.0;  // 4.5 s: the "GO"
+
 StereoBuffer race_intro_buffer() {
-  const double bpm = 120;
-  const double beats = 8.0;
+  const double bpm = kIntroBpm;
+  const double beats = kIntroBeats;
   Sequence hits(kMusicRate, bpm, beats), chords(kMusicRate, bpm, beats);
-  auto sn = sound::snare(), k = sound::kick(), t = sound::tom(), cr = sound::crash();
-  // Roll: eighths, then sixteenths, then thirty-seconds, louder and louder.
-  for (double b = 0.0; b < 7.0;) {
-    double step = b < 3.0 ? 0.5 : (b < 5.5 ? 0.25 : 0.125);
-    hits.drum(sn, b, static_cast<float>(0.3 + 0.6 * b / 7.0));
+  auto sn = sound::snare(), k = sound::kick(), t = sound::tom();
+  // One hit per number: "5" at the start, then "4", "3", "2", "1" on beats 1, 3, 5, 7.
+  for (double b : {0.0, 1.0, 3.0, 5.0, 7.0}) hits.drum(k, b, static_cast<float>(0.7 + 0.04 * b));
+  // Roll: eighths, then sixteenths, then thirty-seconds, louder and louder, up to "GO".
+  for (double b = 1.0; b < beats - 0.1;) {
+    double step = b < 4.0 ? 0.5 : (b < 7.0 ? 0.25 : 0.125);
+    hits.drum(sn, b, static_cast<float>(0.25 + 0.6 * b / beats));
     b += step;
   }
-  for (int i = 0; i < 4; ++i) hits.drum(k, 4.0 + i, 0.9f);
   for (int i = 0; i < 4; ++i) {
     auto tt = t;
     tt.tune = -4.0f + 3.0f * i;
-    hits.drum(tt, 6.0 + 0.5 * i, 0.8f);
+    hits.drum(tt, 7.0 + 0.5 * i, 0.8f);
   }
-  hits.drum(k, 8.0 - 1e-6, 1.0f);
-  hits.drum(cr, 8.0 - 1e-6, 1.0f);
-  auto br = sound::brass();
-  br.env.attack = 1.5f;
-  chords.chord(br, 0.0, 3.8, {50, 55, 57, 62}, 0.7f);       // Dsus4
-  chords.chord(br, 4.0, 3.6, {50, 54, 57, 62}, 0.8f);       // D
   auto stab = sound::brass();
-  stab.env = {0.01f, 0.4f, 0.5f, 0.6f};
-  chords.chord(stab, 8.0 - 1e-6, 1.0, {38, 50, 57, 62, 66, 69}, 1.0f);
+  stab.env = {0.01f, 0.3f, 0.4f, 0.3f};
+  const std::vector<std::vector<double>> steps = {{50, 55, 57, 62}, {52, 55, 59, 64}, {53, 57, 60, 65},
+                                                  {55, 59, 62, 67}, {57, 61, 64, 69}};
+  const double at[] = {0.0, 1.0, 3.0, 5.0, 7.0};
+  for (int i = 0; i < 5; ++i) chords.chord(stab, at[i], 0.8, steps[static_cast<size_t>(i)], 0.7f + 0.06f * i);
+  auto swell = sound::brass();
+  swell.env.attack = 1.8f;
+  chords.chord(swell, 5.0, beats - 5.0, {45, 57, 61, 64}, 0.8f);  // A, leaning into the song
   StereoBuffer mix = mix_parts({{hits.render(false), 1.0f}, {chords.render(false), 1.0f}});
 
-  // The riser: noise through a band rising from 300 Hz to 6 kHz, growing to the hit.
-  const double riser_end = 8.0 * 60.0 / bpm;
+  // The riser: noise through a band rising from 300 Hz to 6 kHz, growing to "GO".
+  const double riser_end = beats * 60.0 / bpm;
   Rng rng(4242);
   Biquad band;
   for (size_t i = 0; i < mix.frames() && i / double(mix.rate) < riser_end; ++i) {
-    double t = i / double(mix.rate);
-    double x = t / riser_end;
+    double tt = i / double(mix.rate);
+    double x = tt / riser_end;
     if ((i & 31) == 0) band.set(Biquad::Type::bandpass, 300.0 * std::pow(20.0, x), 1.5, mix.rate);
     float v = band.process(rng.bipolar()) * static_cast<float>(0.5 * x * x);
     mix.left[i] += v;
@@ -92,13 +102,17 @@ StereoBuffer race_intro_buffer() {
   room.room = 0.6f;
   room.wet = 0.2f;
   engine::synth::reverb(mix, room, false, 1.0);
-  mix.master(0.14f, 0.95f, false);
-  mix.trim_tail();
-  mix.fade_edges(0.005, 0.3);
+  // Its loudness matches the song's: the song plays at half the music volume (so it is
+  // made twice as loud), this clip at the whole.
+  mix.master(kClipRms, 0.95f, false);
+  mix.resize(static_cast<size_t>(riser_end * mix.rate));
+  mix.fade_edges(0.005, 0.01);
   return mix;
 }
 
-engine::ClipPtr race_intro() { return lazy_stereo("RaceIntro", kMusicRate, 5.9, race_intro_buffer); }
+engine::ClipPtr race_intro() {
+  return lazy_stereo("RaceIntro", kMusicRate, kIntroBeats * 60.0 / kIntroBpm, race_intro_buffer);
+}
 
 // The finish: a bright brass run up a C major chord and a held chord with a cymbal.
 StereoBuffer finish_jingle_buffer() {
@@ -121,7 +135,7 @@ StereoBuffer finish_jingle_buffer() {
   room.room = 0.7f;
   room.wet = 0.25f;
   engine::synth::reverb(mix, room, false, 1.2);
-  mix.master(0.15f, 0.95f, false);
+  mix.master(kClipRms, 0.95f, false);
   mix.trim_tail();
   mix.fade_edges(0.003, 0.4);
   return mix;

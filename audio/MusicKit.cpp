@@ -67,7 +67,63 @@ void drum_bar(Sequence& seq, const Instrument& drum, const std::string& steps, d
   for (size_t i = 0; i < steps.size(); ++i) {
     if (steps[i] == 'x') seq.drum(drum, bar_start + i * step, velocity);
     if (steps[i] == 'o') seq.drum(drum, bar_start + i * step, velocity * 0.55f);
+    if (steps[i] >= '1' && steps[i] <= '9') {
+      Instrument tuned = drum;
+      tuned.tune += 2.0f * static_cast<float>(steps[i] - '5');
+      seq.drum(tuned, bar_start + i * step, velocity * 0.9f);
+    }
   }
+}
+
+void chord_bar(Sequence& seq, const Instrument& inst, const std::string& steps, const Chord& chord,
+               int center, double bar_start, double beats_per_bar, float gate, float velocity,
+               double strum, bool power) {
+  if (steps.empty()) return;
+  std::vector<double> notes;
+  if (power) {
+    const double root = 40 + ((chord.root - 40) % 12 + 12) % 12;
+    notes = {root, root + 7, root + 12};
+  } else {
+    notes = voicing(chord, center);
+  }
+  const double step = beats_per_bar / steps.size();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i] != 'x' && steps[i] != 'o') continue;
+    size_t len = 1;
+    while (i + len < steps.size() && steps[i + len] == '-') ++len;
+    float vel = velocity * (steps[i] == 'x' ? 1.0f : 0.7f);
+    seq.chord(inst, bar_start + i * step, len * step * gate, notes, vel, strum);
+  }
+}
+
+Chord chord_named(const std::string& name) {
+  static const int kLetter[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (name.empty() || name[0] < 'A' || name[0] > 'G') return maj(48);
+  int pc = kLetter[name[0] - 'A'];
+  size_t i = 1;
+  if (i < name.size() && name[i] == '#') ++pc, ++i;
+  else if (i < name.size() && name[i] == 'b') --pc, ++i;
+  const int root = 48 + (pc % 12 + 12) % 12;
+  const std::string kind = name.substr(i);
+  if (kind == "m") return min(root);
+  if (kind == "7") return dom7(root);
+  if (kind == "maj7") return maj7(root);
+  if (kind == "m7") return min7(root);
+  if (kind == "sus4") return sus4(root);
+  if (kind == "5") return power(root);
+  return maj(root);
+}
+
+std::vector<Chord> chord_line(const std::string& names) {
+  std::vector<Chord> out;
+  size_t at = 0;
+  while (at < names.size()) {
+    size_t end = names.find(' ', at);
+    if (end == std::string::npos) end = names.size();
+    if (end > at) out.push_back(chord_named(names.substr(at, end - at)));
+    at = end + 1;
+  }
+  return out;
 }
 
 void bass_bar(Sequence& seq, const Instrument& bass, const std::string& steps, const Chord& chord,
@@ -113,7 +169,8 @@ void arp_bar(Sequence& seq, const Instrument& inst, const std::string& steps, co
 }
 
 void melody(Sequence& seq, const Instrument& inst, const std::vector<Chord>& bars, const Scale& scale,
-            const MelodyStyle& style, const std::string& plan, double beats_per_bar, float velocity) {
+            const MelodyStyle& style, const std::string& plan, double beats_per_bar, float velocity,
+            double start_beat) {
   if (style.rhythms.empty() || bars.empty()) return;
   const int mid = (style.low + style.high) / 2;
   const size_t phrases = (bars.size() + 3) / 4;
@@ -158,7 +215,7 @@ void melody(Sequence& seq, const Instrument& inst, const std::vector<Chord>& bar
         }
         prev = cand[chosen];
         float vel = velocity * (strong ? 1.0f : 0.85f) * (0.92f + 0.08f * rng.uniform());
-        seq.note(inst, b * beats_per_bar + onset, length, prev, vel);
+        seq.note(inst, start_beat + b * beats_per_bar + onset, length, prev, vel);
       }
     }
   }
@@ -367,6 +424,24 @@ Instrument power_guitar() {
 }
 
 }  // namespace sound
+
+Instrument sound_named(const std::string& name) {
+  using Maker = Instrument (*)();
+  static const std::pair<const char*, Maker> kSounds[] = {
+      {"kick", sound::kick},         {"snare", sound::snare},
+      {"clap", sound::clap},         {"hat", sound::hat},
+      {"open_hat", sound::open_hat}, {"shaker", sound::shaker},
+      {"tom", sound::tom},           {"crash", sound::crash},
+      {"saw_bass", sound::saw_bass}, {"round_bass", sound::round_bass},
+      {"pad", sound::pad},           {"pluck", sound::pluck},
+      {"saw_lead", sound::saw_lead}, {"square_lead", sound::square_lead},
+      {"electric_piano", sound::electric_piano}, {"bell", sound::bell},
+      {"organ", sound::organ},       {"brass", sound::brass},
+      {"power_guitar", sound::power_guitar}};
+  for (const auto& [n, make] : kSounds)
+    if (name == n) return make();
+  return Instrument{};
+}
 
 StereoBuffer mix_parts(const std::vector<std::pair<StereoBuffer, float>>& parts) {
   StereoBuffer out;

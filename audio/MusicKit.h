@@ -44,7 +44,8 @@ struct Scale {
 };
 
 // Step patterns, one character per step across one bar of `beats_per_bar` beats:
-//   drums: 'x' hit, 'o' soft hit, '.' nothing;
+//   drums: 'x' hit, 'o' soft hit, '.' nothing, '1'..'9' a hit tuned (digit - 5) x 2
+//          semitones (tom fills);
 //   bass:  'R' root, 'O' root an octave up, '5' fifth, '3' third, '7' seventh,
 //          '-' holds the previous note, '.' rest.
 void drum_bar(Sequence& seq, const Instrument& drum, const std::string& steps, double bar_start,
@@ -67,7 +68,25 @@ struct MelodyStyle {
   uint64_t seed = 1;
 };
 void melody(Sequence& seq, const Instrument& inst, const std::vector<Chord>& bars, const Scale& scale,
-            const MelodyStyle& style, const std::string& plan, double beats_per_bar, float velocity = 1.0f);
+            const MelodyStyle& style, const std::string& plan, double beats_per_bar, float velocity = 1.0f,
+            double start_beat = 0.0);
+
+// Chord hits across one bar: 'x' a hit, 'o' a softer one, '-' holds the hit before, '.'
+// rests; each hit lasts its steps times `gate`. `power` plays root, fifth and octave low
+// on the neck instead of the voicing.
+void chord_bar(Sequence& seq, const Instrument& inst, const std::string& steps, const Chord& chord,
+               int center, double bar_start, double beats_per_bar, float gate, float velocity,
+               double strum, bool power);
+
+// A chord by name: a root letter with '#' or 'b', then "m", "7", "maj7", "m7", "sus4" or "5";
+// the root sits in MIDI 48..59. Unknown names give C major.
+Chord chord_named(const std::string& name);
+// A line of chord names separated by spaces, one per bar.
+std::vector<Chord> chord_line(const std::string& names);
+
+// A named instrument of the shared set below ("kick", "saw_bass", ...); a plain tone when
+// the name is unknown.
+Instrument sound_named(const std::string& name);
 
 // Instruments the songs share (each song tweaks copies).
 namespace sound {

@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "audio/ClipRecipes.h"
 #include "audio/GameClips.h"
+#include "audio/SongBook.h"
+#include "audio/SongSequencer.h"
 #include "tests/audio/signal_measure.h"
 
 namespace {
@@ -23,11 +27,11 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"Song1", [] { return clips::Song(1); }, 20, 40, true},
-    {"Song2", [] { return clips::Song(2); }, 20, 40, true},
-    {"Song3", [] { return clips::Song(3); }, 20, 40, true},
-    {"Song4", [] { return clips::Song(4); }, 20, 40, true},
-    {"Song5", [] { return clips::Song(5); }, 20, 40, true},
+    {"Song1", [] { return clips::Song(1); }, 90, 140, true},
+    {"Song2", [] { return clips::Song(2); }, 90, 140, true},
+    {"Song3", [] { return clips::Song(3); }, 90, 140, true},
+    {"Song4", [] { return clips::Song(4); }, 90, 140, true},
+    {"Song5", [] { return clips::Song(5); }, 90, 140, true},
     {"MenuTrack", [] { return clips::MenuTrack(); }, 10, 60, true},
     {"Rain", [] { return clips::Rain(); }, 4, 20, true},
     {"RaceIntro", [] { return clips::RaceIntro(); }, 2, 8, false},
@@ -38,9 +42,18 @@ const ClipCase kClips[] = {
 
 class GameClips : public ::testing::Test {};
 
-// What a voice would play: one pass of the clip, plus `extra` frames past its end.
-std::vector<float> played(const engine::ClipPtr& clip, size_t extra = 0) {
-  return clip->render(clip->frames() + extra);
+// What a voice would play: one pass of the clip and, for a loop, two seconds past its end
+// (where a song's stream runs on into its next pass and a sample loop starts again).
+// Rendered once per test program: songs are long.
+const std::vector<float>& played(const engine::ClipPtr& clip) {
+  static std::map<const engine::AudioClip*, std::vector<float>> rendered;
+  auto it = rendered.find(clip.get());
+  if (it == rendered.end()) {
+    const bool loops = clip->streamed() || clip->name() == "Rain";
+    const size_t extra = loops ? static_cast<size_t>(clip->sample_rate()) * 2 : 0;
+    it = rendered.emplace(clip.get(), clip->render(clip->frames() + extra)).first;
+  }
+  return it->second;
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ TEST_F(GameClips, EachClipHasItsLengthAndAHealthyLevel) {
     EXPECT_EQ(clip->streamed(), c.loops && clip->channels() == 2 && std::string(c.name) != "Rain")
         << c.name << ": songs stream, short clips are samples";
     EXPECT_FALSE(!clip->streamed() && clip->made()) << c.name << " is not made before it is needed";
-    const std::vector<float> all = played(clip);
+    const std::vector<float>& all = played(clip);
     auto left = audio_test::channel(all, clip->channels(), 0);
     double rms = audio_test::rms(left);
     EXPECT_GT(rms, 0.02) << c.name << " is heard";
@@ -73,11 +86,8 @@ TEST_F(GameClips, LoopsCloseWithoutASeam) {
   for (const ClipCase& c : kClips) {
     if (!c.loops) continue;
     engine::ClipPtr clip = c.get();
-    // Two seconds past the repeat: a song's stream runs on into its next pass, a sample
-    // loop starts again at its first sample.
     const size_t n = clip->frames();
-    const size_t extra = static_cast<size_t>(clip->sample_rate()) * 2;
-    const std::vector<float> all = played(clip, extra);
+    const std::vector<float>& all = played(clip);
     for (int ch = 0; ch < clip->channels(); ++ch) {
       auto s = audio_test::channel(all, clip->channels(), ch);
       // The jump across the repeat, among all neighbouring jumps.
@@ -112,7 +122,8 @@ TEST_F(GameClips, FiveDifferentSongsAtOneLoudness) {
   double ref = audio_test::rms(pcm[0]);
   for (size_t i = 0; i < songs.size(); ++i) {
     double db = 20.0 * std::log10(audio_test::rms(pcm[i]) / ref);
-    std::printf("Song%zu: %.1f s, %.1f dB from Song1\n", i + 1, songs[i]->length(), db);
+    std::printf("Song%zu: %.1f s, rms %.4f, %.1f dB from Song1\n", i + 1, songs[i]->length(),
+                audio_test::rms(pcm[i]), db);
     EXPECT_LT(std::fabs(db), 1.5) << "Song" << i + 1 << " is " << db << " dB from Song1";
     for (size_t j = i + 1; j < songs.size(); ++j) {
       EXPECT_NE(songs[i]->frames(), songs[j]->frames()) << "songs " << i + 1 << " and " << j + 1;
@@ -162,4 +173,34 @@ TEST_F(GameClips, AStreamGoesWhereItIsSent) {
     ref += double(whole[at * 2 + k]) * whole[at * 2 + k];
   }
   EXPECT_LT(diff, ref * 0.01) << "the jumped stream plays the same music";
+}
+
+TEST_F(GameClips, SongsAreSectionsPlayedLongBeforeTheyRepeat) {
+  for (size_t n = 1; n <= 5; ++n) {
+    const clips::songs::Song& song = clips::songs::song_book()[n];
+    auto times = clips::songs::section_times(song);
+    std::set<std::string> names;
+    for (const auto& t : times) names.insert(t.name);
+    for (const char* want : {"intro", "verse", "chorus", "break"})
+      EXPECT_TRUE(names.count(want)) << song.name << " has a " << want;
+    ASSERT_FALSE(times.empty());
+    const double total = times.back().start + times.back().seconds;
+    EXPECT_GE(total, 90.0) << song.name << " repeats after " << total << " s";
+    EXPECT_NEAR(total, clips::Song(static_cast<int>(n))->length(), 0.01) << song.name;
+  }
+}
+
+TEST_F(GameClips, OpeningSongAndJingleMatchAtTheDefaultVolumes) {
+  // At the first-run volumes ("MusicV" 0.5): the opening clip and the jingle play at
+  // "MusicV", the song at half of it.
+  const double music = 0.5;
+  auto db = [](double v) { return 20.0 * std::log10(v); };
+  const double intro = db(audio_test::rms(clips::RaceIntro()->samples()) * music);
+  const double jingle = db(audio_test::rms(clips::FinishJingle()->samples()) * music);
+  for (int n = 1; n <= 5; ++n) {
+    const double song = db(audio_test::rms(played(clips::Song(n))) * music * 0.5);
+    std::printf("Song%d %.1f dBFS, opening %.1f dBFS, jingle %.1f dBFS\n", n, song, intro, jingle);
+    EXPECT_LT(std::fabs(song - intro), 3.0) << "Song" << n << " against the opening clip";
+    EXPECT_LT(std::fabs(song - jingle), 3.0) << "Song" << n << " against the jingle";
+  }
 }

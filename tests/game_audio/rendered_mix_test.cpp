@@ -102,3 +102,31 @@ TEST_F(RenderedMix, EngineSoundRisesWithRevolutions) {
   EXPECT_LT(audio_test::peak(std::vector<float>(off.begin() + 4000, off.end())), 1e-4)
       << "a disabled engine sound is silent";
 }
+
+TEST_F(RenderedMix, TheSongTakesOverFromTheOpeningAtGo) {
+  // The race shows "GO" 4.5 s after its scene starts. Music only, at the first-run volume.
+  start();
+  store->set_float("MusicV", 0.5f);
+  store->set_float("AudioV", 0.0f);
+  e->scenes.catalogue.add("RaceLike", {nullptr, [](engine::Engine& en, std::shared_ptr<void>) {
+                                         game_audio::make_race_music(en.world, false);
+                                       }});
+  load("RaceLike");
+  audio->set_capture(true);
+  run_seconds(12.0);
+  const auto left = audio_test::channel(audio->captured(), 2, 0);
+  const size_t rate = static_cast<size_t>(audio->sample_rate());
+  auto level = [&](double from, double to) {
+    return audio_test::rms(std::vector<float>(left.begin() + static_cast<long>(from * rate),
+                                              left.begin() + static_cast<long>(to * rate)));
+  };
+  const double opening = level(0.2, 4.4), song = level(5.0, 12.0);
+  // The quietest tenth of a second around the launch.
+  double quietest = 1.0;
+  for (double t = 4.0; t < 6.5; t += 0.05) quietest = std::min(quietest, level(t, t + 0.1));
+  auto db = [](double v) { return 20.0 * std::log10(std::max(v, 1e-9)); };
+  std::printf("opening %.1f dBFS, song %.1f dBFS, quietest 0.1 s from 4 to 6.5 s: %.1f dBFS\n", db(opening),
+              db(song), db(quietest));
+  EXPECT_LT(std::fabs(db(opening) - db(song)), 3.0) << "the opening and the song at one loudness";
+  EXPECT_GT(db(quietest), db(song) - 12.0) << "no gap at the launch";
+}

@@ -1,0 +1,126 @@
+#include "audio/SongSequencer.h"
+
+#include <algorithm>
+#include <map>
+
+namespace clips::songs {
+
+namespace {
+
+constexpr double kBar = 4.0;  // every song is in 4/4
+
+using engine::synth::Instrument;
+using engine::synth::Sequence;
+
+Instrument sound_of(const Track& t) {
+  Instrument i = kit::sound_named(t.sound);
+  const Tweak& w = t.tweak;
+  if (w.gain >= 0.0f) i.gain = w.gain;
+  i.tune += w.tune;
+  i.length *= w.length;
+  if (w.pan >= -1.0f) i.pan = w.pan;
+  if (w.attack >= 0.0f) i.env.attack = w.attack;
+  if (w.release >= 0.0f) i.env.release = w.release;
+  if (w.cutoff >= 0.0f) i.cutoff = w.cutoff;
+  if (w.pulse_width >= 0.0f) i.pulse_width = w.pulse_width;
+  return i;
+}
+
+const Section* section_by_key(const Song& song, char key) {
+  for (const Section& s : song.sections)
+    if (s.key == key) return &s;
+  return nullptr;
+}
+
+size_t bars_of(const Section& s) { return kit::chord_line(s.chords).size(); }
+
+}  // namespace
+
+std::shared_ptr<engine::synth::Score> score_of(const Song& song, int rate) {
+  double total_bars = 0;
+  for (char key : song.order)
+    if (const Section* s = section_by_key(song, key)) total_bars += static_cast<double>(bars_of(*s));
+  const double beats = total_bars * kBar;
+
+  auto score = std::make_shared<engine::synth::Score>(rate);
+  std::map<std::string, size_t> index;
+  std::vector<Instrument> sounds;
+  for (const Track& t : song.tracks) {
+    index[t.name] = score->tracks.size();
+    engine::synth::ScoreTrack st{Sequence(rate, song.bpm, beats), t.gain, std::nullopt};
+    st.notes.set_swing(song.swing);
+    if (t.echo_beats > 0.0) {
+      engine::synth::EchoSettings e;
+      e.seconds = t.echo_beats * 60.0 / song.bpm;
+      e.feedback = t.echo_feedback;
+      e.wet = t.echo_wet;
+      st.echo = e;
+    }
+    score->tracks.push_back(std::move(st));
+    sounds.push_back(sound_of(t));
+  }
+  if (score->tracks.empty()) return score;
+
+  const kit::Scale scale{song.tonic, song.minor};
+  double at = 0.0;  // beats from the song's start
+  for (char key : song.order) {
+    const Section* s = section_by_key(song, key);
+    if (!s) continue;
+    const std::vector<kit::Chord> chords = kit::chord_line(s->chords);
+    for (const Part& part : s->parts) {
+      auto it = index.find(part.track);
+      if (it == index.end() || part.bars.empty()) continue;
+      const Track& t = song.tracks[it->second];
+      Sequence& seq = score->tracks[it->second].notes;
+      const Instrument& sound = sounds[it->second];
+      if (t.play == Play::melody) {
+        kit::MelodyStyle style;
+        style.rhythms = t.rhythms;
+        style.low = t.low;
+        style.high = t.high;
+        style.seed = t.seed;
+        kit::melody(seq, sound, chords, scale, style, part.bars.front(), kBar, t.velocity, at);
+        continue;
+      }
+      for (size_t b = 0; b < chords.size(); ++b) {
+        const std::string& steps = part.bars[b % part.bars.size()];
+        const double bar = at + static_cast<double>(b) * kBar;
+        switch (t.play) {
+          case Play::drums: kit::drum_bar(seq, sound, steps, bar, kBar, t.velocity); break;
+          case Play::bass: kit::bass_bar(seq, sound, steps, chords[b], bar, kBar, t.center, t.gate); break;
+          case Play::chords:
+          case Play::power_chords:
+            kit::chord_bar(seq, sound, steps, chords[b], t.center, bar, kBar, t.gate, t.velocity, t.strum,
+                           t.play == Play::power_chords);
+            break;
+          case Play::arpeggio:
+            kit::arp_bar(seq, sound, steps, chords[b], t.center, bar, kBar, t.gate, t.velocity);
+            break;
+          case Play::melody: break;
+        }
+      }
+    }
+    at += static_cast<double>(chords.size()) * kBar;
+  }
+  score->room = song.room;
+  score->gain = song.gain;
+  return score;
+}
+
+engine::ClipPtr play(const Song& song) { return engine::synth::make_score_clip(score_of(song), song.name); }
+
+std::vector<SectionTime> section_times(const Song& song) {
+  std::vector<SectionTime> out;
+  const double bar_seconds = kBar * 60.0 / song.bpm;
+  double t = 0.0;
+  for (char key : song.order) {
+    const Section* s = section_by_key(song, key);
+    if (!s) continue;
+    double len = static_cast<double>(bars_of(*s)) * bar_seconds;
+    out.push_back({s->name, t, len});
+    t += len;
+  }
+  return out;
+}
+
+}  // namespace clips::songs
