@@ -163,6 +163,7 @@ bool Game::open_window() {
   w.fullscreen = options_.fullscreen;
   w.vsync = options_.vsync;
   w.frame_cap = options_.frame_cap;
+  w.gles = options_.gles;
   std::string error;
   modules_->window = engine::Window::open(engine_, w, &error);
   if (!modules_->window) {

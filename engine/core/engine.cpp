@@ -32,13 +32,13 @@ void Engine::run_frame(double real_seconds) {
   physics_steps_taken += steps;
 
   auto each_component = [this](auto&& call) {
-    for (GameObject* o : world.objects()) {
-      if (o->destroy_pending() || !o->active()) continue;
-      for (size_t k = 0; k < o->components().size(); ++k) {
-        Component* c = o->components()[k].get();
+    world.for_each_object([&call](GameObject& o) {
+      if (o.destroy_pending() || !o.active()) return;
+      for (size_t k = 0; k < o.components().size(); ++k) {
+        Component* c = o.components()[k].get();
         if (c->enabled) call(*c);
       }
-    }
+    });
   };
 
   // 3. update

@@ -28,6 +28,7 @@ void GameObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   components_.push_back(std::move(c));
   world_.has_uninitialized_ = true;
+  ++world_.structure_version_;
 }
 
 void GameObject::on_message(const std::string& message, std::function<void()> handler) {

@@ -120,6 +120,7 @@ void World::destroy_now(GameObject& object) {
     engine_.routines.stop_all(c.get());
     c->on_destroy();
   }
+  ++structure_version_;
   Slot& slot = slots_[index];
   std::unique_ptr<GameObject> dead = std::move(slot.object);
   ++slot.generation;

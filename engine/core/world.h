@@ -41,6 +41,17 @@ class World {
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
   // Every live object, in creation order (a snapshot: safe to create or destroy while using it).
   std::vector<GameObject*> objects() const;
+  // Calls f(GameObject&) for every live object in creation order without making a
+  // snapshot: objects created meanwhile are not visited (destroys are deferred anyway).
+  template <class F>
+  void for_each_object(F&& f) const {
+    const size_t n = order_.size();
+    for (size_t i = 0; i < n && i < order_.size(); ++i)
+      if (GameObject* o = slots_[order_[i]].object.get()) f(*o);
+  }
+  // Changes whenever a component is added or an object goes: caches of "which
+  // components exist" (the renderer's list of meshes, say) are rebuilt when it moves.
+  uint64_t structure_version() const { return structure_version_; }
   size_t object_count() const;
 
   GameObject* resolve(uint32_t index, uint32_t generation) const;
@@ -69,6 +80,7 @@ class World {
   std::vector<uint32_t> free_;
   std::vector<uint32_t> order_;  // slot indices in creation order
   bool has_pending_destroys_ = false;
+  uint64_t structure_version_ = 0;
   bool has_uninitialized_ = false;
 };
 

@@ -7,10 +7,10 @@
 namespace engine {
 namespace {
 
-GLuint compile(const char* program_name, GLenum type, const char* source) {
+GLuint compile(const char* program_name, GLenum type, const char* defines, const char* source) {
   GLuint shader = glCreateShader(type);
-  const char* parts[] = {shader_header(), source};
-  glShaderSource(shader, 2, parts, nullptr);
+  const char* parts[] = {shader_header(), defines, source};
+  glShaderSource(shader, 3, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -30,17 +30,17 @@ GLuint compile(const char* program_name, GLenum type, const char* source) {
 }  // namespace
 
 const char* shader_header() {
-#if defined(__ANDROID__)
-  return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
-#else
+  // The context decides, not the build: the desktop can draw through OpenGL ES too.
+  if (!epoxy_is_desktop_gl())
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
   return "#version 330 core\n";
-#endif
 }
 
-bool GlProgram::build(const char* name, const char* vertex_source, const char* fragment_source) {
+bool GlProgram::build(const char* name, const char* vertex_source, const char* fragment_source,
+                      const char* defines) {
   release();
-  GLuint vs = compile(name, GL_VERTEX_SHADER, vertex_source);
-  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragment_source);
+  GLuint vs = compile(name, GL_VERTEX_SHADER, defines, vertex_source);
+  GLuint fs = compile(name, GL_FRAGMENT_SHADER, defines, fragment_source);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

@@ -1,7 +1,7 @@
 #pragma once
 // A linked GLSL program with its uniforms looked up by name. Shader sources are written
-// without a #version line: the header for desktop GL 3.3 core or GLES 3.0 is put in
-// front here, so one source serves both.
+// without a #version line: the header for desktop GL 3.3 core or GLES 3.0 (whichever
+// the current context is) is put in front here, so one source serves both.
 #include <string>
 #include <unordered_map>
 
@@ -18,7 +18,9 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // Compiles and links; on failure logs the compiler's words and returns false.
-  bool build(const char* name, const char* vertex_source, const char* fragment_source);
+  // `defines` ("#define SHADOWS\n", ...) goes between the version header and the sources.
+  bool build(const char* name, const char* vertex_source, const char* fragment_source,
+             const char* defines = "");
   void release();
   bool valid() const { return id_ != 0; }
   void use() const { glUseProgram(id_); }

@@ -16,6 +16,7 @@ class MeshRenderer : public Component {
   glm::vec4 tint{1};  // multiplies the vertex colours
   bool visible = true;
   bool unlit = false;        // full colour without sun, ambient or shadow (signs, lamps)
+  glm::vec3 emissive{0.0f};  // light of its own, added to the lit colour (lit windows, lamp heads)
   bool cast_shadows = true;  // into the sun's shadow map, at the quality levels that have one
 };
 

@@ -6,6 +6,20 @@
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+
+// The colour format of the multisampled image. OpenGL ES resolves a multisampled image
+// only into a window buffer of the same format, so there it follows the window's (whose
+// buffer may have no alpha); desktop GL converts as it copies.
+GLenum scene_color_format() {
+  if (epoxy_is_desktop_gl()) return GL_RGBA8;
+  GLint alpha = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alpha);
+  return alpha > 0 ? GL_RGBA8 : GL_RGB8;
+}
+
+}  // namespace
 
 int SceneTarget::ensure(glm::ivec2 size, int samples) {
   if (samples > 0) {
@@ -22,7 +36,7 @@ int SceneTarget::ensure(glm::ivec2 size, int samples) {
 
   glGenRenderbuffers(1, &color_);
   glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, scene_color_format(), size.x, size.y);
   glGenRenderbuffers(1, &depth_);
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);

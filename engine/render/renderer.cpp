@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
 #include "engine/render/quality_level.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer_shaders.h"
@@ -42,19 +43,69 @@ float max_scale(const glm::mat4& m) {
 
 glm::vec3 rgb(const glm::vec4& c) { return glm::vec3(c); }
 
+constexpr int kMaxLamps = 8;  // as many as the lit shaders take (MAX_LAMPS)
+// The sun's square reaches this far from its centre (radians): past it the disc and the
+// tight glow are gone.
+constexpr float kSunExtent = 0.27f;
+
 }  // namespace
+
+void Renderer::LitUniforms::find(GlProgram& p) {
+  model = p.location("u_model");
+  normal_matrix = p.location("u_normal_matrix");
+  tint = p.location("u_tint");
+  unlit = p.location("u_unlit");
+  emissive = p.location("u_emissive");
+  view_proj = p.location("u_view_proj");
+  camera_pos = p.location("u_camera_pos");
+  to_sun = p.location("u_to_sun");
+  sun_color = p.location("u_sun_color");
+  ambient = p.location("u_ambient");
+  fog_color = p.location("u_fog_color");
+  fog_density = p.location("u_fog_density");
+  fade = p.location("u_fade");
+  lamp_count = p.location("u_lamp_count");
+  lamp = p.location("u_lamp");
+  lamp_color = p.location("u_lamp_color");
+  light_view_proj = p.location("u_light_view_proj");
+  shadow_offset = p.location("u_shadow_offset");
+  shadow_texel = p.location("u_shadow_texel");
+  shadow_map = p.location("u_shadow_map");
+}
 
 Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
     : engine_(engine), window_(&window), settings_(settings), alive_(std::make_shared<Renderer*>(this)) {
   window.make_current();
   bool ok = lit_.build("lit", shaders::lit_vertex, shaders::lit_fragment);
+  ok = lit_shadowed_.build("lit with shadows", shaders::lit_vertex, shaders::lit_fragment, "#define SHADOWS\n") && ok;
   ok = sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment) && ok;
+  ok = sun_.build("sun", shaders::sun_vertex, shaders::sun_fragment) && ok;
   ok = depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment) && ok;
   if (!ok) Log::error("render", "shaders failed to build: the 3D view stays empty");
-  lit_loc_ = {lit_.location("u_model"), lit_.location("u_normal_matrix"), lit_.location("u_tint"),
-              lit_.location("u_unlit")};
+  lit_u_.find(lit_);
+  lit_shadowed_u_.find(lit_shadowed_);
+  sky_u_.view_proj = sky_.location("u_view_proj");
+  sky_u_.top = sky_.location("u_top");
+  sky_u_.horizon = sky_.location("u_horizon");
+  sky_u_.ground = sky_.location("u_ground");
+  sky_u_.to_sun = sky_.location("u_to_sun");
+  sky_u_.sun_color = sky_.location("u_sun_color");
+  sky_u_.sun_glow = sky_.location("u_sun_glow");
+  sky_u_.fog_color = sky_.location("u_fog_color");
+  sky_u_.haze = sky_.location("u_haze");
+  sky_u_.sun_view_proj = sun_.location("u_view_proj");
+  sky_u_.sun_to_sun = sun_.location("u_to_sun");
+  sky_u_.sun_right = sun_.location("u_sun_right");
+  sky_u_.sun_up = sun_.location("u_sun_up");
+  sky_u_.sun_extent = sun_.location("u_sun_extent");
+  sky_u_.sun_sun_color = sun_.location("u_sun_color");
+  sky_u_.sun_size = sun_.location("u_sun_size");
+  sky_u_.sun_sun_glow = sun_.location("u_sun_glow");
+  sky_u_.sun_haze = sun_.location("u_haze");
   depth_model_loc_ = depth_.location("u_light_model");
   glGenVertexArrays(1, &empty_vao_);
+  build_sky_dome();
+  lamp_choice_.reserve(64);
 
   std::weak_ptr<Renderer*> token = alive_;
   auto alive = [token]() -> Renderer* {
@@ -98,10 +149,15 @@ void Renderer::release_gl() {
   scene_.release();
   shadow_.release();
   lit_.release();
+  lit_shadowed_.release();
   sky_.release();
+  sun_.release();
   depth_.release();
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
-  empty_vao_ = 0;
+  if (dome_vao_) glDeleteVertexArrays(1, &dome_vao_);
+  if (dome_vertices_) glDeleteBuffers(1, &dome_vertices_);
+  if (dome_indices_) glDeleteBuffers(1, &dome_indices_);
+  empty_vao_ = dome_vao_ = dome_vertices_ = dome_indices_ = 0;
   gl_alive_ = false;
 }
 
@@ -121,22 +177,67 @@ void Renderer::apply_quality(int level) {
   applied_quality_ = level;
 }
 
+void Renderer::refresh_lists() {
+  if (listed_version_ == engine_.world.structure_version()) return;
+  listed_version_ = engine_.world.structure_version();
+  renderers_.clear();
+  cameras_.clear();
+  lamps_.clear();
+  engine_.world.for_each_object([this](GameObject& o) {
+    for (auto& c : o.components()) {
+      if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) renderers_.push_back(mr);
+      else if (auto* cam = dynamic_cast<Camera*>(c.get())) cameras_.push_back(cam);
+      else if (auto* lamp = dynamic_cast<PointLight*>(c.get())) lamps_.push_back(lamp);
+    }
+  });
+}
+
+// The first enabled camera on an active object, as find_active_camera() finds it.
+Camera* Renderer::active_camera() const {
+  for (Camera* cam : cameras_) {
+    const GameObject& o = cam->object();
+    if (cam->enabled && !o.destroy_pending() && o.active()) return cam;
+  }
+  return nullptr;
+}
+
 void Renderer::collect(const glm::vec3& eye) {
   items_.clear();
-  for (GameObject* o : engine_.world.objects()) {
-    if (o->destroy_pending() || !o->active()) continue;
-    for (auto& c : o->components()) {
-      auto* mr = dynamic_cast<MeshRenderer*>(c.get());
-      if (!mr || !mr->enabled || !mr->visible || !mr->mesh) continue;
-      const GpuMesh* gpu = meshes_.get(mr->mesh);
-      if (!gpu) continue;
-      glm::mat4 model = o->transform().world_matrix();
-      glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->bounds.center, 1.0f));
-      float radius = gpu->bounds.radius * max_scale(model);
-      items_.push_back({gpu, model, mr->tint, mr->unlit, mr->cast_shadows, centre, radius,
-                        glm::length(centre - eye)});
-    }
+  for (MeshRenderer* mr : renderers_) {
+    const GameObject& o = mr->object();
+    if (o.destroy_pending() || !o.active()) continue;
+    if (!mr->enabled || !mr->visible || !mr->mesh) continue;
+    const GpuMesh* gpu = meshes_.get(mr->mesh);
+    if (!gpu) continue;
+    glm::mat4 model = o.transform().world_matrix();
+    glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->bounds.center, 1.0f));
+    float radius = gpu->bounds.radius * max_scale(model);
+    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, centre, radius,
+                      glm::length(centre - eye)});
   }
+}
+
+// The lamps that light this frame: the nearest to the eye whose light could reach what
+// is drawn (their reach plus the draw distance).
+void Renderer::choose_lamps(const glm::vec3& eye) {
+  lamp_choice_.clear();
+  for (PointLight* lamp : lamps_) {
+    const GameObject& o = lamp->object();
+    if (!lamp->enabled || o.destroy_pending() || !o.active() || lamp->range <= 0.0f) continue;
+    const Transform& t = o.transform();
+    glm::vec3 at = t.position() + t.rotation() * lamp->offset;
+    lamp_choice_.push_back({glm::length(at - eye) - lamp->range, glm::vec4(at, lamp->range),
+                            lamp->color * std::max(lamp->intensity, 0.0f)});
+  }
+  const size_t n = std::min(lamp_choice_.size(), static_cast<size_t>(kMaxLamps));
+  std::partial_sort(lamp_choice_.begin(), lamp_choice_.begin() + static_cast<std::ptrdiff_t>(n), lamp_choice_.end(),
+                    [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+  lamp_count_ = static_cast<int>(n);
+  for (size_t i = 0; i < n; ++i) {
+    lamp_position_[i] = lamp_choice_[i].position_reach;
+    lamp_color_[i] = lamp_choice_[i].color;
+  }
+  stats_.lamps = lamp_count_;
 }
 
 glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
@@ -183,21 +284,24 @@ glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
   return light;
 }
 
-void Renderer::draw_items(const std::vector<const Item*>& items, bool blended) {
+void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, const LitUniforms& u) {
   if (blended) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   }
+  GLenum front = 0;
   for (const Item* item : items) {
     glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(item->model));
     // The view flips handedness (see Camera), so front faces are clockwise on screen;
     // a mirrored object flips them back.
-    glFrontFace(glm::determinant(glm::mat3(item->model)) < 0.0f ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(lit_loc_.model, 1, GL_FALSE, &item->model[0][0]);
-    glUniformMatrix3fv(lit_loc_.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
-    glUniform4fv(lit_loc_.tint, 1, &item->tint[0]);
-    glUniform1i(lit_loc_.unlit, item->unlit ? 1 : 0);
+    GLenum wanted = glm::determinant(glm::mat3(item->model)) < 0.0f ? GL_CCW : GL_CW;
+    if (wanted != front) glFrontFace(front = wanted);
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, &item->model[0][0]);
+    glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+    glUniform4fv(u.tint, 1, &item->tint[0]);
+    glUniform3fv(u.emissive, 1, &item->emissive[0]);
+    glUniform1i(u.unlit, item->unlit ? 1 : 0);
     glBindVertexArray(item->gpu->vao);
     glDrawElements(GL_TRIANGLES, item->gpu->index_count, GL_UNSIGNED_INT, nullptr);
   }
@@ -205,6 +309,89 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
+}
+
+// A unit sphere of directions in rings of elevation, crowded near the horizon where the
+// sky's gradient and haze change fastest.
+void Renderer::build_sky_dome() {
+  static constexpr float kRingsDegrees[] = {-90, -40, -20, -10, -6.9f, -4, -2, -1, 0,  1,  2,  3.5f, 5,
+                                            7,   9,   11.5f, 15, 20,  27,  35, 45, 55, 65, 77, 90};
+  constexpr int kSegments = 48;
+  std::vector<glm::vec3> directions;
+  std::vector<uint32_t> indices;
+  const int rings = static_cast<int>(std::size(kRingsDegrees));
+  for (int r = 0; r < rings; ++r) {
+    float e = glm::radians(kRingsDegrees[r]);
+    for (int k = 0; k <= kSegments; ++k) {
+      float a = glm::two_pi<float>() * static_cast<float>(k) / kSegments;
+      directions.push_back({std::cos(e) * std::cos(a), std::sin(e), std::cos(e) * std::sin(a)});
+    }
+  }
+  for (int r = 0; r + 1 < rings; ++r)
+    for (int k = 0; k < kSegments; ++k) {
+      uint32_t a = static_cast<uint32_t>(r * (kSegments + 1) + k), b = a + 1;
+      uint32_t c = a + kSegments + 1, d = c + 1;
+      indices.insert(indices.end(), {a, b, c, b, d, c});
+    }
+  glGenVertexArrays(1, &dome_vao_);
+  glBindVertexArray(dome_vao_);
+  glGenBuffers(1, &dome_vertices_);
+  glBindBuffer(GL_ARRAY_BUFFER, dome_vertices_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(directions.size() * sizeof(glm::vec3)), directions.data(),
+               GL_STATIC_DRAW);
+  glGenBuffers(1, &dome_indices_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dome_indices_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  dome_index_count_ = static_cast<GLsizei>(indices.size());
+}
+
+// The sky behind everything drawn: the dome, then the sun's square added onto it.
+void Renderer::draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm::vec3& to_sun,
+                        const glm::vec3& sun_color, const glm::vec3& fog_color, float fog_density) {
+  const float haze = settings_.fog_enabled ? std::clamp(fog_density * 250.0f, 0.0f, 1.0f) : 0.0f;
+  glm::mat4 turn_only = proj * glm::mat4(glm::mat3(view));
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  sky_.use();
+  glUniformMatrix4fv(sky_u_.view_proj, 1, GL_FALSE, &turn_only[0][0]);
+  glUniform3fv(sky_u_.top, 1, &settings_.sky.top[0]);
+  glUniform3fv(sky_u_.horizon, 1, &settings_.sky.horizon[0]);
+  glUniform3fv(sky_u_.ground, 1, &settings_.sky.ground[0]);
+  glUniform3fv(sky_u_.to_sun, 1, &to_sun[0]);
+  glUniform3fv(sky_u_.sun_color, 1, &sun_color[0]);
+  glUniform1f(sky_u_.sun_glow, settings_.sky.sun_glow);
+  glUniform3fv(sky_u_.fog_color, 1, &fog_color[0]);
+  glUniform1f(sky_u_.haze, haze);
+  glBindVertexArray(dome_vao_);
+  glDrawElements(GL_TRIANGLES, dome_index_count_, GL_UNSIGNED_INT, nullptr);
+
+  const bool sun_shows = (settings_.sky.sun_size > 0.0f || settings_.sky.sun_glow > 0.0f) && to_sun.y > -kSunExtent &&
+                         glm::length(sun_color) > 0.0f;
+  if (sun_shows) {
+    glm::vec3 side = std::abs(to_sun.y) > 0.99f ? glm::vec3(1, 0, 0) : glm::normalize(glm::cross(to_sun, glm::vec3(0, 1, 0)));
+    glm::vec3 up = glm::cross(side, to_sun);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    sun_.use();
+    glUniformMatrix4fv(sky_u_.sun_view_proj, 1, GL_FALSE, &turn_only[0][0]);
+    glUniform3fv(sky_u_.sun_to_sun, 1, &to_sun[0]);
+    glUniform3fv(sky_u_.sun_right, 1, &side[0]);
+    glUniform3fv(sky_u_.sun_up, 1, &up[0]);
+    glUniform1f(sky_u_.sun_extent, std::tan(kSunExtent));
+    glUniform3fv(sky_u_.sun_sun_color, 1, &sun_color[0]);
+    glUniform1f(sky_u_.sun_size, settings_.sky.sun_size);
+    glUniform1f(sky_u_.sun_sun_glow, settings_.sky.sun_glow);
+    glUniform1f(sky_u_.sun_haze, haze);
+    glBindVertexArray(empty_vao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
+  }
+  glDepthMask(GL_TRUE);
 }
 
 void Renderer::draw() {
@@ -226,7 +413,8 @@ void Renderer::draw() {
   const glm::vec3 to_sun = glm::length(sun_travel) > 1e-6f ? -glm::normalize(sun_travel) : glm::vec3(0, 1, 0);
   const glm::vec3 sun_color = rgb(settings_.sun_color) * std::max(settings_.sun_intensity, 0.0f);
 
-  Camera* camera = find_active_camera(engine_.world);
+  refresh_lists();
+  Camera* camera = active_camera();
   stats_.had_camera = camera != nullptr;
   glm::mat4 light(1.0f);
   bool shadows = false;
@@ -239,6 +427,7 @@ void Renderer::draw() {
     view = camera->view_matrix();
     proj = camera->projection_matrix(static_cast<float>(size.x) / static_cast<float>(size.y), far_plane);
     collect(eye);
+    choose_lamps(eye);
     if (shadow_.size() > 0 && to_sun.y > 0.05f) {
       light = shadow_pass(*camera, to_sun);
       shadows = true;
@@ -250,7 +439,8 @@ void Renderer::draw() {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(fog_color.r, fog_color.g, fog_color.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // With a camera the sky dome covers every pixel: only depth needs clearing.
+  glClear(camera ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   if (!camera) {
     leave_tidy();
     return;
@@ -260,65 +450,59 @@ void Renderer::draw() {
   // What is seen: inside the view and the draw distance; near first so hidden pixels
   // are skipped early, see-through ones last and far first.
   Frustum frustum(view_proj);
-  std::vector<const Item*> opaque, blended;
-  opaque.reserve(items_.size());
+  opaque_.clear();
+  blended_.clear();
   for (const Item& item : items_) {
     if (item.view_distance - item.radius > far_plane || !frustum.sees(item.center, item.radius)) {
       ++stats_.culled;
       continue;
     }
-    (item.tint.a < 0.999f ? blended : opaque).push_back(&item);
+    (item.tint.a < 0.999f ? blended_ : opaque_).push_back(&item);
   }
-  std::sort(opaque.begin(), opaque.end(), [](const Item* a, const Item* b) { return a->view_distance < b->view_distance; });
-  std::sort(blended.begin(), blended.end(), [](const Item* a, const Item* b) { return a->view_distance > b->view_distance; });
-  stats_.drawn = static_cast<int>(opaque.size() + blended.size());
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) { return a->view_distance < b->view_distance; });
+  std::sort(blended_.begin(), blended_.end(), [](const Item* a, const Item* b) { return a->view_distance > b->view_distance; });
+  stats_.drawn = static_cast<int>(opaque_.size() + blended_.size());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  lit_.use();
-  lit_.set("u_view_proj", view_proj);
-  lit_.set("u_light_view_proj", light);
-  lit_.set("u_camera_pos", eye);
-  lit_.set("u_to_sun", to_sun);
-  lit_.set("u_sun_color", sun_color);
-  lit_.set("u_ambient", rgb(settings_.ambient));
-  lit_.set("u_fog_color", fog_color);
-  lit_.set("u_fog_density", fog_density);
-  lit_.set("u_fade", glm::vec2(far_plane * 0.8f, far_plane * 0.98f));
-  lit_.set("u_shadows", shadows ? 1 : 0);
-  lit_.set("u_shadow_texel", shadows ? 1.0f / static_cast<float>(shadow_.size()) : 0.0f);
-  lit_.set("u_shadow_offset", shadows ? q.shadow_distance / static_cast<float>(shadow_.size()) * 1.5f : 0.0f);
-  lit_.set("u_shadow_map", 1);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.texture() : 0);
-  glActiveTexture(GL_TEXTURE0);
-  draw_items(opaque, false);
+  GlProgram& lit = shadows ? lit_shadowed_ : lit_;
+  const LitUniforms& u = shadows ? lit_shadowed_u_ : lit_u_;
+  const glm::vec3 ambient = rgb(settings_.ambient);
+  const glm::vec2 fade(far_plane * 0.8f, far_plane * 0.98f);
+  lit.use();
+  glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+  glUniform3fv(u.camera_pos, 1, &eye[0]);
+  glUniform3fv(u.to_sun, 1, &to_sun[0]);
+  glUniform3fv(u.sun_color, 1, &sun_color[0]);
+  glUniform3fv(u.ambient, 1, &ambient[0]);
+  glUniform3fv(u.fog_color, 1, &fog_color[0]);
+  glUniform1f(u.fog_density, fog_density);
+  glUniform2fv(u.fade, 1, &fade[0]);
+  glUniform1i(u.lamp_count, lamp_count_);
+  if (lamp_count_ > 0) {
+    glUniform4fv(u.lamp, lamp_count_, &lamp_position_[0][0]);
+    glUniform3fv(u.lamp_color, lamp_count_, &lamp_color_[0][0]);
+  }
+  if (shadows) {
+    glUniformMatrix4fv(u.light_view_proj, 1, GL_FALSE, &light[0][0]);
+    glUniform1f(u.shadow_texel, 1.0f / static_cast<float>(shadow_.size()));
+    glUniform1f(u.shadow_offset, q.shadow_distance / static_cast<float>(shadow_.size()) * 1.5f);
+    glUniform1i(u.shadow_map, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
+  draw_items(opaque_, false, u);
 
   // The sky fills what no geometry covered.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  sky_.use();
-  sky_.set("u_inv_view_proj", glm::inverse(view_proj));
-  sky_.set("u_camera_pos", eye);
-  sky_.set("u_top", rgb(settings_.sky.top));
-  sky_.set("u_horizon", rgb(settings_.sky.horizon));
-  sky_.set("u_ground", rgb(settings_.sky.ground));
-  sky_.set("u_to_sun", to_sun);
-  sky_.set("u_sun_color", sun_color);
-  sky_.set("u_sun_size", settings_.sky.sun_size);
-  sky_.set("u_sun_glow", settings_.sky.sun_glow);
-  sky_.set("u_fog_color", fog_color);
-  sky_.set("u_haze", settings_.fog_enabled ? std::clamp(fog_density * 250.0f, 0.0f, 1.0f) : 0.0f);
-  glBindVertexArray(empty_vao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glDepthMask(GL_TRUE);
+  draw_sky(proj, view, to_sun, sun_color, fog_color, fog_density);
 
-  if (!blended.empty()) {
+  if (!blended_.empty()) {
     glEnable(GL_CULL_FACE);
-    lit_.use();
-    draw_items(blended, true);
+    lit.use();
+    draw_items(blended_, true, u);
   }
   leave_tidy();
 }

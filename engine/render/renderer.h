@@ -1,7 +1,13 @@
 #pragma once
-// The 3D view: every active MeshRenderer seen by the active Camera, lit by the sun and
-// the ambient light, fogged, over a sky, multisampled and shadowed as the quality level
-// asks. A service and a draw hook.
+// The 3D view: every active MeshRenderer seen by the active Camera, lit by the sun, the
+// ambient light and the nearest point lights, fogged, over a sky, multisampled and
+// shadowed as the quality level asks. A service and a draw hook.
+//
+// Made to be cheap per pixel (a software rasteriser and a phone's GPU both pay for
+// every pixel): lighting and fog are worked out per vertex, only the shadow lookup runs
+// per pixel (and only at the levels with shadows); opaque meshes go front to back so
+// hidden pixels are skipped early; the sky is a dome drawn last behind everything, so
+// it colours only the pixels no geometry covered, and its sun a small square.
 //
 // When the draw ends, the scene target is bound as GL_FRAMEBUFFER: the renderer's
 // multisampled framebuffer at the quality levels that multisample, else the window's
@@ -17,6 +23,8 @@
 //   engine::Device device(engine);  device.attach_window(*window);
 //   each frame: window->poll_events(); engine.run_frame(dt); window->present();
 // Closing the window first is safe: the renderer lets go of its GL objects then.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,6 +41,7 @@ class Window;
 struct RenderSettings;
 class MeshRenderer;
 class Camera;
+class PointLight;
 
 class Renderer {
  public:
@@ -54,6 +63,7 @@ class Renderer {
 
   struct Stats {
     int drawn = 0;          // meshes drawn in the main pass
+    int lamps = 0;          // point lights lighting this frame
     int culled = 0;         // left out: outside the view or the draw distance
     int shadow_casters = 0; // meshes drawn into the shadow map
     int msaa_samples = 0;
@@ -69,16 +79,37 @@ class Renderer {
     const GpuMesh* gpu;
     glm::mat4 model;
     glm::vec4 tint;
+    glm::vec3 emissive;
     bool unlit;
     bool cast_shadows;
     glm::vec3 center;  // bounding sphere in world space
     float radius;
     float view_distance;
   };
+  // Where the lit programs keep their uniforms, looked up once when they are built.
+  struct LitUniforms {
+    GLint model = -1, normal_matrix = -1, tint = -1, unlit = -1, emissive = -1;
+    GLint view_proj = -1, camera_pos = -1, to_sun = -1, sun_color = -1, ambient = -1;
+    GLint fog_color = -1, fog_density = -1, fade = -1, lamp_count = -1, lamp = -1, lamp_color = -1;
+    GLint light_view_proj = -1, shadow_offset = -1, shadow_texel = -1, shadow_map = -1;
+    void find(GlProgram& program);
+  };
+  struct SkyUniforms {
+    GLint view_proj = -1, top = -1, horizon = -1, ground = -1, to_sun = -1, sun_color = -1;
+    GLint sun_glow = -1, fog_color = -1, haze = -1;
+    GLint sun_view_proj = -1, sun_to_sun = -1, sun_right = -1, sun_up = -1, sun_extent = -1;
+    GLint sun_sun_color = -1, sun_size = -1, sun_sun_glow = -1, sun_haze = -1;
+  };
   void apply_quality(int level);
+  void refresh_lists();
+  Camera* active_camera() const;
   void collect(const glm::vec3& eye);
+  void choose_lamps(const glm::vec3& eye);
   glm::mat4 shadow_pass(const Camera& camera, const glm::vec3& to_sun);
-  void draw_items(const std::vector<const Item*>& items, bool blended);
+  void draw_items(const std::vector<const Item*>& items, bool blended, const LitUniforms& u);
+  void draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm::vec3& to_sun, const glm::vec3& sun_color,
+                const glm::vec3& fog_color, float fog_density);
+  void build_sky_dome();
   void leave_tidy();
 
   Engine& engine_;
@@ -88,19 +119,38 @@ class Renderer {
   int close_listener_ = 0;
   bool gl_alive_ = true;
 
-  GlProgram lit_, sky_, depth_;
+  GlProgram lit_, lit_shadowed_, sky_, sun_, depth_;
+  LitUniforms lit_u_, lit_shadowed_u_;
+  SkyUniforms sky_u_;
   GLuint empty_vao_ = 0;
+  GLuint dome_vao_ = 0, dome_vertices_ = 0, dome_indices_ = 0;
+  GLsizei dome_index_count_ = 0;
   GpuMeshCache meshes_;
   SceneTarget scene_;
   ShadowMap shadow_;
   int applied_quality_ = -1;
   long frames_ = 0;
 
+  // The components that draw and light, listed again only when the world's set of
+  // components changes, so a frame walks no component lists and casts no types.
+  uint64_t listed_version_ = ~uint64_t{0};
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<PointLight*> lamps_;
+
+  // Per-frame lists, kept so their memory is reused from frame to frame.
   std::vector<Item> items_;
+  std::vector<const Item*> opaque_, blended_;
+  struct Lamp {
+    float distance;
+    glm::vec4 position_reach;
+    glm::vec3 color;
+  };
+  std::vector<Lamp> lamp_choice_;
+  int lamp_count_ = 0;
+  std::array<glm::vec4, 8> lamp_position_{};
+  std::array<glm::vec3, 8> lamp_color_{};
   Stats stats_;
-  struct {
-    GLint model, normal_matrix, tint, unlit;
-  } lit_loc_{};
   GLint depth_model_loc_ = -1;
 };
 

@@ -2,8 +2,16 @@
 
 namespace engine::shaders {
 
-// Lit, fogged geometry: vertex colour times tint, the sun with an optional shadow map,
-// ambient light brighter on faces that look up, a faint highlight, then fog.
+// Lit, fogged geometry. The lighting is worked out per vertex: the sun's light, the
+// ambient light (brighter on faces that look up), a faint highlight, the lamps' light and
+// the glow of emissive materials; on the game's flat-shaded faces that is what each pixel
+// would have found. The fragment shader adds the two parts and fogs the result by its own
+// distance (a few operations, and exact however large a triangle is: a ground plane of
+// two triangles fogs as it should); with SHADOWS defined it also looks up the sun's
+// shadow map, the one other thing that changes inside a triangle.
+//
+// To add a kind of light: add its uniforms here and its term to `light_at` (per vertex,
+// so the picture costs the same per pixel whatever the scene holds).
 const char* const lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -11,42 +19,80 @@ layout(location = 2) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
-uniform mat4 u_light_view_proj;
 uniform vec4 u_tint;
+uniform vec3 u_emissive;      // light of its own, added after the lighting (lamps, screens)
+uniform int u_unlit;          // 1: the colour as it is, only fogged
+uniform vec3 u_camera_pos;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+// Point lights (street lamps, headlights): position and reach, colour; the nearest first.
+#define MAX_LAMPS 8
+uniform int u_lamp_count;
+uniform vec4 u_lamp[MAX_LAMPS];        // xyz position, w reach in metres
+uniform vec3 u_lamp_color[MAX_LAMPS];
+out vec3 v_base;     // what every light but the sun gives (shadows leave it)
+out vec3 v_sun;      // what the sun adds where it is not shadowed
+out vec3 v_eye;      // from the camera to the vertex: the fog's distance
+out float v_alpha;
+#ifdef SHADOWS
+uniform mat4 u_light_view_proj;
 uniform float u_shadow_offset;
-out vec3 v_world;
-out vec3 v_normal;
-out vec4 v_color;
 out vec4 v_light;
+#endif
+vec3 lamps_at(vec3 world, vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < MAX_LAMPS; ++i) {
+    if (i >= u_lamp_count) break;
+    vec3 to_lamp = u_lamp[i].xyz - world;
+    float d = length(to_lamp);
+    float reach = u_lamp[i].w;
+    float fall = clamp(1.0 - d / reach, 0.0, 1.0);
+    float facing = d > 1e-4 ? max(dot(n, to_lamp / d), 0.0) * 0.7 + 0.3 : 1.0;
+    sum += u_lamp_color[i] * (fall * fall * facing);
+  }
+  return sum;
+}
+
 void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normal_matrix * a_normal);
-  v_world = world.xyz;
-  v_normal = n;
-  v_color = a_color * u_tint;
+  vec4 color = a_color * u_tint;
+  if (u_unlit == 1) {
+    v_base = color.rgb + u_emissive;
+    v_sun = vec3(0.0);
+  } else {
+    float direct = max(dot(n, u_to_sun), 0.0);
+    vec3 ambient = u_ambient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
+    vec3 view = normalize(u_camera_pos - world.xyz);
+    vec3 half_way = normalize(view + u_to_sun);
+    float shine = pow(max(dot(n, half_way), 0.0), 40.0) * 0.18 * step(0.0001, direct);
+    v_base = color.rgb * (ambient + lamps_at(world.xyz, n)) + u_emissive;
+    v_sun = color.rgb * u_sun_color * direct + u_sun_color * shine;
+  }
+  v_eye = world.xyz - u_camera_pos;
+  v_alpha = color.a;
+#ifdef SHADOWS
   // Looking the shadow up a little off the surface keeps it from shadowing itself.
   v_light = u_light_view_proj * vec4(world.xyz + n * u_shadow_offset, 1.0);
+#endif
   gl_Position = u_view_proj * world;
 }
 )";
 
 const char* const lit_fragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec4 v_color;
-in vec4 v_light;
-uniform vec3 u_camera_pos;
-uniform vec3 u_to_sun;
-uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
+in vec3 v_base;
+in vec3 v_sun;
+in vec3 v_eye;
+in float v_alpha;
 uniform vec3 u_fog_color;
-uniform float u_fog_density;
-uniform vec2 u_fade;
-uniform int u_unlit;
-uniform int u_shadows;
+uniform float u_fog_density;  // exponential squared
+uniform vec2 u_fade;          // distances where the far edge fades into the fog
+layout(location = 0) out vec4 frag_color;
+#ifdef SHADOWS
+in vec4 v_light;
 uniform float u_shadow_texel;
 uniform sampler2DShadow u_shadow_map;
-layout(location = 0) out vec4 frag_color;
 
 float sun_visibility() {
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
@@ -60,66 +106,89 @@ float sun_visibility() {
   vec2 e = abs(p.xy - 0.5) * 2.0;
   return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
 }
+#endif
 
 void main() {
-  vec3 base = v_color.rgb;
-  vec3 color = base;
-  if (u_unlit == 0) {
-    vec3 n = normalize(v_normal);
-    float direct = max(dot(n, u_to_sun), 0.0);
-    float visible = (u_shadows == 1 && direct > 0.0) ? sun_visibility() : 1.0;
-    vec3 ambient = u_ambient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
-    vec3 view = normalize(u_camera_pos - v_world);
-    vec3 half_way = normalize(view + u_to_sun);
-    float shine = pow(max(dot(n, half_way), 0.0), 40.0) * 0.18 * step(0.0001, direct);
-    color = base * (ambient + u_sun_color * direct * visible) + u_sun_color * shine * visible;
-  }
-  float d = length(v_world - u_camera_pos);
+  vec3 sun = v_sun;
+#ifdef SHADOWS
+  if (dot(sun, vec3(1.0)) > 0.0) sun *= sun_visibility();
+#endif
+  float d = length(v_eye);
   float fd = u_fog_density * d;
   float clear_air = exp(-fd * fd) * (1.0 - smoothstep(u_fade.x, u_fade.y, d));
-  frag_color = vec4(mix(u_fog_color, color, clear_air), v_color.a);
+  frag_color = vec4(mix(u_fog_color, v_base + sun, clear_air), v_alpha);
 }
 )";
 
-// The sky: one triangle over the whole screen at the far plane; each pixel finds its
-// view direction and takes the gradient, the sun disc and its glow, and haze at the
-// horizon in the fog's colour so distant ground melts into it.
+// The sky: a dome of rings around the camera, drawn at the far plane behind everything.
+// Each vertex takes the gradient from the ground colour below the horizon to the top,
+// the sun's wide glow and the haze at the horizon in the fog's colour, so distant ground
+// melts into it; the rings crowd near the horizon where the gradient is steep.
 const char* const sky_vertex = R"(
-out vec2 v_ndc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  v_ndc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* const sky_fragment = R"(
-in vec2 v_ndc;
-uniform mat4 u_inv_view_proj;
-uniform vec3 u_camera_pos;
+layout(location = 0) in vec3 a_direction;
+uniform mat4 u_view_proj;  // without the camera's position: the dome moves with it
 uniform vec3 u_top;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform float u_sun_size;
 uniform float u_sun_glow;
 uniform vec3 u_fog_color;
 uniform float u_haze;
-layout(location = 0) out vec4 frag_color;
+out vec3 v_color;
 void main() {
-  vec4 far_point = u_inv_view_proj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(far_point.xyz / far_point.w - u_camera_pos);
+  vec3 dir = normalize(a_direction);
   float h = dir.y;
   vec3 color = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6))
                         : mix(u_horizon, u_ground, smoothstep(0.0, 0.12, -h));
+  float s = max(dot(dir, u_to_sun), 0.0);
+  color += u_sun_color * (u_sun_glow * 0.45 * pow(s, 10.0)) * smoothstep(-0.03, 0.02, h);
+  float haze = u_haze * (1.0 - smoothstep(0.0, 0.2, max(h, 0.0)));
+  v_color = mix(color, u_fog_color, haze);
+  gl_Position = (u_view_proj * vec4(dir, 1.0)).xyww;
+}
+)";
+
+const char* const sky_fragment = R"(
+in vec3 v_color;
+layout(location = 0) out vec4 frag_color;
+void main() { frag_color = vec4(v_color, 1.0); }
+)";
+
+// The sun's disc and its tight glow: one square around the sun's direction, added onto
+// the dome. Only the pixels near the sun run this.
+const char* const sun_vertex = R"(
+uniform mat4 u_view_proj;   // without the camera's position
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_right;   // two directions across the sun's square
+uniform vec3 u_sun_up;
+uniform float u_sun_extent; // half the square's side, at distance 1
+out vec3 v_dir;
+void main() {
+  // A strip of four corners.
+  vec2 corner = vec2(gl_VertexID == 1 || gl_VertexID == 3 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
+  v_dir = u_to_sun + (u_sun_right * corner.x + u_sun_up * corner.y) * u_sun_extent;
+  gl_Position = (u_view_proj * vec4(v_dir, 1.0)).xyww;
+}
+)";
+
+const char* const sun_fragment = R"(
+in vec3 v_dir;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_color;
+uniform float u_sun_size;
+uniform float u_sun_glow;
+uniform float u_haze;
+layout(location = 0) out vec4 frag_color;
+void main() {
+  vec3 dir = normalize(v_dir);
   float s = dot(dir, u_to_sun);
   float angle = acos(clamp(s, -1.0, 1.0));
   float disc = u_sun_size > 0.0 ? 1.0 - smoothstep(u_sun_size * 0.8, u_sun_size, angle) : 0.0;
-  float glow = u_sun_glow * (0.55 * pow(max(s, 0.0), 180.0) + 0.45 * pow(max(s, 0.0), 10.0));
-  color += u_sun_color * (disc * 1.3 + glow) * smoothstep(-0.03, 0.02, h);
-  float haze = u_haze * (1.0 - smoothstep(0.0, 0.2, max(h, 0.0)));
-  frag_color = vec4(mix(color, u_fog_color, haze), 1.0);
+  float glow = u_sun_glow * 0.55 * pow(max(s, 0.0), 180.0);
+  float haze = u_haze * (1.0 - smoothstep(0.0, 0.2, max(dir.y, 0.0)));
+  vec3 add = u_sun_color * (disc * 1.3 + glow) * smoothstep(-0.03, 0.02, dir.y) * (1.0 - haze);
+  frag_color = vec4(add, 1.0);
 }
 )";
 

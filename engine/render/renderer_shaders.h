@@ -7,6 +7,8 @@ extern const char* const lit_vertex;
 extern const char* const lit_fragment;
 extern const char* const sky_vertex;
 extern const char* const sky_fragment;
+extern const char* const sun_vertex;
+extern const char* const sun_fragment;
 extern const char* const depth_vertex;
 extern const char* const depth_fragment;
 

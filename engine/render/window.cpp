@@ -28,14 +28,19 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
   if (!video) return fail("cannot start SDL video");
 
 #if defined(__ANDROID__)
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  const bool gles = true;
 #else
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  const bool gles = options.gles;
 #endif
+  if (gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -59,7 +64,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
   }
   SDL_GLContext context = SDL_GL_CreateContext(sdl_window);
   if (!context) {
-    auto result = fail("cannot create an OpenGL 3.3 context");
+    auto result = fail(gles ? "cannot create an OpenGL ES 3.0 context" : "cannot create an OpenGL 3.3 context");
     SDL_DestroyWindow(sdl_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return result;
@@ -69,6 +74,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
   std::unique_ptr<Window> w(new Window(engine, sdl_window, context));
   const char* driver = SDL_GetCurrentVideoDriver();
   w->offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
+  w->gles_ = !epoxy_is_desktop_gl();
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   w->frame_cap_ = options.frame_cap;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's window: an SDL2 window with an OpenGL 3.3 core context (OpenGL ES 3.0 on
-// Android). The program's loop pumps SDL events through poll_events() once per frame and
+// The game's window: an SDL2 window with an OpenGL 3.3 core context, or an OpenGL ES 3.0
+// one (on Android, and on the desktop when asked for: the phone's path, drawn here too). The program's loop pumps SDL events through poll_events() once per frame and
 // calls present() after the frame; everything that draws does so between the two, with
 // this window's context current.
 //
@@ -30,6 +30,7 @@ struct WindowOptions {
   bool vsync = true;
   int frame_cap = 0;        // frames per second; 0 or less: no cap beyond vsync
   bool resizable = true;
+  bool gles = false;        // an OpenGL ES 3.0 context, as phones have (always on Android)
 };
 
 class Window {
@@ -71,6 +72,7 @@ class Window {
   bool vsync() const { return vsync_; }
   // SDL's offscreen driver (EGL, no display): frames are finished with glFinish.
   bool offscreen() const { return offscreen_; }
+  bool gles() const { return gles_; }  // the context is OpenGL ES
   void make_current();
 
   SDL_Window* sdl_window() const { return window_; }
@@ -86,6 +88,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool offscreen_ = false;
+  bool gles_ = false;
   bool vsync_ = false;
   int frame_cap_ = 0;
   uint64_t next_frame_ticks_ = 0;  // performance-counter time the next capped frame may start
