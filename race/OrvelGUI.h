@@ -17,6 +17,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/core/world.h"
 #include "race/Placement.h"
+#include "race/TurnAxis.h"
 
 namespace engine {
 class Gui;
@@ -39,7 +40,7 @@ namespace quendal {
 
 class Timer;
 
-class OrvelGUI : public engine::Component {
+class OrvelGUI : public engine::Component, public TurnAxis {
  public:
   // --- set with the scene ---
   Placement CarPosition;                    // the start, and the place of every reset

@@ -3,9 +3,13 @@
 // regions rather than its picture: the lower-right quarter accelerates (+1) and the
 // lower-left quarter brakes (-1, reversing once the car stands). Both write the driving
 // controller's one shared pedal axis, so the last touch handled in a frame decides it.
-// Touches count only while `working` is set.
+// Touches count only while `working` is set. With the arrow scheme the arrows, which
+// stand in the lower-left quarter, are not part of the brake. The finger that set the
+// pedal releases it when it lifts or is taken away anywhere, also in the upper half.
+// The regions follow the screen when the window changes size.
 //
 // What the owner adds: which controller the axis belongs to (find_controller / set_pedal).
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
@@ -47,6 +51,13 @@ class PedalArea : public engine::Component {
   virtual void set_pedal(float axis) = 0;
   // Runs first in on_start (the tutorial shows its released picture here).
   virtual void before_start() {}
+
+ private:
+  bool on_an_arrow(glm::vec2 p) const;
+  void release();
+  bool arrows_ = false;     // the arrow scheme: the arrows are not the brake
+  int pedal_finger_ = -1;   // the finger whose touch set the pedal last, -1 for none
+  glm::ivec2 laid_out_for_{0};
 };
 
 }  // namespace quendal

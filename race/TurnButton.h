@@ -1,8 +1,11 @@
 #pragma once
 // What the two arrow buttons share: shown with their released picture when the player
 // chose the arrow scheme ("ControlSystem" 0), removed with tilt steering (2), and left as
-// the scene made them for any other value. Steering itself always comes from the tilt;
-// their Down and Up are offered to other components and nothing calls them.
+// the scene made them for any other value. In the arrow scheme a finger resting on an
+// arrow steers that way (the controller's GetTurnInput, -1 or +1) and shows the pressed
+// picture; lifting it, or sliding it off, lets the steering go back to the tilt.
+#include <glm/vec2.hpp>
+
 #include "engine/core/component.h"
 #include "engine/overlay/picture.h"
 #include "race/ButtonRects.h"
@@ -23,9 +26,19 @@ class TurnButton : public engine::Component {
   void TexturePosition();
 
   void on_start() override;
+  void update() override;
+
+  bool held() const { return held_; }
 
  protected:
   virtual ButtonRect rect(int w, int h) const = 0;
+  virtual float direction() const = 0;  // -1 left, +1 right
+
+ private:
+  void set_turn(float value);
+  bool active_ = false;  // the arrow scheme is in force
+  bool held_ = false;
+  glm::ivec2 laid_out_for_{0};
 };
 
 }  // namespace quendal

@@ -173,7 +173,8 @@ void HowToPlayGui::SendInputA() {
   auto* controller = car_controller_.get();
   const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
                                       controller ? controller->speed() : 0.0f);
-  steerInput = in.steer;
+  // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
+  steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;
   forwardInput = in.forward;
   reverseInput = in.reverse;
   throttleInput = in.throttle;

@@ -19,6 +19,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/core/world.h"
 #include "race/Placement.h"
+#include "race/TurnAxis.h"
 
 namespace engine {
 class Gui;
@@ -42,7 +43,7 @@ namespace quendal {
 class AcceleratorH;
 class HowToPlayTimer;
 
-class HowToPlayGui : public engine::Component {
+class HowToPlayGui : public engine::Component, public TurnAxis {
  public:
   // --- set with the scene ---
   Placement CarPosition;                        // the start

@@ -59,13 +59,45 @@ TEST_F(Pedals, HeldInTheLowerRightQuarterThenLifted) {
   EXPECT_EQ(accelerator_image().color, kReleased);
 }
 
-TEST_F(Pedals, LiftedInTheUpperHalfKeepsTheValue) {
-  input->touch_down(1, kAcceleratorPoint);
+struct LetGoCase {
+  const char* what;
+  glm::vec2 slide_to;  // where the finger goes after it pressed
+  bool cancel;         // the system takes it away instead of a lift
+  glm::vec2 pedal_point;
+};
+
+class PedalLetGo : public Pedals, public ::testing::WithParamInterface<LetGoCase> {};
+
+// A lift or a cancel anywhere releases the pedal that finger held: a finger that slid into
+// the upper half no longer leaves the car at full throttle.
+TEST_P(PedalLetGo, ReleasesThePedal) {
+  const LetGoCase& c = GetParam();
+  input->touch_down(1, c.pedal_point);
   frames(2);
-  input->touch_move(1, {900.0f, 600.0f});
+  ASSERT_NE(pedal(), 0.0f);
+  input->touch_move(1, c.slide_to);
   frame();
-  input->touch_up(1);
+  c.cancel ? input->touch_cancel(1) : input->touch_up(1);
   frames(3);
+  EXPECT_FLOAT_EQ(pedal(), 0.0f) << c.what;
+  EXPECT_FALSE(accelerator_pressed()) << c.what;
+  EXPECT_FALSE(brake_pressed()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PedalLetGo,
+    ::testing::Values(LetGoCase{"accelerator, lifted in the upper half", {900, 600}, false, glm::vec2(900, 100)},
+                      LetGoCase{"accelerator, cancelled in the upper half", {900, 600}, true, glm::vec2(900, 100)},
+                      LetGoCase{"accelerator, cancelled where it was", glm::vec2(900, 100), true, glm::vec2(900, 100)},
+                      LetGoCase{"brake, lifted in the upper half", {100, 600}, false, glm::vec2(100, 100)},
+                      LetGoCase{"brake, cancelled where it was", glm::vec2(100, 100), true, glm::vec2(100, 100)}));
+
+TEST_F(Pedals, LiftingAnotherFingerUpThereKeepsThePedal) {
+  input->touch_down(1, kAcceleratorPoint);
+  input->touch_down(2, {500.0f, 600.0f});
+  frames(2);
+  input->touch_up(2);
+  frames(2);
   EXPECT_FLOAT_EQ(pedal(), 1.0f);
   EXPECT_TRUE(accelerator_pressed());
 }
@@ -151,20 +183,13 @@ INSTANTIATE_TEST_SUITE_P(Points, PedalBoundaries,
                                            PointCase{"upper right", {900.0f, 500.0f}},
                                            PointCase{"upper left", {100.0f, 500.0f}}));
 
-TEST_F(Pedals, ACancelledTouchChangesNothing) {
-  input->touch_down(1, kAcceleratorPoint);
-  frames(2);
-  input->touch_cancel(1);
-  frames(2);
-  EXPECT_FLOAT_EQ(pedal(), 1.0f);
-}
-
-TEST_F(Pedals, AreasStayWhereTheyWereAtTheStart) {
+TEST_F(Pedals, AreasAndPictureFollowTheWindowSize) {
   device->set_headless_screen_size(2048, 1536);
+  frame();
   input->touch_down(1, {1500.0f, 500.0f});  // lower right of the new size, upper right of the old
   frames(3);
-  EXPECT_FLOAT_EQ(pedal(), 0.0f);
-  EXPECT_NEAR(accelerator_image().x, 916.0f, 0.05f);
+  EXPECT_FLOAT_EQ(pedal(), 1.0f);
+  EXPECT_NEAR(accelerator_image().x, 2048.0f - 200.0f - 16.0f, 0.1f);
 }
 
 TEST_F(Buttons, InactiveUntilTheCountdownEnds) {
@@ -201,8 +226,8 @@ TEST_P(ButtonRectangles, OnTheDesignScreen) {
 INSTANTIATE_TEST_SUITE_P(Rects, ButtonRectangles,
                          ::testing::Values(RectCase{"Accelerator", 916, 8, 100, 160},
                                            RectCase{"BrakeButton", 8, 8, 100, 106},
-                                           RectCase{"LeftTurn", -8, 10, 128, 128},
-                                           RectCase{"RightTurn", 150, 10, 128, 128},
+                                           RectCase{"LeftTurn", -8, 126, 128, 128},
+                                           RectCase{"RightTurn", 150, 126, 128, 128},
                                            RectCase{"CameraButton", 916, 665, 108, 108}));
 
 // ---------------------------------------------------------------------------------------
@@ -243,21 +268,58 @@ INSTANTIATE_TEST_SUITE_P(Schemes, TurnButtons,
                          ::testing::Values(SchemeCase{0, true, true}, SchemeCase{1, true, false},
                                            SchemeCase{2, false, false}));
 
-TEST_F(Buttons, ArrowsShowTheirPressedPictureOnlyWhenAsked) {
+TEST_F(Buttons, ArrowSchemeSteersLeftAndRightWithoutBraking) {
   store->set_int("ControlSystem", 0);
   load();
-  frame();
-  auto& left = *object("LeftTurn").get<LeftTurnA>();
-  left.Down();
-  EXPECT_EQ(image("LeftTurn").picture, pictures::arrow(pictures::Direction::left, true));
-  left.Up();
-  EXPECT_EQ(image("LeftTurn").picture, pictures::arrow(pictures::Direction::left, false));
-  // Touching an arrow neither presses it nor steers.
+  finish_countdown();
   input->set_acceleration({0.0f, 0.0f, -1.0f});
-  input->touch_down(1, {50.0f, 50.0f});
+  input->touch_down(9, kAcceleratorPoint);  // driving along
+  run_for(1.0);
+  const float speed = controller().speed();
+  ASSERT_GT(speed, 1.0f);
+  struct Arrow {
+    const char* name;
+    pictures::Direction direction;
+    float steering;
+  } arrows[] = {{"LeftTurn", pictures::Direction::left, -1.0f}, {"RightTurn", pictures::Direction::right, 1.0f}};
+  for (const Arrow& a : arrows) {
+    const engine::ScreenImage& arrow = image(a.name);
+    input->touch_down(1, {arrow.x + arrow.width * 0.5f, arrow.y + arrow.height * 0.5f});
+    frames(20);
+    EXPECT_FLOAT_EQ(controller().inputs().steering, a.steering) << a.name;
+    EXPECT_FLOAT_EQ(controller().inputs().brake, 0.0f) << a.name << ": the arrow is not the brake";
+    EXPECT_FLOAT_EQ(pedal(), 1.0f) << a.name;
+    EXPECT_EQ(arrow.picture, pictures::arrow(a.direction, true)) << a.name;
+    input->touch_up(1);
+    frames(3);
+    EXPECT_FLOAT_EQ(controller().inputs().steering, 0.0f) << a.name << ": back to the tilt";
+    EXPECT_EQ(arrow.picture, pictures::arrow(a.direction, false));
+  }
+  EXPECT_GT(controller().speed(), speed) << "steering never slowed the car";
+  // The brake keeps its own place below the arrows.
+  input->touch_down(2, kBrakePoint);
   frames(3);
-  EXPECT_EQ(image("LeftTurn").picture, pictures::arrow(pictures::Direction::left, false));
-  EXPECT_FLOAT_EQ(controller().inputs().steering, 0.0f);
+  EXPECT_FLOAT_EQ(pedal(), -1.0f);
+  EXPECT_TRUE(brake_pressed());
+  input->touch_up(2);
+  input->touch_up(9);
+  frames(2);
+}
+
+TEST_F(Buttons, ArrowsAreSquareAndClearOfTheBrakeOnEveryShape) {
+  store->set_int("ControlSystem", 0);
+  for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(2400, 1080), glm::ivec2(720, 1280)}) {
+    device->set_headless_screen_size(size.x, size.y);
+    load();
+    frame();
+    const engine::ScreenImage& brake = brake_image();
+    for (const char* name : {"LeftTurn", "RightTurn"}) {
+      const engine::ScreenImage& arrow = image(name);
+      EXPECT_FLOAT_EQ(arrow.width, arrow.height) << name << " " << size.x;
+      EXPECT_GE(arrow.y, brake.y + brake.height) << name << " " << size.x;
+      EXPECT_LE(arrow.y + arrow.height, size.y * 0.5f) << name << " stays in the lower half";
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

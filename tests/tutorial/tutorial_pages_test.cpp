@@ -148,7 +148,8 @@ TEST_F(Pages, KeysTurnThePagesAndWhilePausedOnlyTheBoxAnswers) {
   press(engine::Key::tab);
   press(engine::Key::tab);
   for (const engine::FocusEntry& c : gui->focus().controls()) {
-    if (c.focusable) EXPECT_TRUE(c.text == "Reset" || c.text == "Continue") << c.text;
+    if (!c.focusable) continue;
+    EXPECT_TRUE(c.text == "Reset" || c.text == "Continue") << c.text;
   }
   press(engine::Key::escape);  // continues
   EXPECT_FALSE(tutorial().paused);
