@@ -108,8 +108,14 @@ TEST_F(Keys, EscapeAndGamepadBGoBackOnEveryScreen) {
         menu().Page = c.page;
         frames(2);
       }
+      // A level may load within the frames of the press: what counts is the first scene
+      // the key opened.
+      std::vector<std::string> loaded;
+      e->scenes.on_loaded.push_back([&loaded](const std::string& scene) { loaded.push_back(scene); });
       press(key);
-      EXPECT_EQ(e->scenes.current(), c.then_scene) << c.scene << " " << c.page << " " << engine::key_name(key);
+      e->scenes.on_loaded.pop_back();
+      const std::string reached = loaded.empty() ? e->scenes.current() : loaded.front();
+      EXPECT_EQ(reached, c.then_scene) << c.scene << " " << c.page << " " << engine::key_name(key);
       if (c.then_page && e->scenes.current() == std::string("MenuReal")) {
         EXPECT_EQ(menu().Page, c.then_page) << c.page << " " << engine::key_name(key);
       }
