@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/device/device.h"
 #include "engine/input/input.h"
@@ -18,7 +19,25 @@ using menu::frac;
 using menu::set_font;
 
 namespace {
-bool is_playable_number(int n) { return n >= 1 && n <= 100; }
+// The list stores, and "Continue >>" accepts, only levels the game has.
+bool is_playable_number(int n) { return n >= 1 && n <= scenes::kLevelCount; }
+
+// "QuendalHighwayLevel" as the list reads it: a value below 0 or past the last level (a
+// damaged or hand-edited file) counts as no level or every level completed.
+int completed_levels(engine::PrefStore& store) {
+  return std::clamp(store.get_int("QuendalHighwayLevel"), 0, scenes::kLevelCount);
+}
+
+// The level after the last one completed; once every level is done the last level
+// stays open and selected.
+int next_level(int completed) { return std::min(completed + 1, scenes::kLevelCount); }
+
+// This visit's count for the rating prompt. A count that can go no higher (or a negative
+// one) starts again, so the prompt keeps its every-third-visit rhythm.
+int next_rate_count(int stored) {
+  if (stored < 0 || stored >= std::numeric_limits<int>::max() - 1) return 1;
+  return stored + 1;
+}
 }  // namespace
 
 void VStoreLevel::on_start() {
@@ -32,7 +51,7 @@ void VStoreLevel::on_start() {
   LevelsCompletedT();
 
   if (store.get_int("RateGame") != 99) {
-    rateCount = store.get_int("CountRate") + 1;
+    rateCount = next_rate_count(store.get_int("CountRate"));
     store.set_int("CountRate", rateCount);
     store.save();
     if (levelsCompleted >= 7 && rateCount % 3 == 0) StartA = true;
@@ -53,19 +72,19 @@ void VStoreLevel::TexturePos() {
 
 void VStoreLevel::LevelsCompletedT() {
   auto& store = prefs(*this);
-  levelsCompleted = store.get_int("QuendalHighwayLevel");
+  levelsCompleted = completed_levels(store);
   numRows = 31;
-  Circulation = levelsCompleted + 1;
-  MyLevelNumber = levelsCompleted + 1;
+  Circulation = next_level(levelsCompleted);
+  MyLevelNumber = Circulation;
   store.set_int("LevelSelected", MyLevelNumber);
   store.save();
 }
 
 engine::Routine VStoreLevel::LevelsCompletedT2() {
   auto& store = prefs(*this);
-  levelsCompleted = store.get_int("QuendalHighwayLevel");
+  levelsCompleted = completed_levels(store);
   numRows = 31;
-  Circulation = MyLevelNumber = levelsCompleted + 1;
+  Circulation = MyLevelNumber = next_level(levelsCompleted);
   store.set_int("LevelSelected", MyLevelNumber);
   store.save();
   co_await engine::wait(0.1);

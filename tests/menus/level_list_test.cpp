@@ -2,6 +2,9 @@
 // to "LevelSelected", the status box shows the times only for a completed level, the
 // rate prompt comes on every third visit once seven levels are done, and the list
 // scrolls and flings with the finger.
+#include <algorithm>
+#include <limits>
+
 #include "menus/GameLinks.h"
 #include "menus/MenuScreen.h"
 #include "menus/StoreLevel.h"
@@ -29,6 +32,16 @@ class LevelList : public MenuFixture {
     float row = 0.125f * H();
     find<VStoreLevel>("LevelList")->scrollPosition.y = 0.0f;
     tap_at({view.x + 0.1f * W(), view.y + (i - 1) * row + row * 0.5f});
+  }
+  // The same for any row: the list is scrolled as far as it goes toward the row first.
+  void tap_row_in_view(int i) {
+    engine::Rect view = frac(0.05f, 0.12f, 0.4f, 0.88f);
+    float row = 0.125f * H();
+    auto& list = *find<VStoreLevel>("LevelList");
+    list.scrollPosition.y = (i - 1) * row;
+    frames(2);  // the view holds the offset to what it can show
+    float scroll = list.scrollPosition.y;
+    tap_at({view.x + 0.1f * W(), view.y + (i - 1) * row - scroll + row * 0.5f});
   }
   void complete(int levels) {
     store->set_int("QuendalHighwayLevel", levels);
@@ -66,6 +79,59 @@ TEST_F(LevelList, CompletedLevelsOpenTheNextAndPreselectIt) {
   EXPECT_EQ(disk().get_int("LevelSelected"), 3);
 }
 
+TEST_F(LevelList, StoredProgressOutOfRangeStillLeavesAPlayableLevel) {
+  // A damaged or hand-edited file: the list stores only levels the game has, and after
+  // the last level that level stays open and selected.
+  struct Case {
+    int stored;
+    int open;  // rows open, and the level preselected
+  } cases[] = {{-4, 1}, {std::numeric_limits<int>::min(), 1}, {29, 30}, {30, 30},
+               {31, 30}, {1000, 30}, {std::numeric_limits<int>::max(), 30}};
+  for (auto c : cases) {
+    store->set_int("QuendalHighwayLevel", c.stored);
+    store->set_int("RateGame", 99);  // no rating prompt over the list
+    store->save();
+    start();  // what the file holds, read back
+    auto& l = open();
+    EXPECT_EQ(l.Circulation, c.open) << c.stored;
+    EXPECT_EQ(l.MyLevelNumber, c.open) << c.stored;
+    EXPECT_EQ(disk().get_int("LevelSelected"), c.open) << c.stored;
+    // The row of the level just opened takes a tap.
+    l.MyLevelNumber = c.open == 1 ? 2 : 1;
+    tap_row_in_view(c.open);
+    EXPECT_EQ(l.MyLevelNumber, c.open) << c.stored;
+    EXPECT_EQ(disk().get_int("LevelSelected"), c.open) << c.stored;
+    tap_frac(0.6f, 0.82f, 0.4f, 0.18f);
+    frames(1);
+    EXPECT_EQ(e->scenes.current(), "StoreCarsLevel") << c.stored;
+  }
+}
+
+TEST_F(LevelList, TheRowOfTheLevelJustOpenedTakesATap) {
+  // A race on level 4 has just been finished: level 5 opened, and its row answers.
+  complete(4);
+  store->save();
+  auto& l = open();
+  tap_row(2);
+  ASSERT_EQ(l.MyLevelNumber, 2);
+  tap_row(5);
+  EXPECT_EQ(l.MyLevelNumber, 5);
+  EXPECT_EQ(disk().get_int("LevelSelected"), 5);
+  tap_row(6);
+  EXPECT_EQ(l.MyLevelNumber, 5) << "the row after it is still locked";
+}
+
+TEST_F(LevelList, AVisitCountAtTheTopOfTheRangeStartsAgain) {
+  complete(7);
+  store->set_int("CountRate", std::numeric_limits<int>::max());
+  store->save();
+  start();
+  auto& l = open();
+  EXPECT_EQ(l.rateCount, 1);
+  EXPECT_EQ(disk().get_int("CountRate"), 1);
+  EXPECT_FALSE(l.StartA);
+}
+
 TEST_F(LevelList, StatusBoxShowsTimesOnlyForACompletedLevel) {
   store->set_float("Level3ST", 45.5f);
   store->set_float("Level3YT", 52.0f);
@@ -98,9 +164,9 @@ TEST_F(LevelList, ContinueAndBack) {
     int chosen;
     const char* button;
     const char* scene;
-  } cases[] = {{2, "Continue", "StoreCarsLevel"}, {31, "Continue", "StoreCarsLevel"},
-               {0, "Continue", "StoreLevelReal"},  {101, "Continue", "StoreLevelReal"},
-               {5, "Back", "MenuReal"}};
+  } cases[] = {{2, "Continue", "StoreCarsLevel"}, {30, "Continue", "StoreCarsLevel"},
+               {31, "Continue", "StoreLevelReal"}, {0, "Continue", "StoreLevelReal"},
+               {101, "Continue", "StoreLevelReal"}, {5, "Back", "MenuReal"}};
   for (auto c : cases) {
     start();
     auto& l = open();
