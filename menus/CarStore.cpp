@@ -67,7 +67,10 @@ void CarStore::on_start() {
   if (store.has_key("AudioV")) DVolume = store.get_float("AudioV");
   ABS = store.get_int("AntiLock") == 28;
   TC = !store.has_key("TractionControl") || store.get_int("TractionControl") == 28;
-  ESP = store.get_int("ESP") == 28;
+  // "ESP" is both the first-run default (28) and the race setting the store writes (8 on,
+  // 2 off): from the second visit on it holds 8 or 2, and 8 keeps the toggle on.
+  const int esp = store.get_int("ESP");
+  ESP = esp == 28 || esp == 8;
   DAudio = &menu::add_click_player(object(), D, DVolume);
   start = object().ref();
   TexturePos();

@@ -120,12 +120,21 @@ TEST_F(Store, AssistsPassFromTheDefaultsToTheRace) {
   EXPECT_EQ(first.get_int("ABS"), 2);
   EXPECT_EQ(first.get_int("TC"), 8);
   EXPECT_EQ(first.get_int("ESP"), 8);
-  // "ESP" now holds 8, which does not read as on.
+  // "ESP" now holds the race setting 8, which keeps stability control on from the second
+  // race on; switched off it holds 2, and stays off.
   start();
-  open();
+  auto& second = open();
+  EXPECT_TRUE(second.ESP);
+  play();
+  EXPECT_EQ(disk().get_int("ESP"), 8);
+  EXPECT_EQ(disk().get_int("TC"), 8);
+  start();
+  auto& third = open();
+  third.ESP = false;
   play();
   EXPECT_EQ(disk().get_int("ESP"), 2);
-  EXPECT_EQ(disk().get_int("TC"), 8);
+  start();
+  EXPECT_FALSE(open().ESP);
 }
 
 TEST_F(Store, AssistTogglesStartFromTheirKeys) {
@@ -135,7 +144,7 @@ TEST_F(Store, AssistTogglesStartFromTheirKeys) {
     bool abs_on, tc_on, esp_on;
   } cases[] = {{false, false, false, 0, 0, 0, false, true, false},
                {true, true, true, 28, 28, 28, true, true, true},
-               {true, true, true, 8, 8, 8, false, false, false},
+               {true, true, true, 8, 8, 8, false, false, true},
                {true, true, true, 0, 0, 2, false, false, false}};
   for (auto c : cases) {
     start();
