@@ -1,5 +1,6 @@
 #include "menus/OrvelMainSelectorScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/device/device.h"
@@ -45,14 +46,10 @@ float OrvelMainSelectorScene::getScale() {
 }
 
 OrvelMainSelectorScene::Tier OrvelMainSelectorScene::tier_of(float position) {
-  switch (static_cast<int>(std::floor(position))) {
-    case 0: return {"Simple", 0};
-    case 1: return {"Good", 0};
-    case 2: return {"Optimised", 1};
-    case 3: return {"Beautiful", 1};
-    case 4: return {"Epic", 2};
-    default: return {"Beautiful", 2};
-  }
+  // The one table the boot uses too.
+  const float whole = std::isfinite(position) ? std::clamp(std::floor(position), -1.0f, 5.0f) : 0.0f;
+  GraphicsTier t = graphics_tier(static_cast<int>(whole));
+  return {t.name, t.level};
 }
 
 void OrvelMainSelectorScene::SaveAll() {

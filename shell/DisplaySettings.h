@@ -6,6 +6,17 @@
 namespace quendal {
 
 void apply_quality_level(engine::Engine& e, int level);
+
+// The graphics tiers of the Graphics page, which is what "AntiAliasing" stores: tier n is
+// the engine's quality level n, at boot and on the page alike, so opening the page changes
+// nothing and a tier means the same after a restart. A tier outside 0 to 4 counts as the
+// nearest one, as the engine clamps a stored level.
+struct GraphicsTier {
+  const char* name;
+  int level;  // the engine quality level
+};
+GraphicsTier graphics_tier(int tier);
+void apply_graphics_tier(engine::Engine& e, int tier);
 // true: the device's own sleep setting; false: kept awake (during a race).
 void allow_screen_sleep(engine::Engine& e, bool allowed);
 

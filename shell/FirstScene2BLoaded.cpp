@@ -13,7 +13,7 @@ void FirstScene2BLoaded::on_start() {
   if (store.get_int("OnlyOnceV") != 22) AllBestTimeV();
   store.save();
 
-  apply_quality_level(engine(), store.get_int("AntiAliasing"));
+  apply_graphics_tier(engine(), store.get_int("AntiAliasing"));
   allow_screen_sleep(engine(), true);  // the device's own setting until a race starts
   engine().scenes.load(scenes::kMainMenu);
 }

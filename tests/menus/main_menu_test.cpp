@@ -1,5 +1,7 @@
 // The main menu: its pages and their buttons, the settings it reads and stores, the menu
 // music following the volume slider, the quality tiers, and the credits' address.
+#include <algorithm>
+
 #include "audio/MenuMusicDestroyer.h"
 #include "engine/render/quality_level.h"
 #include "menus/GameLinks.h"
@@ -186,14 +188,49 @@ TEST(MainMenuRules, QualityTiersByWholePart) {
     float position;
     const char* name;
     int level;
-  } cases[] = {{0.0f, "Simple", 0},    {0.99f, "Simple", 0},    {1.0f, "Good", 0},
-               {2.5f, "Optimised", 1}, {3.99f, "Beautiful", 1}, {4.0f, "Epic", 2},
-               {4.2f, "Epic", 2},      {7.0f, "Beautiful", 2},  {-1.0f, "Beautiful", 2}};
+  } cases[] = {{0.0f, "Simple", 0},    {0.99f, "Simple", 0},    {1.0f, "Good", 1},
+               {2.5f, "Optimised", 2}, {3.99f, "Beautiful", 3}, {4.0f, "Epic", 4},
+               {4.2f, "Epic", 4},      {7.0f, "Epic", 4},       {-1.0f, "Simple", 0}};
   for (auto c : cases) {
     auto t = OrvelMainSelectorScene::tier_of(c.position);
     EXPECT_STREQ(t.name, c.name) << c.position;
     EXPECT_EQ(t.level, c.level) << c.position;
   }
+}
+
+TEST_F(MainMenu, OpeningTheGraphicsPageKeepsWhatTheBootApplied) {
+  // The boot and the page read the stored tier through one table: a fresh game keeps its
+  // quality when the page is opened, and every tier means the same after a restart.
+  for (int tier : {-1, 0, 1, 2, 3, 4, 9}) {
+    start();
+    store->set_int("AntiAliasing", tier);
+    store->set_int("OnlyOnce", 22);
+    store->set_int("OnlyOnceA", 22);
+    store->set_int("OnlyOnceV", 22);
+    store->save();
+    start();
+    load("Boot");
+    frames(2);
+    ASSERT_EQ(e->scenes.current(), "MenuReal");
+    const int booted = render->quality_level;
+    EXPECT_EQ(booted, std::clamp(tier, 0, 4)) << tier;
+    auto* m = find<OrvelMainSelectorScene>("MainMenu");
+    ASSERT_NE(m, nullptr);
+    m->Page = 5;
+    frames(2);
+    EXPECT_EQ(render->quality_level, booted) << "tier " << tier << " shown as " << m->graphicsV;
+  }
+  // A fresh store: the first-run tier 2 keeps its multisampling and shadows.
+  stop();
+  std::filesystem::remove(dir / "prefs.json");
+  start();
+  load("Boot");
+  frames(2);
+  find<OrvelMainSelectorScene>("MainMenu")->Page = 5;
+  frames(2);
+  EXPECT_EQ(render->quality_level, 2);
+  EXPECT_EQ(find<OrvelMainSelectorScene>("MainMenu")->graphicsV, "Optimised");
+  EXPECT_GT(engine::quality_levels()[2].msaa_samples, 0);
 }
 
 TEST_F(MainMenu, GraphicsPageAppliesTheTierAtOnceAndStoresItOnBack) {
@@ -203,11 +240,11 @@ TEST_F(MainMenu, GraphicsPageAppliesTheTierAtOnceAndStoresItOnBack) {
   m.AntiAliasing = 3.99f;
   frames(1);
   EXPECT_EQ(m.graphicsV, "Beautiful");
-  EXPECT_EQ(render->quality_level, 1);
+  EXPECT_EQ(render->quality_level, 3);
   m.AntiAliasing = 4.1f;
   frames(1);
   EXPECT_EQ(m.graphicsV, "Epic");
-  EXPECT_EQ(render->quality_level, 2);
+  EXPECT_EQ(render->quality_level, 4);
   EXPECT_FALSE(disk().has_key("AntiAliasing")) << "stored only when the page is left";
   back();
   EXPECT_EQ(m.Page, 2);
