@@ -6,7 +6,9 @@
 #include "engine/audio/engine_sound_voice.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/physics/rigid_body.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/surface.h"
 
 namespace vehicle {
 
@@ -35,11 +37,13 @@ float EngineSound::revolutions() const {
 void EngineSound::enable() {
   sound_on_ = true;
   if (voice_) voice_->set_enabled(true);
+  if (tyres_) tyres_->set_enabled(true);
 }
 
 void EngineSound::disable() {
   sound_on_ = false;
   if (voice_) voice_->set_enabled(false);
+  if (tyres_) tyres_->set_enabled(false);
 }
 
 void EngineSound::on_start() {
@@ -48,6 +52,64 @@ void EngineSound::on_start() {
   voice_ = std::make_unique<engine::EngineSoundVoice>(engine());
   voice_->set_volume(volume * effects_volume_);
   voice_->set_enabled(sound_on_);
+  tyres_ = std::make_unique<engine::TyreSoundVoice>(engine());
+  tyres_->set_volume(volume * effects_volume_);
+  tyres_->set_enabled(sound_on_);
+}
+
+namespace {
+engine::TyreSoundVoice::Ground ground_of(Surface s) {
+  using G = engine::TyreSoundVoice::Ground;
+  switch (s) {
+    case Surface::asphalt: return G::smooth;
+    case Surface::kerb: return G::ridged;
+    case Surface::grass:
+    case Surface::gravel: return G::rough;
+    case Surface::sand:
+    case Surface::mud:
+    case Surface::snow: return G::soft;
+    case Surface::water: return G::wet;
+  }
+  return G::smooth;
+}
+}  // namespace
+
+void EngineSound::follow_tyres(const CarController& c) {
+  float slide = 0.0f;
+  int grounded = 0;
+  bool on_kerb = false;
+  for (int i = 0; i < CarController::wheel_count; ++i) {
+    const CarController::Wheel& w = c.wheel(i);
+    if (!w.grounded) continue;
+    ++grounded;
+    slide = std::max(slide, w.slide_speed);
+    on_kerb = on_kerb || w.surface == Surface::kerb;
+  }
+  // One wheel on a kerb is enough to hear its ridges.
+  const Surface under = on_kerb ? Surface::kerb : c.surface_under();
+  const float speed = grounded > 0 ? std::fabs(c.speed()) : 0.0f;
+  tyres_->set_volume(volume * effects_volume_);
+  tyres_->set_state(speed, grounded > 0 ? slide : 0.0f, ground_of(under));
+
+  // A hit: the speed changes by more in one frame than brakes and tyres can change it
+  // (about 1 g); a car put back on the road by the game jumps in place, which is no hit.
+  engine::RigidBody* body = c.body();
+  const float dt = engine().clock.delta_time();
+  if (!body || !(dt > 0.0f)) return;
+  const glm::vec3 v = body->velocity(), p = body->position();
+  if (has_last_) {
+    const float change = glm::length(v - last_velocity_);
+    const float moved = glm::length(p - last_position_);
+    const bool teleported = moved > glm::length(last_velocity_) * dt * 2.0f + 1.0f;
+    const float allowed = 12.0f * dt + 1.5f;
+    if (!teleported && change > allowed) {
+      tyres_->impact(std::clamp((change - allowed) / 12.0f, 0.05f, 1.0f));
+      ++impacts_;
+    }
+  }
+  last_velocity_ = v;
+  last_position_ = p;
+  has_last_ = true;
 }
 
 void EngineSound::late_update() {
@@ -57,10 +119,13 @@ void EngineSound::late_update() {
   voice_->set_volume(volume * effects_volume_);
   voice_->set_state(c->engine_revs(), std::clamp(std::abs(c->inputs().throttle), 0.0f, 1.0f),
                     c->gear());
+  voice_->step(engine().clock.delta_time());
+  if (tyres_) follow_tyres(*c);
 }
 
 void EngineSound::on_destroy() {
   voice_.reset();
+  tyres_.reset();
 }
 
 }  // namespace vehicle

@@ -1,10 +1,16 @@
 #pragma once
-// The car's engine note and its simulated gear. The gear and revolutions come from the
-// car's drivetrain; the voice (two looped firing sounds, engine/audio) follows them every
-// frame. Disabled it is silent; the gear still reads.
+// The car's engine note and its simulated gear, and the sound of its tyres and body. The
+// gear and revolutions come from the car's drivetrain and the engine voice (engine/audio)
+// follows them every frame, shifts and lifts included; the tyre voice follows the speed,
+// how fast the tyres slide and what the wheels stand on (kerb, grass, gravel, sand, mud,
+// snow, water); a sudden change of the car's speed that no brake explains is a hit.
+// Disabled it is silent; the gear still reads.
 #include <memory>
 
+#include <glm/glm.hpp>
+
 #include "engine/audio/engine_sound_voice.h"
+#include "engine/audio/tyre_sound_voice.h"
 #include "engine/core/component.h"
 
 namespace vehicle {
@@ -32,6 +38,9 @@ class EngineSound : public engine::Component {
   bool enabled() const { return sound_on_; }
   // The voice, once the component has started (for tests and mixing).
   const engine::EngineSoundVoice* voice() const { return voice_.get(); }
+  const engine::TyreSoundVoice* tyres() const { return tyres_.get(); }
+  // Hits heard so far (for tests).
+  int impacts() const { return impacts_; }
 
   void on_start() override;
   void late_update() override;
@@ -39,7 +48,12 @@ class EngineSound : public engine::Component {
 
  private:
   CarController* car() const;
+  void follow_tyres(const CarController& c);
   std::unique_ptr<engine::EngineSoundVoice> voice_;
+  std::unique_ptr<engine::TyreSoundVoice> tyres_;
+  glm::vec3 last_velocity_{0.0f}, last_position_{0.0f};
+  bool has_last_ = false;
+  int impacts_ = 0;
   float effects_volume_ = 1.0f;
   bool sound_on_ = true;
 };

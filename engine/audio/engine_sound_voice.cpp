@@ -53,6 +53,28 @@ ClipPtr EngineSoundVoice::high_loop() {
   return clip;
 }
 
+ClipPtr EngineSoundVoice::intake_loop() {
+  static const ClipPtr clip = synth::make_noise_loop(1.0, kLoopRate, 250.0, 2500.0, 31, "engine intake");
+  return clip;
+}
+
+ClipPtr EngineSoundVoice::overrun_loop() {
+  static const ClipPtr clip = synth::make_pop_loop(2.0, kLoopRate, 14.0, 900.0, 37, "engine overrun");
+  return clip;
+}
+
+ClipPtr EngineSoundVoice::shift_clunk() {
+  static const ClipPtr clip = synth::make_knock(0.12, kLoopRate, 90.0, 0.5f, 41, "gear clunk");
+  return clip;
+}
+
+namespace {
+// A gear change: the firing dips for this long, deepest at its start.
+constexpr float kShiftSeconds = 0.16f;
+// The overrun dies away over about this long after the throttle is lifted.
+constexpr float kOverrunSeconds = 1.4f;
+}  // namespace
+
 EngineSoundVoice::EngineSoundVoice(Engine& engine)
     : EngineSoundVoice(engine.services.get<AudioSystem>()) {}
 
@@ -61,11 +83,16 @@ EngineSoundVoice::EngineSoundVoice(AudioSystem* system) : EngineSoundVoice(syste
 EngineSoundVoice::EngineSoundVoice(AudioSystem* system, const Settings& settings)
     : settings_(settings),
       low_(std::make_unique<AudioVoice>(system)),
-      high_(std::make_unique<AudioVoice>(system)) {
+      high_(std::make_unique<AudioVoice>(system)),
+      intake_(std::make_unique<AudioVoice>(system)),
+      overrun_(std::make_unique<AudioVoice>(system)),
+      clunk_(std::make_unique<AudioVoice>(system)) {
   low_->set_clip(low_loop());
   high_->set_clip(high_loop());
-  low_->set_loop(true);
-  high_->set_loop(true);
+  intake_->set_clip(intake_loop());
+  overrun_->set_clip(overrun_loop());
+  clunk_->set_clip(shift_clunk());
+  for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get()}) v->set_loop(true);
   apply();
 }
 
@@ -74,7 +101,18 @@ EngineSoundVoice::~EngineSoundVoice() = default;
 void EngineSoundVoice::set_state(float revolutions, float throttle, int gear) {
   revolutions_ = std::isfinite(revolutions) ? std::clamp(revolutions, 0.0f, 1.0f) : 0.0f;
   throttle_ = std::isfinite(throttle) ? std::clamp(throttle, 0.0f, 1.0f) : 0.0f;
+  // A change between two forward gears is a shift the driver hears; into or out of
+  // neutral or reverse it is not.
+  if (gear != gear_ && gear > 0 && gear_ > 0 && enabled_) {
+    shift_left_ = kShiftSeconds;
+    clunk_->set_gain(settings_.volume * 0.5f);
+    clunk_->play();
+  }
   gear_ = gear;
+  // Lifting off at speed starts the overrun.
+  if (throttle_ < 0.1f && last_throttle_ >= 0.3f && revolutions_ > 0.35f) overrun_level_ = 1.0f;
+  if (throttle_ >= 0.3f) overrun_level_ = 0.0f;
+  last_throttle_ = throttle_;
   apply();
 }
 
@@ -98,11 +136,19 @@ float EngineSoundVoice::firing_hz() const {
   return settings_.idle_hz + (settings_.redline_hz - settings_.idle_hz) * revolutions_;
 }
 
+void EngineSoundVoice::step(double seconds) {
+  if (!(seconds > 0.0)) return;
+  shift_left_ = std::max(0.0f, shift_left_ - static_cast<float>(seconds));
+  overrun_level_ = std::max(0.0f, overrun_level_ - static_cast<float>(seconds) / kOverrunSeconds);
+  apply();
+}
+
 void EngineSoundVoice::apply() {
   if (!enabled_) {
-    low_->stop();
-    high_->stop();
-    low_gain_ = high_gain_ = 0.0f;
+    for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), clunk_.get()}) v->stop();
+    low_gain_ = high_gain_ = intake_gain_ = overrun_gain_ = 0.0f;
+    shift_left_ = 0.0f;
+    overrun_level_ = 0.0f;
     return;
   }
   // Load: how hard the engine works. Throttle counts most; higher gears pull harder at the
@@ -111,8 +157,20 @@ void EngineSoundVoice::apply() {
   float load = throttle_ * gear_load;
   float bright = std::clamp(smoothstep(0.15f, 0.85f, revolutions_) * 0.8f + load * 0.35f, 0.0f, 1.0f);
   float body = 0.55f + 0.45f * load;  // louder under load
-  low_gain_ = settings_.volume * body * (1.0f - 0.65f * bright);
-  high_gain_ = settings_.volume * body * bright * (gear_ < 0 ? 0.8f : 1.0f);
+  // A gear change cuts the firing for a moment, deepest at its start.
+  const float cut = 1.0f - 0.75f * smoothstep(0.0f, kShiftSeconds, shift_left_);
+  low_gain_ = settings_.volume * body * (1.0f - 0.65f * bright) * cut;
+  high_gain_ = settings_.volume * body * bright * (gear_ < 0 ? 0.8f : 1.0f) * cut;
+  // The intake roars with the throttle open, more so high up.
+  intake_gain_ = settings_.volume * 0.35f * throttle_ * (0.25f + 0.75f * revolutions_) * cut;
+  // The overrun crackles only with the throttle shut, fading as the revolutions fall.
+  overrun_gain_ = settings_.volume * 0.45f * overrun_level_ * smoothstep(0.25f, 0.6f, revolutions_);
+  intake_->set_pitch(0.8f + 0.6f * revolutions_);
+  overrun_->set_pitch(0.9f + 0.3f * revolutions_);
+  intake_->set_gain(intake_gain_);
+  overrun_->set_gain(overrun_gain_);
+  if (!intake_->is_playing()) intake_->play();
+  if (!overrun_->is_playing()) overrun_->play();
 
   float hz = firing_hz();
   low_->set_pitch(hz / low_base_hz);
@@ -124,8 +182,7 @@ void EngineSoundVoice::apply() {
 }
 
 void EngineSoundVoice::advance(double seconds) {
-  low_->advance(seconds);
-  high_->advance(seconds);
+  for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), clunk_.get()}) v->advance(seconds);
 }
 
 }  // namespace engine

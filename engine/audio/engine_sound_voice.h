@@ -1,10 +1,14 @@
 #pragma once
 // A car engine's voice: two looping firing sounds (a dark one for low revolutions and light
 // load, a bright one for high revolutions and full throttle) pitched with the revolutions
-// and crossfaded by revolutions, load and gear. Disabled it is silent and not playing.
+// and crossfaded by revolutions, load and gear; the intake's roar that opens with the
+// throttle; the crackle of the exhaust on the overrun when the throttle is lifted at high
+// revolutions; and a gear change heard as a short cut of the firing with a clunk.
+// Disabled it is silent and not playing.
 //
 //   engine::EngineSoundVoice voice(engine);   // uses the engine's audio service, if any
 //   voice.set_state(revolutions01, throttle01, gear);   // every frame
+//   voice.step(frame_seconds);                           // every frame: shift and overrun
 //   voice.set_enabled(false);                            // pause menu, race over
 #include <memory>
 
@@ -48,12 +52,22 @@ class EngineSoundVoice {
   float low_gain() const { return low_gain_; }
   float high_gain() const { return high_gain_; }
 
+  // Moves the timed parts (a gear change's cut, the overrun after a lift) on by a frame.
+  void step(double seconds);
+  float intake_gain() const { return intake_gain_; }
+  float overrun_gain() const { return overrun_gain_; }
+  // Seconds left of the cut a gear change makes.
+  float shift_left() const { return shift_left_; }
+
   // Moves self-tracked voices on when there is no audio system (tests, tools).
   void advance(double seconds);
 
   // The two loops (made once, shared by every voice).
   static ClipPtr low_loop();
   static ClipPtr high_loop();
+  static ClipPtr intake_loop();
+  static ClipPtr overrun_loop();
+  static ClipPtr shift_clunk();
   static constexpr int low_base_hz = 40;
   static constexpr int high_base_hz = 80;
 
@@ -61,12 +75,15 @@ class EngineSoundVoice {
   void apply();
 
   Settings settings_;
-  std::unique_ptr<AudioVoice> low_, high_;
+  std::unique_ptr<AudioVoice> low_, high_, intake_, overrun_, clunk_;
   float revolutions_ = 0.0f;
   float throttle_ = 0.0f;
   int gear_ = 0;
   bool enabled_ = true;
-  float low_gain_ = 0.0f, high_gain_ = 0.0f;
+  float low_gain_ = 0.0f, high_gain_ = 0.0f, intake_gain_ = 0.0f, overrun_gain_ = 0.0f;
+  float shift_left_ = 0.0f;
+  float overrun_level_ = 0.0f;  // 0..1, how much of the overrun is sounding
+  float last_throttle_ = 0.0f;
 };
 
 }  // namespace engine
