@@ -58,6 +58,9 @@ void EngineSound::on_start() {
 }
 
 namespace {
+// Below this closing speed (m/s) a touch is not heard as a hit.
+constexpr float kHitSpeed = 2.0f;
+
 engine::TyreSoundVoice::Ground ground_of(Surface s) {
   using G = engine::TyreSoundVoice::Ground;
   switch (s) {
@@ -91,26 +94,23 @@ void EngineSound::follow_tyres(const CarController& c) {
   tyres_->set_volume(volume * effects_volume_);
   tyres_->set_state(speed, grounded > 0 ? slide : 0.0f, ground_of(under));
 
-  // A hit: the speed changes by more in one frame than brakes and tyres can change it
-  // (about 1 g); a car put back on the road by the game jumps in place, which is no hit.
-  engine::RigidBody* body = c.body();
-  const float dt = engine().clock.delta_time();
-  if (!body || !(dt > 0.0f)) return;
-  const glm::vec3 v = body->velocity(), p = body->position();
-  if (has_last_) {
-    const float change = glm::length(v - last_velocity_);
-    const float moved = glm::length(p - last_position_);
-    const bool teleported = moved > glm::length(last_velocity_) * dt * 2.0f + 1.0f;
-    const float allowed = 12.0f * dt + 1.5f;
-    if (!teleported && change > allowed) {
-      tyres_->impact(std::clamp((change - allowed) / 12.0f, 0.05f, 1.0f));
+  if (engine::RigidBody* body = c.body()) last_velocity_ = body->velocity();
+}
+
+void EngineSound::on_contact_stay(const engine::Contact& contact) {
+  // The first touch of something is a hit as hard as the car was closing on it; a touch
+  // that goes on (scraping along a wall) is not heard again until it has ended.
+  if (!touching_) {
+    const float closing = glm::dot(last_velocity_, -contact.normal);
+    if (closing > kHitSpeed && tyres_) {
+      tyres_->impact(std::clamp((closing - kHitSpeed) / 15.0f, 0.05f, 1.0f));
       ++impacts_;
     }
   }
-  last_velocity_ = v;
-  last_position_ = p;
-  has_last_ = true;
+  touching_ = true;
 }
+
+void EngineSound::on_contact_exit(const engine::Contact&) { touching_ = false; }
 
 void EngineSound::late_update() {
   if (!voice_) return;

@@ -3,7 +3,8 @@
 // gear and revolutions come from the car's drivetrain and the engine voice (engine/audio)
 // follows them every frame, shifts and lifts included; the tyre voice follows the speed,
 // how fast the tyres slide and what the wheels stand on (kerb, grass, gravel, sand, mud,
-// snow, water); a sudden change of the car's speed that no brake explains is a hit.
+// snow, water); the first touch of a wall, a block or the ground under the body is a hit
+// as hard as the car was closing on it.
 // Disabled it is silent; the gear still reads.
 #include <memory>
 
@@ -44,6 +45,8 @@ class EngineSound : public engine::Component {
 
   void on_start() override;
   void late_update() override;
+  void on_contact_stay(const engine::Contact& contact) override;
+  void on_contact_exit(const engine::Contact& contact) override;
   void on_destroy() override;
 
  private:
@@ -51,8 +54,8 @@ class EngineSound : public engine::Component {
   void follow_tyres(const CarController& c);
   std::unique_ptr<engine::EngineSoundVoice> voice_;
   std::unique_ptr<engine::TyreSoundVoice> tyres_;
-  glm::vec3 last_velocity_{0.0f}, last_position_{0.0f};
-  bool has_last_ = false;
+  glm::vec3 last_velocity_{0.0f};  // before this frame's physics steps
+  bool touching_ = false;
   int impacts_ = 0;
   float effects_volume_ = 1.0f;
   bool sound_on_ = true;

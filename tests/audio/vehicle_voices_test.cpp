@@ -1,0 +1,143 @@
+// The car's other voices, measured on the loopback mix: a gear change cuts the firing and
+// clunks, a lift at high revolutions crackles and dies away, the intake opens with the
+// throttle; the tyres squeal only on a firm road, crunch on loose ground, drum over a
+// kerb at a rate that follows the speed, hiss through water, and a hit is heard.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/engine_sound_voice.h"
+#include "engine/audio/tyre_sound_voice.h"
+#include "tests/audio/signal_measure.h"
+
+using namespace engine;
+
+namespace {
+
+AudioSystem::Options loopback() {
+  AudioSystem::Options o;
+  o.force_loopback = true;
+  return o;
+}
+
+constexpr double kFrame = 1.0 / 60.0;
+
+}  // namespace
+
+TEST(EngineBody, AGearChangeCutsTheFiringAndClunks) {
+  AudioSystem audio(loopback());
+  EngineSoundVoice v(&audio);
+  v.set_state(0.8f, 1.0f, 2);
+  v.step(0.5);
+  const float before = v.low_gain() + v.high_gain();
+  v.set_state(0.5f, 1.0f, 3);  // the upshift: revolutions drop, next gear
+  EXPECT_GT(v.shift_left(), 0.0f);
+  EXPECT_LT(v.low_gain() + v.high_gain(), before * 0.4f) << "the firing is cut as the gear changes";
+  // Heard: the clunk sounds through the cut.
+  audio.set_capture(true);
+  audio.advance(0.05);
+  EXPECT_GT(audio_test::rms(audio_test::channel(audio.captured(), 2, 0)), 0.01);
+  for (int i = 0; i < 20; ++i) v.step(kFrame);
+  EXPECT_EQ(v.shift_left(), 0.0f);
+  EXPECT_GT(v.low_gain() + v.high_gain(), before * 0.7f) << "the firing comes back in the new gear";
+  // Into neutral or reverse is no shift.
+  v.set_state(0.3f, 0.0f, 0);
+  EXPECT_EQ(v.shift_left(), 0.0f);
+}
+
+TEST(EngineBody, ALiftAtHighRevolutionsCracklesAndDiesAway) {
+  struct Case {
+    float revolutions;
+    bool crackles;
+  };
+  for (Case c : {Case{0.8f, true}, Case{0.6f, true}, Case{0.2f, false}}) {
+    EngineSoundVoice v(static_cast<AudioSystem*>(nullptr));
+    v.set_state(c.revolutions, 1.0f, 3);
+    EXPECT_EQ(v.overrun_gain(), 0.0f) << "no crackle on the throttle";
+    v.set_state(c.revolutions, 0.0f, 3);
+    EXPECT_EQ(v.overrun_gain() > 0.0f, c.crackles) << "revolutions " << c.revolutions;
+    v.step(2.0);
+    EXPECT_EQ(v.overrun_gain(), 0.0f) << "it dies away";
+  }
+}
+
+TEST(EngineBody, TheIntakeOpensWithTheThrottle) {
+  EngineSoundVoice v(static_cast<AudioSystem*>(nullptr));
+  float last = -1.0f;
+  for (float t : {0.0f, 0.3f, 0.6f, 1.0f}) {
+    v.set_state(0.6f, t, 3);
+    EXPECT_GT(v.intake_gain(), last) << "throttle " << t;
+    last = v.intake_gain();
+  }
+}
+
+TEST(TyreSound, EachGroundHasItsSound) {
+  using G = TyreSoundVoice::Ground;
+  struct Case {
+    const char* what;
+    G ground;
+    float speed, slide;
+    bool squeal, rough, kerb, splash;
+  };
+  const Case cases[] = {
+      {"rolling on the road", G::smooth, 20, 0, false, false, false, false},
+      {"sliding on the road", G::smooth, 20, 8, true, false, false, false},
+      {"sliding on grass", G::rough, 20, 8, false, true, false, false},
+      {"rolling on sand", G::soft, 15, 0.5f, false, true, false, false},
+      {"over a kerb", G::ridged, 15, 0, false, false, true, false},
+      {"through water", G::wet, 10, 0, false, false, false, true},
+      {"standing on a kerb", G::ridged, 0, 0, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    TyreSoundVoice v(static_cast<AudioSystem*>(nullptr));
+    v.set_state(c.speed, c.slide, c.ground);
+    EXPECT_EQ(v.squeal_gain() > 0, c.squeal) << c.what;
+    EXPECT_EQ(v.rough_gain() > 0, c.rough) << c.what;
+    EXPECT_EQ(v.kerb_gain() > 0, c.kerb) << c.what;
+    EXPECT_EQ(v.splash_gain() > 0, c.splash) << c.what;
+    EXPECT_EQ(v.roll_gain() > 0, c.speed > 0.5f) << c.what;
+  }
+}
+
+TEST(TyreSound, AKerbDrumsFasterAtSpeed) {
+  AudioSystem audio(loopback());
+  TyreSoundVoice v(&audio);
+  const int rate = audio.sample_rate();
+  std::vector<double> heard;
+  for (float speed : {6.0f, 12.0f}) {
+    v.set_state(speed, 0.0f, TyreSoundVoice::Ground::ridged);
+    audio.advance(0.3);
+    audio.clear_captured();
+    audio.set_capture(true);
+    audio.advance(1.0);
+    audio.set_capture(false);
+    auto left = audio_test::channel(audio.captured(), 2, 0);
+    const double f = v.kerb_rate();
+    heard.push_back(audio_test::fundamental_hz(left, rate, f * 0.6, f * 1.6));
+    std::printf("kerb at %.0f m/s: ridges %.1f/s, heard %.1f Hz\n", speed, f, heard.back());
+    EXPECT_NEAR(heard.back(), f, f * 0.08);
+  }
+  EXPECT_GT(heard[1], heard[0] * 1.8);
+}
+
+TEST(TyreSound, AHitIsHeardAndQuietWhenDisabled) {
+  AudioSystem audio(loopback());
+  TyreSoundVoice v(&audio);
+  v.set_state(0.0f, 0.0f, TyreSoundVoice::Ground::smooth);
+  audio.set_capture(true);
+  audio.advance(0.1);
+  const double quiet = audio_test::rms(audio_test::channel(audio.captured(), 2, 0));
+  audio.clear_captured();
+  v.impact(0.8f);
+  audio.advance(0.2);
+  const double hit = audio_test::rms(audio_test::channel(audio.captured(), 2, 0));
+  EXPECT_LT(quiet, 1e-4);
+  EXPECT_GT(hit, 0.02);
+  v.set_enabled(false);
+  v.impact(1.0f);
+  audio.clear_captured();
+  audio.advance(0.2);
+  EXPECT_LT(audio_test::rms(audio_test::channel(audio.captured(), 2, 0)), 1e-4);
+}
