@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/text/number_text.h"
 #include "menus/GameLinks.h"
 #include "menus/MenuScenes.h"
 #include "menus/MenuScreen.h"
+#include "shell/TiltSettings.h"
 #include "shell/DisplaySettings.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
@@ -27,6 +29,10 @@ void OrvelMainSelectorScene::on_start() {
   hSliderValue = store.has_key("Accelerometer") ? store.get_float("Accelerometer") : 1.2f;
   MusicV = store.has_key("MusicV") ? store.get_float("MusicV") : 1.0f;
   AudioV = DVolume = store.has_key("AudioV") ? store.get_float("AudioV") : 1.0f;
+  const TiltSettings tilt = TiltSettings::from_prefs(store);
+  TiltDeadZone = tilt.dead_zone;
+  TiltCurve = tilt.curve;
+  GhostCar = store.has_key("GhostCar") ? (store.get_int("GhostCar") != 0 ? 1 : 0) : 1;
 
   DAudio = &menu::add_click_player(object(), D, DVolume);
 
@@ -58,6 +64,9 @@ void OrvelMainSelectorScene::SaveAll() {
   store.set_float("MusicV", MusicV);
   store.set_float("AudioV", AudioV);
   store.set_int("AntiAliasing", static_cast<int>(std::trunc(AntiAliasing)));
+  store.set_float(TiltSettings::kDeadZone, TiltDeadZone);
+  store.set_float(TiltSettings::kCurve, TiltCurve);
+  store.set_int("GhostCar", GhostCar);
   store.save();
 }
 
@@ -200,9 +209,39 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
   // Stored only by SaveAll, when the page is left.
   hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.55f, 0.8f, 0.26f), hSliderValue, 0.1f, 3.0f,
                                              "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.06f, 0.2f, 0.69f, 0.2f), "Steering  Sensitivity : ");
-  g.label(frac(engine(), 0.79f, 0.2f, 0.2f, 0.2f), engine::format_general(hSliderValue * 50.0f));
+  g.label(frac(engine(), 0.06f, 0.15f, 0.69f, 0.12f), "Steering  Sensitivity : ");
+  g.label(frac(engine(), 0.79f, 0.15f, 0.2f, 0.12f), engine::format_general(hSliderValue * 50.0f));
+  TiltControls(s);
   BackToOptions();
+}
+
+// Above the sensitivity: "Calibrate", the ghost switch, and the dead zone and response
+// curve sliders (stored with the sensitivity when the page is left).
+void OrvelMainSelectorScene::TiltControls(float s) {
+  engine::Gui& g = *menu::gui(engine());
+  if (Button(0.06f, 0.28f, 0.3f, 0.11f, "Calibrate")) Calibrate();
+  if (Button(0.6f, 0.28f, 0.34f, 0.11f, GhostCar ? "Ghost car: on" : "Ghost car: off"))
+    GhostCar = GhostCar ? 0 : 1;
+  const engine::GuiStyle* label = Guisk->find("Label");
+  engine::GuiStyle small = label ? *label : engine::GuiStyle{};
+  small.font_size = style_font_size(s, 0.75f);
+  small.word_wrap = false;
+  g.label(frac(engine(), 0.06f, 0.41f, 0.41f, 0.06f),
+          "Dead zone : " + engine::format_general(TiltDeadZone * 100.0f), small);
+  TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.47f, 0.41f, 0.07f), TiltDeadZone, 0.0f,
+                                             TiltSettings::kMaxDeadZone, "musicSlider", "onOffSliderThumb"));
+  g.label(frac(engine(), 0.53f, 0.41f, 0.41f, 0.06f), "Curve : " + engine::format_general(TiltCurve), small);
+  TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.47f, 0.41f, 0.07f), TiltCurve, 1.0f,
+                                          TiltSettings::kMaxCurve, "musicSlider", "onOffSliderThumb"));
+}
+
+// The way the device is held now becomes straight ahead.
+void OrvelMainSelectorScene::Calibrate() {
+  auto* input = engine().services.get<engine::Input>();
+  if (!input) return;
+  auto& store = prefs(*this);
+  TiltSettings::calibrate(store, input->acceleration());
+  store.save();
 }
 
 void OrvelMainSelectorScene::GraphicsPage(float s) {

@@ -21,6 +21,9 @@ class OrvelMainSelectorScene : public engine::Component {
 
   int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits
   float hSliderValue = 1.2f;  // steering sensitivity, 0.1 to 3
+  float TiltDeadZone = 0.0f;  // sideways g that still reads straight, 0 to 0.3
+  float TiltCurve = 1.0f;     // tilt response exponent, 1 (straight) to 3
+  int GhostCar = 1;           // 1: later races show the best run's ghost; 0: they do not
   float MusicV = 1;
   float MusicV_temp = 1;  // the music volume last stored, to see the slider move
   float AudioV = 1;
@@ -61,6 +64,8 @@ class OrvelMainSelectorScene : public engine::Component {
   void AudioPage(float s);
   void SetSliderPageFonts(float s);
   void ControlsPage(float s);
+  void TiltControls(float s);
+  void Calibrate();
   void GraphicsPage(float s);
   void CreditsPage(float s);
   bool BackToOptions();

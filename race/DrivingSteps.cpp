@@ -26,6 +26,8 @@ void keep_screen_awake(engine::Engine& e, bool awake) {
 }
 
 float planar_speed(const engine::GameObject& car, const engine::RigidBody& body) {
+  // A frozen body keeps the velocity it gets back when it moves again; it is not moving.
+  if (body.frozen()) return 0.0f;
   const glm::vec3 v = body.velocity();
   const auto& t = car.transform();
   return glm::length(glm::vec2(glm::dot(v, t.forward()), glm::dot(v, t.right())));
@@ -53,10 +55,16 @@ void place_car(engine::GameObject* car, engine::RigidBody* body, const Placement
 }
 
 DriveInputs drive_inputs(engine::Engine& e, glm::vec3& tilt, float sensitivity, float pedal_axis,
-                         float car_speed) {
-  if (auto* input = e.services.get<engine::Input>()) tilt = input->acceleration();
+                         float car_speed, SteeringFeel& steering) {
+  bool by_controls = false;
+  float intent = 0.0f;
+  if (auto* input = e.services.get<engine::Input>()) {
+    tilt = input->acceleration();
+    by_controls = input->tilt_source() != engine::Input::TiltSource::device;
+    intent = input->tilt_intent();
+  }
   DriveInputs out;
-  out.steer = tilt_steering(tilt.x, sensitivity);
+  out.steer = steering.update(by_controls, intent, tilt, sensitivity, car_speed, e.clock.delta_time());
   const PedalInputs pedals = map_pedals(pedal_axis, car_speed);
   out.forward = pedals.forward;
   out.reverse = pedals.reverse;

@@ -13,6 +13,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/core/world.h"
 #include "race/Placement.h"
+#include "race/SteeringFeel.h"
 
 namespace engine {
 class Engine;
@@ -66,7 +67,8 @@ engine::SoundPlayer& add_one_shot_player(engine::GameObject& object,
 // Lets the screen sleep, or keeps it awake while driving.
 void keep_screen_awake(engine::Engine& e, bool awake);
 
-// The car's speed in its own horizontal plane (forward and sideways), m/s.
+// The car's speed in its own horizontal plane (forward and sideways), m/s; 0 while the
+// car is held still (paused or stopped at the end).
 float planar_speed(const engine::GameObject& car, const engine::RigidBody& body);
 
 // A car slower than 1 m/s lying on its side (roll between 88 and 272 degrees) adds the
@@ -82,9 +84,11 @@ struct DriveInputs {
   float steer = 0.0f, forward = 0.0f, reverse = 0.0f, throttle = 0.0f, brake = 0.0f;
 };
 // The tilt (`tilt`, refreshed from the device when there is input) steers with the given
-// sensitivity; the pedal axis becomes throttle and brake at the car's current speed.
+// sensitivity through `steering` (its calibration, dead zone and curve; keys and the stick
+// ease the wheel there instead); the pedal axis becomes throttle and brake at the car's
+// current speed.
 DriveInputs drive_inputs(engine::Engine& e, glm::vec3& tilt, float sensitivity, float pedal_axis,
-                         float car_speed);
+                         float car_speed, SteeringFeel& steering);
 
 // The parts a pause holds and lets go.
 struct PauseParts {

@@ -83,6 +83,7 @@ void OrvelGUI::on_start() {
 
 void OrvelGUI::OrvelSEL() {
   hSliderValue = prefs(*this).get_float("Accelerometer");
+  steering_.tilt = TiltSettings::from_prefs(prefs(*this));
 }
 
 void OrvelGUI::setupGui() {
@@ -154,7 +155,7 @@ void OrvelGUI::SendInputA() {
   throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
   auto* controller = car_controller_.get();
   const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
-                                      controller ? controller->speed() : 0.0f);
+                                      controller ? controller->speed() : 0.0f, steering_);
   // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
   steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;
   forwardInput = in.forward;

@@ -3,6 +3,7 @@
 #include "shell/DisplaySettings.h"
 #include "shell/GameServices.h"
 #include "shell/SceneNames.h"
+#include "shell/TiltSettings.h"
 
 namespace quendal {
 
@@ -11,6 +12,7 @@ void FirstScene2BLoaded::on_start() {
   if (store.get_int("OnlyOnce") != 22) AllBestTime();
   if (store.get_int("OnlyOnceA") != 22) AllBestTimeA();
   if (store.get_int("OnlyOnceV") != 22) AllBestTimeV();
+  DriveDefaults();
   store.save();
 
   apply_graphics_tier(engine(), store.get_int("AntiAliasing"));
@@ -56,6 +58,16 @@ void FirstScene2BLoaded::AllBestTimeV() {
   auto& store = prefs(*this);
   store.set_int("OnlyOnceV", 22);
   store.set_int("AntiAliasing", 2);
+}
+
+// The tilt and ghost settings came after the first three blocks: each is written once,
+// when missing, with the value that keeps the game as it was (no dead zone, a straight
+// response, the ghost shown). The neutral attitude stays unset until "Calibrate".
+void FirstScene2BLoaded::DriveDefaults() {
+  auto& store = prefs(*this);
+  if (!store.has_key(TiltSettings::kDeadZone)) store.set_float(TiltSettings::kDeadZone, 0.0f);
+  if (!store.has_key(TiltSettings::kCurve)) store.set_float(TiltSettings::kCurve, 1.0f);
+  if (!store.has_key("GhostCar")) store.set_int("GhostCar", 1);
 }
 
 }  // namespace quendal

@@ -1,6 +1,6 @@
 #pragma once
 // The boot component of the first scene: writes the first-run defaults once per
-// installation (three independently marked blocks), applies the stored graphics quality
+// installation (three independently marked blocks, and the later tilt and ghost keys), applies the stored graphics quality
 // and the screen's sleep setting, and hands over to the main menu.
 #include <vector>
 
@@ -19,6 +19,7 @@ class FirstScene2BLoaded : public engine::Component {
   void AllBestTime();   // block 1
   void AllBestTimeA();  // block 2
   void AllBestTimeV();  // block 3
+  void DriveDefaults();  // the tilt and ghost keys, each when missing
 };
 
 }  // namespace quendal

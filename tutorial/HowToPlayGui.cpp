@@ -94,6 +94,7 @@ void HowToPlayGui::on_start() {
 
 void HowToPlayGui::OrvelSEL() {
   hSliderValue = prefs(*this).get_float("Accelerometer");
+  steering_.tilt = TiltSettings::from_prefs(prefs(*this));
 }
 
 void HowToPlayGui::setupGui() {
@@ -172,7 +173,7 @@ void HowToPlayGui::SendInputA() {
   throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
   auto* controller = car_controller_.get();
   const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
-                                      controller ? controller->speed() : 0.0f);
+                                      controller ? controller->speed() : 0.0f, steering_);
   // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
   steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;
   forwardInput = in.forward;

@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
+#include "race/SteeringFeel.h"
 #include "engine/core/object_ref.h"
 #include "engine/core/world.h"
 #include "race/Placement.h"
@@ -126,6 +127,7 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
   engine::Skin* guiSkin = nullptr;
   int SelectedCar = 0;
   float hSliderValue = 0.0f;
+  SteeringFeel steering_;  // calibrated tilt, or the eased wheel on keys and stick
   float steerValueV = 0.0f;
   float steerInput = 0.0f, forwardInput = 0.0f, reverseInput = 0.0f;
   float throttleInput = 0.0f, brakeInput = 0.0f, handbrakeInput = 0.0f;

@@ -71,6 +71,13 @@ void Input::set_acceleration(glm::vec3 acceleration) {
   acceleration_ = acceleration;
   keyboard_tilting_ = false;  // the new reading stands until a key or the stick tilts again
   stick_tilting_ = false;
+  tilt_intent_ = 0.0f;
+}
+
+Input::TiltSource Input::tilt_source() const {
+  if (keyboard_tilting_) return TiltSource::keys;
+  if (stick_tilting_) return TiltSource::stick;
+  return TiltSource::device;
 }
 
 void Input::scroll_wheel(glm::vec2 notches) { wheel_pending_ += notches; }
@@ -226,6 +233,7 @@ void Input::update_tilt(float frame_seconds) {
     if (!keyboard_tilting_) x = 0.0f;
     wrote = true;
   }
+  tilt_intent_ = target != 0.0f ? target : stick_tilting_ ? std::clamp(stick_.x, -1.0f, 1.0f) : 0.0f;
   if (wrote) {
     // A phone lying face up, turned about its long axis by the tilt.
     acceleration_ = {x, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - x * x))};

@@ -54,6 +54,14 @@ class Input {
   const std::vector<Touch>& touches() const { return tracker_.touches(); }
   int touch_count() const { return static_cast<int>(touches().size()); }
   glm::vec3 acceleration() const { return acceleration_; }
+  // Who tilts the device now: the sensor, a script or a test (device), or a hand on the
+  // keys or the gamepad stick turning the simulated device (keys, stick; also while the
+  // released tilt eases back to level).
+  enum class TiltSource { device, keys, stick };
+  TiltSource tilt_source() const;
+  // Where the keys or the stick point: keys -1, 0 or +1, the stick its x past the dead
+  // zone; 0 when the tilt comes from the device.
+  float tilt_intent() const { return tilt_intent_; }
   // "Horizontal" or "Vertical", -1..1, smoothed. Other names read 0 (logged once).
   float axis(std::string_view name) const;
   float axis_raw(std::string_view name) const;
@@ -145,6 +153,7 @@ class Input {
   glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
   bool keyboard_tilting_ = false;
   bool stick_tilting_ = false;
+  float tilt_intent_ = 0.0f;
   glm::vec2 stick_{0.0f};
   float left_trigger_ = 0.0f;
   float right_trigger_ = 0.0f;

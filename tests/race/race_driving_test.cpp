@@ -100,6 +100,24 @@ TEST_F(Driving, SteeringComesFromTiltWhateverTheScheme) {
   EXPECT_FLOAT_EQ(controller().inputs().steering, -0.6f);
 }
 
+// A car held still shows 0 on the speed label: paused, and frozen at a game over.
+TEST_F(Driving, SpeedLabelShowsZeroOnACarHeldStill) {
+  input->touch_down(1, kAcceleratorPoint);
+  run_for(3.0);
+  ASSERT_GT(race().SpeedMS, 5.0f);
+  race().PausedMe();
+  frames(2);
+  EXPECT_FLOAT_EQ(race().SpeedMS, 0.0f);
+  EXPECT_EQ(race().speed_label(), "0  mph ");
+  race().PausedMe();
+  frames(2);
+  EXPECT_GT(race().SpeedMS, 5.0f);  // moving again with the speed it had
+  race().GameComplete = 1;
+  frames(3);
+  EXPECT_FLOAT_EQ(race().SpeedMS, 0.0f);
+  EXPECT_EQ(race().speed_label(), "0  mph ");
+}
+
 // ---------------------------------------------------------------------------------------
 
 class Righting : public RaceFixture {

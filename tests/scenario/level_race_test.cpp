@@ -83,6 +83,8 @@ class LevelRace : public ::testing::TestWithParam<int> {
     store->set_float("Level" + std::to_string(level) + "YT", 300.0f);
   }
 
+  void drive_to_the_finish(autopilot::Steering steer_by);
+
   static float designed_time(int level) {
     std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "boot.json");
     nlohmann::json j = nlohmann::json::parse(in);
@@ -103,11 +105,13 @@ class LevelRace : public ::testing::TestWithParam<int> {
   engine::Overlay overlay;
 };
 
-TEST_P(LevelRace, AutopilotFinishesWithinTheLimit) {
+// The autopilot tilts the device, or steers with the Left and Right keys (the eased wheel).
+void LevelRace::drive_to_the_finish(autopilot::Steering steer_by) {
   const int n = GetParam();
   const float best = designed_time(n);
   first_run_values(n, best);
   autopilot::Autopilot& pilot = autopilot::attach(*e, n);
+  pilot.steer_by = steer_by;
   e->scenes.load_now(*e, "Level" + std::to_string(n));
   ASSERT_EQ(e->scenes.current(), "Level" + std::to_string(n));
   const double limit = best + 120.0;
@@ -123,7 +127,14 @@ TEST_P(LevelRace, AutopilotFinishesWithinTheLimit) {
   EXPECT_EQ(store->get_int(s + "Completed"), 88);
   EXPECT_FLOAT_EQ(store->get_float(s + "YT"), r.time);
   EXPECT_GE(store->get_int("QuendalHighwayLevel"), n);
-  std::printf("%s\n", autopilot::result_line(r).c_str());
+  std::printf("%s%s\n", autopilot::result_line(r).c_str(),
+              steer_by == autopilot::Steering::keys ? " (keys)" : " (tilt)");
+}
+
+TEST_P(LevelRace, AutopilotFinishesWithinTheLimit) { drive_to_the_finish(autopilot::Steering::tilt); }
+
+TEST_P(LevelRace, AutopilotOnKeysFinishesWithinTheLimit) {
+  drive_to_the_finish(autopilot::Steering::keys);
 }
 
 // Level 1 is the tutorial course, with its own rig and tests; the races are 2 to 30.

@@ -45,7 +45,7 @@ TEST_F(Boot, FreshStoreGetsEveryFirstRunValueAndOpensTheMenu) {
               {"AntiAliasing", 2},   {"ControlSystem", 2},  {"PopupBox", 0},
               {"TractionControl", 28}, {"AntiLock", 0},     {"ESP", 28},
               {"MyQualityDone", 2},  {"newOptions", 1},     {"RateGame", 0},
-              {"GoodDevice", 0},     {"ControllingD", 0}};
+              {"GoodDevice", 0},     {"ControllingD", 0},    {"GhostCar", 1}};
   for (auto k : ints) {
     EXPECT_TRUE(disk.has_key(k.key)) << k.key;
     EXPECT_EQ(disk.get_int(k.key), k.value) << k.key;
@@ -53,9 +53,11 @@ TEST_F(Boot, FreshStoreGetsEveryFirstRunValueAndOpensTheMenu) {
   struct FloatKey {
     const char* key;
     float value;
-  } floats[] = {{"Accelerometer", 1.2f}, {"MusicV", 0.5f}, {"AudioV", 0.5f}};
+  } floats[] = {{"Accelerometer", 1.2f}, {"MusicV", 0.5f}, {"AudioV", 0.5f},
+                {"TiltDeadZone", 0.0f}, {"TiltCurve", 1.0f}};
   for (auto k : floats) EXPECT_EQ(disk.get_float(k.key), k.value) << k.key;
-  for (const char* absent : {"LevelSelected", "SelectedCar", "QuendalHighwayLevel", "ABS", "TC"})
+  for (const char* absent : {"LevelSelected", "SelectedCar", "QuendalHighwayLevel", "ABS", "TC",
+                             "TiltNeutralX", "TiltNeutralY", "TiltNeutralZ"})
     EXPECT_FALSE(disk.has_key(absent)) << absent;
 }
 
@@ -83,6 +85,23 @@ TEST_F(Boot, SecondBootWritesNoDefaults) {
   EXPECT_EQ(store->get_float("Accelerometer"), 2.5f);
   EXPECT_EQ(store->get_int("AntiAliasing"), 4);
   EXPECT_EQ(store->get_float("Level3ST"), 41.0f);
+}
+
+TEST_F(Boot, TiltAndGhostKeysAreAddedToAnOlderStoreAndThenKept) {
+  // A store from before these keys: every block has run.
+  for (const char* marker : {"OnlyOnce", "OnlyOnceA", "OnlyOnceV"}) store->set_int(marker, 22);
+  store->set_float("TiltCurve", 2.0f);  // one of them already chosen
+  store->save();
+  open_store();
+  boot();
+  EXPECT_FLOAT_EQ(store->get_float("TiltDeadZone"), 0.0f);
+  EXPECT_FLOAT_EQ(store->get_float("TiltCurve"), 2.0f);
+  EXPECT_EQ(store->get_int("GhostCar"), 1);
+  store->set_int("GhostCar", 0);
+  store->save();
+  open_store();
+  boot();
+  EXPECT_EQ(store->get_int("GhostCar"), 0);
 }
 
 TEST_F(Boot, MissingLaterMarkersRunOnlyTheirBlocks) {

@@ -49,6 +49,30 @@ void Autopilot::release() {
   if (input && held_ == Pedal::accelerate) input->touch_up(kAcceleratorFinger);
   if (input && held_ == Pedal::brake) input->touch_up(kBrakeFinger);
   held_ = Pedal::none;
+  press(0);
+}
+
+void Autopilot::press(int side) {
+  if (side == key_side_) return;
+  if (auto* input = engine().services.get<engine::Input>()) {
+    if (key_side_ < 0) input->key_up(engine::Key::left);
+    if (key_side_ > 0) input->key_up(engine::Key::right);
+    if (side < 0) input->key_down(engine::Key::left);
+    if (side > 0) input->key_down(engine::Key::right);
+  }
+  key_side_ = side;
+}
+
+// Holds the key that moves the wheel toward the plan; lets go when the wheel should come
+// back toward the centre (it does so by itself) or is close enough.
+void Autopilot::steer_with_keys(float wanted, float now) {
+  constexpr float kClose = 0.04f;
+  int side = 0;
+  if (wanted > now + kClose)
+    side = now < 0.0f && wanted <= 0.0f ? 0 : 1;
+  else if (wanted < now - kClose)
+    side = now > 0.0f && wanted >= 0.0f ? 0 : -1;
+  press(side);
 }
 
 void Autopilot::hold(Pedal pedal) {
@@ -85,7 +109,7 @@ void Autopilot::update() {
 
   if (race->GameComplete != 0) {
     release();
-    input->set_acceleration({0.0f, -1.0f, 0.0f});
+    if (steer_by == Steering::tilt) input->set_acceleration({0.0f, -1.0f, 0.0f});
     if (result_) return;
     ended_for_ += e.clock.unscaled_delta_time();
     // A finish settles once the clock has published its time and the finish box is due.
@@ -126,9 +150,13 @@ void Autopilot::update() {
     seen.push_back(v);
   }
   controls_ = planner_->plan(state, seen, dt);
-  float sensitivity = race->steering_sensitivity();
-  if (sensitivity < 0.05f) sensitivity = 1.2f;
-  input->set_acceleration({std::clamp(controls_.steer / sensitivity, -1.5f, 1.5f), -0.9f, -0.4f});
+  if (steer_by == Steering::keys) {
+    steer_with_keys(controls_.steer, controller->inputs().steering);
+  } else {
+    float sensitivity = race->steering_sensitivity();
+    if (sensitivity < 0.05f) sensitivity = 1.2f;
+    input->set_acceleration({std::clamp(controls_.steer / sensitivity, -1.5f, 1.5f), -0.9f, -0.4f});
+  }
   hold(controls_.pedal);
 }
 

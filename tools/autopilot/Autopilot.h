@@ -32,9 +32,14 @@ struct RaceResult {
 // driven instead of a time).
 std::string result_line(const RaceResult& result);
 
+// How the autopilot steers: by tilting the device, or with the Left and Right keys as a
+// player at a keyboard does (pressing and letting go so the eased wheel follows the plan).
+enum class Steering { tilt, keys };
+
 class Autopilot : public engine::Component {
  public:
   int level = 0;
+  Steering steer_by = Steering::tilt;
   bool quit_when_done = false;  // ask the engine to quit once the result is known
   PlannerSettings settings;
   std::function<void(const RaceResult&)> on_result;
@@ -50,12 +55,15 @@ class Autopilot : public engine::Component {
   void begin_level();
   void release();
   void hold(Pedal pedal);
+  void steer_with_keys(float wanted, float now);
+  void press(int key_side);  // -1 Left, +1 Right, 0 neither
 
   std::unique_ptr<DrivePlanner> planner_;
   std::string scene_;
   std::optional<RaceResult> result_;
   Controls controls_;
   Pedal held_ = Pedal::none;
+  int key_side_ = 0;
   std::vector<glm::vec3> last_positions_;
   float ended_for_ = 0.0f;
 };

@@ -1,0 +1,41 @@
+#pragma once
+// How the driver's hand becomes the steering value, for the race and the tutorial alike.
+//
+// Tilt stays direct: the sideways reading, taken relative to the neutral attitude the
+// player calibrated, past the dead zone and through the response curve, times the
+// sensitivity. Keys and the gamepad stick point the wheel instead, and the wheel eases
+// there: slower the faster the car goes, so a tap on a straight is a small correction and
+// a held key builds the lock a bend needs; let go, it comes back to the centre smoothly.
+#include <glm/vec3.hpp>
+
+#include "shell/TiltSettings.h"
+
+namespace quendal {
+
+class SteeringFeel {
+ public:
+  // Full lock builds in 1 / (kInRate / (1 + speed / kRateSpeed)) seconds: 0.4 s standing,
+  // 1 s at 18 m/s. Back toward the centre the wheel closes the gap with a time constant of
+  // kReturnTime, never slower than kReturnMin per second.
+  static constexpr float kInRate = 2.5f;
+  static constexpr float kRateSpeed = 12.0f;  // m/s
+  static constexpr float kReturnTime = 0.15f;
+  static constexpr float kReturnMin = 1.5f;
+
+  TiltSettings tilt;
+
+  // This frame's steering value -1..1. `intent` is where the keys or stick point (used
+  // while `by_controls`), `reading` the device's acceleration (used otherwise).
+  float update(bool by_controls, float intent, glm::vec3 reading, float sensitivity,
+               float speed, float dt);
+  float value() const { return value_; }
+  bool by_controls() const { return by_controls_; }
+  void reset() { value_ = 0.0f; }
+
+ private:
+  float ease(float intent, float speed, float dt);
+  float value_ = 0.0f;
+  bool by_controls_ = false;
+};
+
+}  // namespace quendal
