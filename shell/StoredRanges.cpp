@@ -5,6 +5,7 @@
 
 #include "engine/render/quality_level.h"
 #include "shell/SceneNames.h"
+#include "shell/TiltSettings.h"
 
 namespace quendal {
 namespace {
@@ -59,6 +60,11 @@ engine::PrefRuleBook stored_ranges(std::vector<float> best_times) {
     if (key == "ControlSystem") return whole(0, 2, 2);
     if (key == "Accelerometer") return fraction(0.1, 3.0, 1.2f);
     if (key == "MusicV" || key == "AudioV") return fraction(0.0, 1.0, 0.5f);
+    if (key == TiltSettings::kDeadZone) return fraction(0.0, TiltSettings::kMaxDeadZone, 0.0f);
+    if (key == TiltSettings::kCurve) return fraction(1.0, TiltSettings::kMaxCurve, 1.0f);
+    if (key == TiltSettings::kNeutralX || key == TiltSettings::kNeutralY || key == TiltSettings::kNeutralZ)
+      return fraction(-2.0, 2.0);  // g; a real reading is within about 1
+    if (key == "GhostCar") return whole(0, 1, 1);
     return std::nullopt;
   };
 }
