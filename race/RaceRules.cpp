@@ -34,15 +34,29 @@ PedalInputs map_pedals(float pedal_axis, float signed_speed) {
 }
 
 std::string time_text(float seconds) {
-  // Whole minutes go through an int: keep the time where that is exact (a stored time
-  // can hold anything a file can).
-  if (!std::isfinite(seconds)) seconds = 0.0f;
-  seconds = std::clamp(seconds, -1.0e8f, 1.0e8f);
-  const int minutes = static_cast<int>(std::floor(seconds / 60.0f));
-  const float rest = std::fmod(seconds, 60.0f);  // keeps the sign of the time
-  const int hundredths = engine::round_to_int_half_even(rest * 100.0f);
-  return "Time:  " + std::to_string(minutes) + ":" +
-         engine::format_general(static_cast<float>(hundredths) / 100.0f);
+  // The clock never reads below 0:00 (a time-out's last step overshoots a little), and a
+  // time that no race reaches (a damaged stored best) still reads as a time.
+  if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+  seconds = std::min(seconds, 1.0e8f);
+  // Round first, then split: 119.996 s reads 2:00, not 1:60. Doubles hold every float
+  // times 100 exactly, so an exact half still goes to the even neighbour.
+  const auto hundredths = static_cast<long long>(std::nearbyint(static_cast<double>(seconds) * 100.0));
+  const long long minutes = hundredths / 6000;
+  const int rest = static_cast<int>(hundredths % 6000);
+  const int whole = rest / 100;
+  const int part = rest % 100;
+  std::string text = "Time:  ";
+  text += std::to_string(minutes);
+  text += ':';
+  text += static_cast<char>('0' + whole / 10);
+  text += static_cast<char>('0' + whole % 10);
+  // The hundredths in the general number form: none, one or two digits.
+  if (part != 0) {
+    text += '.';
+    text += static_cast<char>('0' + part / 10);
+    if (part % 10 != 0) text += static_cast<char>('0' + part % 10);
+  }
+  return text;
 }
 
 std::string race_time_text(float seconds) { return "Time:  " + engine::format_general(seconds); }

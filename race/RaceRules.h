@@ -27,9 +27,9 @@ struct PedalInputs {
 // backwards the accelerator brakes.
 PedalInputs map_pedals(float pedal_axis, float signed_speed);
 
-// "Time:  " + whole minutes + ":" + the rest of the seconds rounded to hundredths. The
-// minutes are taken first, so 119.996 s reads 1:60, and a negative time keeps its sign
-// in both parts (-0.01 s reads -1:-0.01).
+// "Time:  " + whole minutes + ":" + the seconds in two digits, then their hundredths
+// without trailing zeros ("2:05.34", "1:40", "3:35.5"). The time is rounded before it is
+// split, so 119.996 s reads 2:00; a time below 0 reads 0:00.
 std::string time_text(float seconds);
 // "Time:  " + the race time in the general number form, as the clock hands it over.
 std::string race_time_text(float seconds);

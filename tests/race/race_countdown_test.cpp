@@ -118,7 +118,7 @@ TEST_F(Clock, CountsDownWhileWorkingAndTimesOut) {
   frames(3);
   EXPECT_FALSE(clock().working);
   const std::string text = clock().shown_text();
-  EXPECT_EQ(text.rfind("Time:  -1:-0.0", 0), 0u) << text;
+  EXPECT_EQ(text, "Time:  0:00") << "the clock never reads below nothing";
   run_for(1.0);
   EXPECT_EQ(clock().shown_text(), text);
   EXPECT_EQ(race().box_shown(), "Game Over\n\nTime Out..");

@@ -78,15 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TimeText,
     ::testing::Values(TimeCase{215.5f, "Time:  3:35.5"},  // a stored best of 95.5 plus 120
                       TimeCase{100.0f, "Time:  1:40"}, TimeCase{400.0f, "Time:  6:40"},
-                      TimeCase{65.5f, "Time:  1:5.5"}, TimeCase{65.0f, "Time:  1:5"},
-                      TimeCase{119.996f, "Time:  1:60"},  // minutes are taken before rounding
-                      TimeCase{-0.01f, "Time:  -1:-0.01"}, TimeCase{0.0f, "Time:  0:0"},
+                      TimeCase{65.5f, "Time:  1:05.5"}, TimeCase{65.0f, "Time:  1:05"},
+                      TimeCase{125.34f, "Time:  2:05.34"}, TimeCase{0.07f, "Time:  0:00.07"},
+                      TimeCase{119.996f, "Time:  2:00"},  // rounding carries into the minutes
+                      TimeCase{59.999f, "Time:  1:00"}, TimeCase{9.996f, "Time:  0:10"},
+                      TimeCase{-0.01f, "Time:  0:00"}, TimeCase{-0.02f, "Time:  0:00"},
+                      TimeCase{0.0f, "Time:  0:00"}, TimeCase{-0.0f, "Time:  0:00"},
                       TimeCase{59.125f, "Time:  0:59.12"},  // an exact half goes to even
                       TimeCase{12.34f, "Time:  0:12.34"},
                       // Times no race reaches (a damaged stored best) still read as a time.
-                      TimeCase{3e38f, "Time:  1666666:40"}, TimeCase{-3e38f, "Time:  -1666667:-40"},
-                      TimeCase{std::numeric_limits<float>::quiet_NaN(), "Time:  0:0"},
-                      TimeCase{std::numeric_limits<float>::infinity(), "Time:  0:0"}));
+                      TimeCase{3e38f, "Time:  1666666:40"}, TimeCase{-3e38f, "Time:  0:00"},
+                      TimeCase{std::numeric_limits<float>::quiet_NaN(), "Time:  0:00"},
+                      TimeCase{std::numeric_limits<float>::infinity(), "Time:  0:00"}));
 
 TEST(RaceTimeText, IsTheGeneralNumberForm) {
   EXPECT_EQ(race_time_text(35.5f), "Time:  35.5");
