@@ -305,17 +305,12 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
       PausedMe();
     }
   }
-  if (GameComplete == 1) {
+  if (GameComplete == 1 || GameComplete == 14) {
+    // The box says why the race ended.
+    const std::string text = game_over_text(GameComplete, DeadlyEnd);
     gui.label(panel, "");
-    gui.box(panel, "Game Over");
-    box_shown_ = "Game Over";
-    gui.next.default_focus = gui.next.back = true;
-    if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
-  }
-  if (GameComplete == 14) {
-    gui.label(panel, "");
-    gui.box(panel, "Game Over\n\nTime Out..");
-    box_shown_ = "Game Over\n\nTime Out..";
+    gui.box(panel, text);
+    box_shown_ = text;
     gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
   }

@@ -59,6 +59,9 @@ class OrvelGUI : public engine::Component, public TurnAxis {
   // --- written by the other race components ---
   float GetSteeringInput = 0.0f;  // the pedal axis: +1 accelerate, -1 brake/reverse, 0
   int GameComplete = 0;           // 0 racing, 1 no lives left, 2 finished, 14 time out
+  // With outcome 1: the race ended in a deadly zone, whatever lives were left, and the
+  // game-over box says so.
+  bool DeadlyEnd = false;
   float YourTime = 0.0f;          // the race time, from the stopped clock
   std::string YourTimeString;     // "Time:  " + that time
 

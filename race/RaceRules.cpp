@@ -79,6 +79,11 @@ std::string gear_label(int gear) {
   return std::to_string(gear);
 }
 
+std::string game_over_text(int outcome, bool deadly) {
+  if (outcome == 14) return "Game Over\n\nTime Out..";
+  return deadly ? "Game Over\n\nOff the Course.." : "Game Over\n\nNo Lives Left..";
+}
+
 std::string finish_text(float your_time, const std::string& your_time_string,
                         const std::string& best_time_string) {
   if (your_time < 2000.0f)

@@ -46,6 +46,10 @@ std::string speed_text(float speed_ms);  // the figure followed by "  mph "
 // "R" below 0, "N" at 0, else the gear number.
 std::string gear_label(int gear);
 
+// The game-over box text for outcome 1 (no lives left, or `deadly`: a deadly zone) and
+// 14 (time out): "Game Over", a blank line and why the race ended.
+std::string game_over_text(int outcome, bool deadly);
+
 // The finish box text.
 std::string finish_text(float your_time, const std::string& your_time_string,
                         const std::string& best_time_string);

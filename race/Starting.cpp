@@ -66,8 +66,12 @@ void Starting::update() {
 void Starting::LifeLost() { start_routine("LifeLostOK", LifeLostOK()); }
 
 void Starting::CarDead() {
+  // The race is over whatever lives are left: no life is counted down any more, and the
+  // game-over box says the car went off the course.
+  stop_routine("LifeLostOK");
+  if (m_Car && m_Car->GameComplete == 0) m_Car->DeadlyEnd = true;
   end_without_lives();
-  show("No Lives Left");
+  show("");
 }
 
 engine::Routine Starting::LifeLostOK() {

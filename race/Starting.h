@@ -27,7 +27,7 @@ class Starting : public engine::Component {
 
   // Starts "LifeLostOK": the life goes 1.5 s of game time later.
   void LifeLost();
-  // Ends the race at once for lack of lives.
+  // Ends the race at once (a deadly zone), whatever lives are left.
   void CarDead();
 
   void on_load() override;

@@ -176,7 +176,7 @@ TEST_F(Lives, ThreeHitsEndTheRace) {
                                              "Lives left 1", "Lives left 1", "No Lives Left"}));
   EXPECT_EQ(race().GameComplete, 1);
   frames(2);
-  EXPECT_EQ(race().box_shown(), "Game Over");
+  EXPECT_EQ(race().box_shown(), "Game Over\n\nNo Lives Left..");
   EXPECT_FALSE(race().working);
 }
 

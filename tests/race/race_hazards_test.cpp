@@ -353,7 +353,7 @@ TEST_F(Zones, AResetZoneWithOneLifeLeft) {
   EXPECT_NEAR(e->clock.time() - back, 1.5f, 2.0f / 60.0f);
   EXPECT_EQ(countdown().shown_text(), "No Lives Left");
   frame();
-  EXPECT_EQ(race().box_shown(), "Game Over");
+  EXPECT_EQ(race().box_shown(), "Game Over\n\nNo Lives Left..");
 }
 
 TEST_F(Zones, AResetZoneTwiceCostsTwoLives) {
@@ -371,11 +371,23 @@ TEST_F(Zones, ADeadlyZoneEndsTheRaceAtOnce) {
   ASSERT_EQ(countdown().Life, 3);
   put_car_at(zone_ground(test_level_layout().deadly_zone));
   ASSERT_TRUE(run_until([this] { return race().GameComplete == 1; }, 0.1));
-  EXPECT_EQ(countdown().shown_text(), "No Lives Left");
+  EXPECT_EQ(countdown().shown_text(), "") << "not \"No Lives Left\" with three lives";
   EXPECT_EQ(countdown().Life, 3);
   frame();
-  EXPECT_EQ(race().box_shown(), "Game Over");
+  EXPECT_EQ(race().box_shown(), "Game Over\n\nOff the Course..");
   EXPECT_FALSE(clock().working);
+}
+
+TEST_F(Zones, ADeadlyZoneWhileALifeIsBeingLostCountsNoMoreLives) {
+  put_car_at(zone_ground(test_level_layout().reset_zone));
+  ASSERT_TRUE(run_until([this] { return at_checkpoint(); }, 0.2));
+  ASSERT_EQ(countdown().shown_text(), "Lives left 3");
+  put_car_at(zone_ground(test_level_layout().deadly_zone));
+  ASSERT_TRUE(run_until([this] { return race().GameComplete == 1; }, 0.1));
+  run_for(4.0);
+  EXPECT_EQ(countdown().shown_text(), "");
+  EXPECT_EQ(countdown().Life, 3);
+  EXPECT_EQ(race().box_shown(), "Game Over\n\nOff the Course..");
 }
 
 TEST_F(Zones, TheFinishEnteredTwice) {

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "menus/Rotator.h"
 #include "race/RaceRig.h"
+#include "race/TestLevel.h"
 #include "race/ShareGameStandIn.h"
 #include "engine/audio/sound_player.h"
 #include "engine/gui/skin.h"
@@ -202,8 +203,66 @@ TEST_P(HudOutcome, BoxAndItsButtonLeadToTheLevelList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, HudOutcome,
-    ::testing::Values(OutcomeCase{1, "Game Over"}, OutcomeCase{14, "Game Over\n\nTime Out.."},
+    ::testing::Values(OutcomeCase{1, "Game Over\n\nNo Lives Left.."}, OutcomeCase{14, "Game Over\n\nTime Out.."},
                       OutcomeCase{2, nullptr}));
+
+// The three ways a race ends without a finish: the box says which, and nothing of the
+// store changes (no time, no completed marker, no progress), on disk as in memory.
+struct EndingCase {
+  const char* name;
+  int outcome;
+  const char* box;
+};
+
+class Ending : public Hud, public ::testing::WithParamInterface<EndingCase> {
+ protected:
+  // Puts the car, standing, on the floor of a zone of the test course.
+  void put_car_in_zone(glm::vec3 centre) {
+    const glm::vec3 floor = centre - glm::vec3(0, test_level_layout().zone_size.y * 0.5f, 0);
+    body().set_position_and_rotation(floor + glm::vec3(0, 0.3f, 0), {1, 0, 0, 0});
+    body().set_velocity(glm::vec3(0));
+  }
+};
+
+TEST_P(Ending, TheBoxSaysWhyAndTheStoreIsLeftUntouched) {
+  const EndingCase& c = GetParam();
+  const std::string level = kTestLevelName;
+  const std::string name = c.name;
+  store->set_float(level + "ST", name == "time out" ? -118.0f : 95.5f);  // a 2 s limit
+  store->set_float(level + "YT", 300.0f);
+  store->set_int("QuendalHighwayLevel", 4);
+  store->set_int("LevelSelected", 5);
+  store->save();
+  load();
+  finish_countdown();
+  // What the store holds once the race runs (the race music has advanced its song).
+  const engine::PrefMap before = store->values();
+  if (name == "deadly zone") put_car_in_zone(test_level_layout().deadly_zone);
+  if (name == "last life") {
+    countdown().Life = 1;
+    put_car_in_zone(test_level_layout().reset_zone);
+  }
+  ASSERT_TRUE(run_until([this] { return race().GameComplete != 0; }, 5.0));
+  run_for(2.0);
+  EXPECT_EQ(race().GameComplete, c.outcome);
+  EXPECT_EQ(race().box_shown(), c.box);
+  EXPECT_EQ(store->values(), before);
+  tap_box_button();
+  EXPECT_EQ(e->scenes.current(), scenes::kLevelList);
+  EXPECT_EQ(engine::PrefStore(dir / "prefs.json").values(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Ending,
+    ::testing::Values(EndingCase{"deadly zone", 1, "Game Over\n\nOff the Course.."},
+                      EndingCase{"last life", 1, "Game Over\n\nNo Lives Left.."},
+                      EndingCase{"time out", 14, "Game Over\n\nTime Out.."}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (ch == ' ') ch = '_';
+      return n;
+    });
 
 TEST_F(Hud, GameOverHoldsTheCarWhileTheBoxIsUp) {
   load();
