@@ -114,7 +114,7 @@ Song night_drive() {
         {"crash", {kOnce, "", "", ""}}, {"bass", {bass_line}}, {"pads", {kHold}}, {"arp", {arp}},
         {"lead", {"AB"}}, {"snare", {"", "", "", "", "", "", "", kRoll}}}},
       {'C', "break", "F G Am Am",
-       {{"hat", {kEighths}}, {"pads", {kHold}}, {"arp", {"0124210401242104"}}, {"bass", {"R...............", "R...............", "R...............", "R.......R.R.O.R."}},
+       {{"kick", {"x.......x......."}}, {"hat", {kEighths}}, {"pads", {kHold}}, {"arp", {"0124210401242104"}}, {"bass", {"R...............", "R...............", "R...............", "R.......R.R.O.R."}},
         {"snare", {"", "", "", kRoll}}}},
   };
   s.order = "IABACBAB";
@@ -158,7 +158,7 @@ Song sunny_coast() {
         {"crash", {kOnce, "", "", ""}}, {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}},
         {"lead", {"AB"}}}},
       {'C', "break", "Em A Bm A7",
-       {{"shaker", {kSixteenths}}, {"keys", {"x---------o-----"}}, {"pads", {kHold}},
+       {{"kick", {"x.......x......."}}, {"shaker", {kSixteenths}}, {"keys", {"x---------o-----"}}, {"pads", {kHold}},
         {"bass", {"R.......5.......", "R.......5.......", "R.......5.......", "R..R..5.O..R.3.5"}},
         {"snare", {"", "", "", "....x..o..x.xxxx"}}}},
   };
@@ -246,7 +246,7 @@ Song harbour_lights() {
        {{"kick", {kick}}, {"snare", {kBack}}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
         {"keys", {comp}}, {"pads", {kHold}}, {"lead", {"BA"}}}},
       {'C', "break", "Bbmaj7 Am7 Gm7 C7",
-       {{"shaker", {shake}}, {"keys", {"x---------------"}}, {"pads", {kHold}}, {"bass", {"R...............", "R...............", "R...............", "R.....5.R...3.5."}}}},
+       {{"kick", {"x.......x......."}}, {"shaker", {shake}}, {"keys", {"x---------------"}}, {"pads", {kHold}}, {"bass", {"R...............", "R...............", "R...............", "R.....5.R...3.5."}}}},
   };
   s.order = "IABCAB";
   s.room = room(0.85f, 0.3f);
@@ -294,7 +294,7 @@ Song turbo_sunset() {
         {"bass", {line}}, {"organ", {organ}}, {"arp", {"0123012301230123"}}, {"lead", {"AC"}},
         {"tom", {"", "", "", "", "", "", "", fill}}}},
       {'C', "break", "Eb F Gm Gm",
-       {{"hat", {kEighths}}, {"organ", {kHold}}, {"arp", {"0123012301230123"}}, {"bass", {"R...............", "R...............", "R...............", line}},
+       {{"kick", {"x.......x......."}}, {"hat", {kEighths}}, {"organ", {kHold}}, {"arp", {"0123012301230123"}}, {"bass", {"R...............", "R...............", "R...............", line}},
         {"snare", {"", "", "", kRoll}}}},
   };
   s.order = "IABACAB";

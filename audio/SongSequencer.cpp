@@ -63,9 +63,13 @@ std::shared_ptr<engine::synth::Score> score_of(const Song& song, int rate) {
 
   const kit::Scale scale{song.tonic, song.minor};
   double at = 0.0;  // beats from the song's start
+  std::map<char, unsigned> heard;  // how often each section has come already
   for (char key : song.order) {
     const Section* s = section_by_key(song, key);
     if (!s) continue;
+    // A section that comes again keeps its groove and chords but sings a new tune, as a
+    // second verse does: the song only repeats as a whole when its order starts again.
+    const unsigned again = heard[key]++;
     const std::vector<kit::Chord> chords = kit::chord_line(s->chords);
     for (const Part& part : s->parts) {
       auto it = index.find(part.track);
@@ -78,7 +82,7 @@ std::shared_ptr<engine::synth::Score> score_of(const Song& song, int rate) {
         style.rhythms = t.rhythms;
         style.low = t.low;
         style.high = t.high;
-        style.seed = t.seed;
+        style.seed = t.seed + again * 7919u;
         kit::melody(seq, sound, chords, scale, style, part.bars.front(), kBar, t.velocity, at);
         continue;
       }

@@ -1,7 +1,10 @@
 // Writes every clip of the game to WAV files, timing how long each takes to make, plus an
-// engine-voice sweep and a short race-like mix rendered through the loopback device.
+// engine-voice sweep and a short race-like mix rendered through the loopback device; or
+// measures a race mix the game recorded (--record-audio).
 //
 //   render_audio [output folder]        (default /tmp/quendal_audio)
+//   render_audio --measure race.wav
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,9 +15,11 @@
 #include "audio/ClipRecipes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/engine_sound_voice.h"
+#include "engine/audio/tyre_sound_voice.h"
 #include "engine/audio/sound_player.h"
 #include "engine/audio/wav_file.h"
 #include "engine/core/engine.h"
+#include "tools/render_audio/measure.h"
 
 namespace {
 
@@ -25,6 +30,7 @@ double ms_since(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--measure") return render_audio::measure(argv[2]);
   std::filesystem::path out = argc > 1 ? argv[1] : "/tmp/quendal_audio";
   std::filesystem::create_directories(out);
 
@@ -48,16 +54,19 @@ int main(int argc, char** argv) {
   for (const Item& item : items) {
     auto t0 = std::chrono::steady_clock::now();
     engine::ClipPtr clip = item.make();
-    double ms = ms_since(t0);
+    // Clips are made as they are played: writing one is what renders it.
     if (!clip || !engine::write_wav(out / item.file, *clip)) {
       std::fprintf(stderr, "could not write %s\n", item.file);
       return 1;
     }
-    std::printf("%-12s %6.2f s  %d Hz x%d  made in %7.1f ms\n", item.file, clip->length(),
-                clip->sample_rate(), clip->channels(), ms);
+    double ms = ms_since(t0);
+    std::printf("%-12s %6.2f s  %d Hz x%d  %s, rendered in %7.1f ms\n", item.file, clip->length(),
+                clip->sample_rate(), clip->channels(), clip->streamed() ? "streamed" : "16-bit", ms);
   }
 
-  // The engine voice sweeping from idle to the redline and back in third gear, then idling.
+  // The engine voice pulling away: a second of idle, full throttle through first, second
+  // and third (the revolutions fall at each shift), a lift at the top of third (the
+  // overrun), then idle again. And the tyres over each ground at 15 m/s, then a hit.
   {
     engine::AudioSystem::Options o;
     o.force_loopback = true;
@@ -65,15 +74,45 @@ int main(int argc, char** argv) {
     audio.set_capture(true);
     engine::EngineSoundVoice voice(&audio);
     const double dt = 1.0 / 60.0;
-    for (int f = 0; f < 6 * 60; ++f) {
+    int gear = 1;
+    float rev = 0.0f;
+    for (int f = 0; f < 10 * 60; ++f) {
       double t = f * dt;
-      float rev = t < 3.0 ? float(t / 3.0) : float(1.0 - (t - 3.0) / 3.0);
-      voice.set_state(rev, t < 3.0 ? 1.0f : 0.2f, 3);
+      float throttle = t < 1.0 ? 0.0f : (t < 7.0 ? 1.0f : 0.0f);
+      if (throttle > 0.0f) rev += static_cast<float>(dt) * (0.45f / static_cast<float>(gear));
+      else rev = std::max(0.0f, rev - static_cast<float>(dt) * 0.25f);
+      if (rev > 0.85f && gear < 3) {
+        ++gear;
+        rev = 0.5f;
+      }
+      rev = std::min(rev, 0.95f);
+      voice.set_state(rev, throttle, t < 1.0 ? 0 : gear);
+      voice.step(dt);
       audio.advance(dt);
     }
-    engine::write_wav(out / "engine_sweep.wav", audio.captured(), audio.sample_rate(), 2);
-    std::printf("%-12s %6.2f s  through %s\n", "engine_sweep.wav",
+    engine::write_wav(out / "engine_drive.wav", audio.captured(), audio.sample_rate(), 2);
+    std::printf("%-12s %6.2f s  through %s\n", "engine_drive.wav",
                 audio.captured().size() / 2.0 / audio.sample_rate(), audio.mode_name());
+  }
+  {
+    engine::AudioSystem::Options o;
+    o.force_loopback = true;
+    engine::AudioSystem audio(o);
+    audio.set_capture(true);
+    engine::TyreSoundVoice tyres(&audio);
+    using G = engine::TyreSoundVoice::Ground;
+    const double dt = 1.0 / 60.0;
+    const G grounds[] = {G::smooth, G::smooth, G::ridged, G::rough, G::soft, G::wet};
+    for (int f = 0; f < 12 * 60; ++f) {
+      int part = std::min(5, f / 120);
+      float slide = part == 1 ? 8.0f : 0.0f;  // the second stretch slides on the road
+      tyres.set_state(15.0f, slide, grounds[part]);
+      if (f == 12 * 60 - 40) tyres.impact(0.8f);
+      audio.advance(dt);
+    }
+    engine::write_wav(out / "tyres.wav", audio.captured(), audio.sample_rate(), 2);
+    std::printf("%-12s %6.2f s  road, sliding, kerb, grass, sand, water, a hit\n", "tyres.wav",
+                audio.captured().size() / 2.0 / audio.sample_rate());
   }
   return 0;
 }
