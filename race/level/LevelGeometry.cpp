@@ -96,7 +96,7 @@ void make_terrain(LevelGeometry& g) {
     surfaces[f] = uint8_t(kind);
   }
   g.terrain_collision = collision_of(mesh, surfaces);
-  g.terrain_mesh = std::make_shared<engine::MeshData>(std::move(mesh));
+  g.terrain_meshes = split_into_tiles(mesh, kSceneryTile);
 }
 
 // --- road and bridges ------------------------------------------------------------------
@@ -130,7 +130,7 @@ void make_road(LevelGeometry& g) {
       surfaces[f] = uint8_t(vehicle::Surface::kerb);
   }
   g.road_collision = collision_of(mesh, surfaces);
-  g.road_mesh = std::make_shared<engine::MeshData>(std::move(mesh));
+  g.road_meshes = split_into_tiles(mesh, kSceneryTile);
 
   engine::MeshData rails, piers;
   const glm::vec4 rail_color(0.78f, 0.78f, 0.8f, 1.0f);
@@ -395,10 +395,42 @@ void make_finish(LevelGeometry& g) {
 
 bool is_dark(const Level& level) { return level.sky.preset == "night"; }
 
+static void index_road(LevelGeometry& g) {
+  LevelGeometry::RoadCells& c = g.road_cells;
+  if (g.path.empty()) return;
+  c.origin = g.path.min_xz() - glm::vec2(c.size * 2.0f);
+  glm::vec2 span = g.path.max_xz() - c.origin + glm::vec2(c.size * 2.0f);
+  c.columns = static_cast<int>(std::ceil(span.x / c.size)) + 1;
+  c.rows = static_cast<int>(std::ceil(span.y / c.size)) + 1;
+  c.samples.assign(static_cast<size_t>(c.columns) * static_cast<size_t>(c.rows), {});
+  const auto& s = g.path.samples();
+  for (size_t i = 0; i < s.size(); ++i) {
+    int cx = static_cast<int>((s[i].position.x - c.origin.x) / c.size), cz = static_cast<int>((s[i].position.z - c.origin.y) / c.size);
+    c.samples[static_cast<size_t>(cz) * static_cast<size_t>(c.columns) + static_cast<size_t>(cx)].push_back(static_cast<int>(i));
+  }
+}
+
 float LevelGeometry::surface_height(float x, float z) const {
   float ground = grid.empty() ? 0.0f : grid.height_at(x, z);
   if (path.empty()) return ground;
-  RoadProjection q = path.project(glm::vec3(x, ground, z));
+  // The nearest road sample in the cells around the point (a road's half width is far
+  // less than a cell), as the hint of a local projection.
+  const RoadCells& c = road_cells;
+  int cx = static_cast<int>(std::floor((x - c.origin.x) / c.size)), cz = static_cast<int>(std::floor((z - c.origin.y) / c.size));
+  int nearest = -1;
+  float best = 1e30f;
+  for (int dz = -1; dz <= 1; ++dz)
+    for (int dx = -1; dx <= 1; ++dx) {
+      int ix = cx + dx, iz = cz + dz;
+      if (ix < 0 || iz < 0 || ix >= c.columns || iz >= c.rows) continue;
+      for (int i : c.samples[static_cast<size_t>(iz) * static_cast<size_t>(c.columns) + static_cast<size_t>(ix)]) {
+        const glm::vec3& p = path.samples()[static_cast<size_t>(i)].position;
+        float d = (p.x - x) * (p.x - x) + (p.z - z) * (p.z - z);
+        if (d < best) best = d, nearest = i;
+      }
+    }
+  if (nearest < 0) return ground;
+  RoadProjection q = path.project(glm::vec3(x, ground, z), nearest, 6);
   RoadSample r = path.at(q.distance);
   if (std::abs(q.lateral) > r.width * 0.5f + 0.8f) return ground;
   return r.position.y + r.right.y * q.lateral + 0.02f;
@@ -413,6 +445,7 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level) {
   make_road(*g);
   make_surfaces(*g);
   g->dark = is_dark(level);
+  index_road(*g);
   SceneryParts parts;
   make_scenery(*g, parts);
   make_hazard_lights(*g, parts);
@@ -422,9 +455,9 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level) {
   make_finish(*g);
   g->solids = std::move(parts.solids);
   g->lights = std::move(parts.lights);
-  g->scenery_mesh = std::make_shared<engine::MeshData>(std::move(parts.lit));
-  if (!parts.glow.indices.empty()) g->glow_mesh = std::make_shared<engine::MeshData>(std::move(parts.glow));
-  if (!parts.pools.indices.empty()) g->pools_mesh = std::make_shared<engine::MeshData>(std::move(parts.pools));
+  g->scenery_meshes = split_into_tiles(parts.lit, kSceneryTile);
+  g->glow_meshes = split_into_tiles(parts.glow, kSceneryTile);
+  g->pools_meshes = split_into_tiles(parts.pools, kSceneryTile);
   return g;
 }
 

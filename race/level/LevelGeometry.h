@@ -25,21 +25,25 @@ struct ZoneSurface {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+inline constexpr float kSceneryTile = 160.0f;
+
 struct LevelGeometry {
   Level level;
   RoadPath path;
   TerrainGrid grid;
 
-  MeshPtr terrain_mesh;
+  std::vector<MeshPtr> terrain_meshes;  // drawn in tiles (see kSceneryTile)
   PhysicsMeshPtr terrain_collision;
-  MeshPtr road_mesh;
+  std::vector<MeshPtr> road_meshes;
   PhysicsMeshPtr road_collision;
   MeshPtr railing_mesh;             // empty when no bridge has railings
   PhysicsMeshPtr railing_collision;
   MeshPtr piers_mesh;               // bridge piers and the decks' undersides
-  MeshPtr scenery_mesh;             // all decorations and checkpoint posts in one mesh
-  MeshPtr glow_mesh;                // what shines by itself: lamps, lit windows, reflectors
-  MeshPtr pools_mesh;               // see-through light on the ground (lamps after dark, puddles)
+  // Decorations and checkpoint posts, in tiles of kSceneryTile metres so that only the
+  // tiles in view are drawn; the same for what glows and for light on the ground.
+  std::vector<MeshPtr> scenery_meshes;
+  std::vector<MeshPtr> glow_meshes;   // what shines by itself: lamps, lit windows, reflectors
+  std::vector<MeshPtr> pools_meshes;  // see-through light on the ground (lamps after dark, puddles)
   MeshPtr sea_mesh;                 // open water beyond the course, when the level has a sea
   std::vector<LightSpot> lights;    // the patches of ground lit after dark
   std::vector<SolidBox> solids;     // the scenery that stops a car
@@ -54,6 +58,15 @@ struct LevelGeometry {
 
   // Ground height at (x, z), the road's surface where the road is.
   float surface_height(float x, float z) const;
+
+  // Road samples by square cells of the ground plane, for finding the road near a point
+  // without searching all of it (filled by build_geometry).
+  struct RoadCells {
+    glm::vec2 origin{0.0f};
+    float size = 40.0f;
+    int columns = 0, rows = 0;
+    std::vector<std::vector<int>> samples;
+  } road_cells;
 };
 
 // Whether a level is driven in the dark (its lamps and hazard lights are on).

@@ -47,10 +47,16 @@ void apply_level_look(engine::Engine& engine, const Level& level) {
 }
 
 engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometry& g) {
-  engine::GameObject& terrain = drawn(engine, "Terrain", g.terrain_mesh);
+  // The ground and the road collide as a whole and are drawn in tiles.
+  auto tiled = [&](engine::GameObject& parent, const std::string& name, const std::vector<MeshPtr>& meshes) {
+    for (size_t i = 0; i < meshes.size(); ++i) drawn(engine, name + std::to_string(i), meshes[i]).transform().set_parent(&parent.transform());
+  };
+  engine::GameObject& terrain = engine.world.create("Terrain");
+  tiled(terrain, "TerrainTile", g.terrain_meshes);
   // Tyres take their grip from each triangle's surface (grass, sand...); friction 1 here.
   solid_mesh(terrain, g.terrain_collision, 1.0f);
-  engine::GameObject& road = drawn(engine, "Road", g.road_mesh);
+  engine::GameObject& road = engine.world.create("Road");
+  tiled(road, "RoadTile", g.road_meshes);
   solid_mesh(road, g.road_collision, 1.0f);
   if (g.railing_mesh) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);
   if (g.piers_mesh) drawn(engine, "Piers", g.piers_mesh);
@@ -59,18 +65,23 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
                                   g.surfaces[i].position, g.surfaces[i].rotation);
     s.get<engine::MeshRenderer>()->cast_shadows = false;
   }
-  engine::GameObject& scenery = drawn(engine, "Scenery", g.scenery_mesh);
+  engine::GameObject& scenery = engine.world.create("Scenery");
+  auto tiles = [&](const char* name, const std::vector<MeshPtr>& meshes, bool unlit, bool see_through) {
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      engine::GameObject& tile = drawn(engine, name + std::to_string(i), meshes[i]);
+      tile.transform().set_parent(&scenery.transform());
+      auto* r = tile.get<engine::MeshRenderer>();
+      r->unlit = unlit;
+      if (see_through) {
+        r->cast_shadows = false;
+        r->tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.99f);  // drawn after the solid world, blended
+      }
+    }
+  };
+  tiles("SceneryTile", g.scenery_meshes, false, false);
   // What shines by itself is drawn at full colour; light on the ground is see-through.
-  if (g.glow_mesh) {
-    auto* glow = drawn(engine, "SceneryGlow", g.glow_mesh).get<engine::MeshRenderer>();
-    glow->unlit = true;
-  }
-  if (g.pools_mesh) {
-    auto* pools = drawn(engine, "LightPools", g.pools_mesh).get<engine::MeshRenderer>();
-    pools->unlit = true;
-    pools->cast_shadows = false;
-    pools->tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.99f);  // drawn after the solid world, blended
-  }
+  tiles("SceneryGlow", g.glow_meshes, true, false);
+  tiles("LightPools", g.pools_meshes, true, true);
   if (g.sea_mesh) drawn(engine, "Sea", g.sea_mesh).get<engine::MeshRenderer>()->cast_shadows = false;
   for (size_t i = 0; i < g.solids.size(); ++i) {
     engine::GameObject& s = engine.world.create("Solid" + std::to_string(i), g.solids[i].center, g.solids[i].rotation);

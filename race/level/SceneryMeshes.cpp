@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -160,6 +162,25 @@ glm::vec4 shade(glm::vec4 c, float f) { return glm::vec4(glm::vec3(c) * f, c.a);
 float hash01(float x, float z) {
   float h = std::sin(x * 12.9898f + z * 78.233f) * 43758.5453f;
   return h - std::floor(h);
+}
+
+std::vector<std::shared_ptr<const MeshData>> split_into_tiles(const MeshData& mesh, float tile) {
+  std::map<std::pair<int, int>, std::pair<MeshData, std::unordered_map<uint32_t, uint32_t>>> tiles;
+  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    glm::vec3 mid = (mesh.vertices[mesh.indices[t]].position + mesh.vertices[mesh.indices[t + 1]].position +
+                     mesh.vertices[mesh.indices[t + 2]].position) / 3.0f;
+    auto& [part, remap] = tiles[{static_cast<int>(std::floor(mid.x / tile)), static_cast<int>(std::floor(mid.z / tile))}];
+    for (size_t k = 0; k < 3; ++k) {
+      uint32_t i = mesh.indices[t + k];
+      auto [it, fresh] = remap.try_emplace(i, static_cast<uint32_t>(part.vertices.size()));
+      if (fresh) part.vertices.push_back(mesh.vertices[i]);
+      part.indices.push_back(it->second);
+    }
+  }
+  std::vector<std::shared_ptr<const MeshData>> out;
+  out.reserve(tiles.size());
+  for (auto& [key, entry] : tiles) out.push_back(std::make_shared<const MeshData>(std::move(entry.first)));
+  return out;
 }
 
 void add_light_pool(SceneryParts& parts, glm::vec3 centre, float radius, glm::vec3 color, float strength,
@@ -342,6 +363,20 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
     }
     case DecorationKind::cliff: {
       glm::vec4 stone = rock_color(look.setting, tint);
+      if (look.setting == "alpine") {
+        // Mountain crags: steep rock cones with snow on their heads.
+        const glm::vec3 spots[] = {{0, 0, 0}, {9, 0, 4}, {-7, 0, -3}};
+        const float tall[] = {34.0f, 24.0f, 20.0f};
+        for (int k = 0; k < 3; ++k) {
+          float h = tall[k] * s, r = h * 0.45f;
+          glm::vec3 at = base + glm::mat3(placed(glm::vec3(0), yaw)) * (spots[k] * s) - glm::vec3(0, 3.0f, 0);
+          engine::append(lit, cone(r, h, 7, shade(stone, 0.9f + 0.08f * static_cast<float>(k))), placed(at, yaw + 20.0f * static_cast<float>(k)));
+          engine::append(lit, cone(r * 0.36f, h * 0.36f, 7, {0.95f, 0.96f, 0.99f, 1}),
+                         placed(at + glm::vec3(0, h * 0.64f + 0.05f, 0), yaw + 20.0f * static_cast<float>(k)));
+        }
+        parts.solids.push_back({base + glm::vec3(0, 8.0f * s, 0), turn, glm::vec3(16.0f * s, 16.0f * s, 16.0f * s)});
+        break;
+      }
       glm::mat4 at = placed(base, yaw);
       engine::append(lit, engine::make_box({16.0f * s, 22.0f * s, 11.0f * s}, stone), at * glm::translate(glm::mat4(1.0f), {0, 7.0f * s, 0}));
       engine::append(lit, engine::make_box({11.0f * s, 28.0f * s, 8.0f * s}, shade(stone, 0.9f)),

@@ -3,6 +3,7 @@
 // each decoration kind looks like, which of it glows (lamps, lit windows, reflectors),
 // which of it stops a car, and where it throws light on the ground after dark.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ void add_light_pool(SceneryParts& parts, glm::vec3 centre, float radius, glm::ve
 
 // A post with a reflector that shines in any light: the marker of a hazard's edge.
 void add_reflector_post(SceneryParts& parts, glm::vec3 base, glm::vec3 reflector_color, float yaw_degrees);
+
+// Cuts a mesh into square tiles of `tile` metres (by each triangle's middle), so the view
+// draws only the tiles near it: the scenery of a long course is never drawn all at once.
+std::vector<std::shared_ptr<const engine::MeshData>> split_into_tiles(const engine::MeshData& mesh, float tile);
 
 // Shared shapes.
 glm::mat4 placed(const glm::vec3& p, float yaw_degrees = 0.0f, const glm::vec3& scale = glm::vec3(1.0f));

@@ -4,6 +4,7 @@
 // darker road, night courses the car's headlights.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,14 @@
 
 namespace {
 
+// Each course is built once for all the tests here.
 std::shared_ptr<levels::LevelGeometry> geometry_of(int n) {
+  static std::map<int, std::shared_ptr<levels::LevelGeometry>> built;
+  if (auto it = built.find(n); it != built.end()) return it->second;
   levels::LevelResult r = levels::load_level_file(std::filesystem::path(QUENDAL_CONTENT_DIR) / "levels" /
                                                   ("Level" + std::to_string(n) + ".json"));
   EXPECT_TRUE(r.ok()) << r.summary();
-  return r.ok() ? levels::build_geometry(*r.level) : nullptr;
+  return built[n] = r.ok() ? levels::build_geometry(*r.level) : nullptr;
 }
 
 bool lit(const levels::LevelGeometry& g, glm::vec3 at) {
@@ -58,8 +62,8 @@ TEST(NightCourses, EveryHazardAndTheFinishStandInLight) {
     ++night;
     for (const auto& [what, at] : hazard_spots(*g)) EXPECT_TRUE(lit(*g, at)) << "Level" << n << " " << what << " is in the dark";
     // The road between the hazards: lamps or reflectors at least every 40 m on both sides.
-    ASSERT_TRUE(g->glow_mesh) << "Level" << n;
-    EXPECT_TRUE(g->pools_mesh) << "Level" << n;
+    EXPECT_FALSE(g->glow_meshes.empty()) << "Level" << n;
+    EXPECT_FALSE(g->pools_meshes.empty()) << "Level" << n;
   }
   EXPECT_GE(night, 5);
 }
@@ -97,9 +101,16 @@ TEST(AllCourses, RainAndHeadlightsComeWithTheCourse) {
     EXPECT_EQ(e.world.find("Headlights") != nullptr, g->dark) << "Level" << n;
     if (g->level.rain) {
       // A wet road: darker than the same road dry.
-      const engine::MeshRenderer* road = e.world.find("Road")->get<engine::MeshRenderer>();
-      ASSERT_TRUE(road && road->mesh);
-      EXPECT_LT(road->mesh->vertices.front().color.r, g->level.road.color.r) << "Level" << n;
+      levels::Level dry = g->level;
+      dry.rain = false;
+      auto brightness = [](const std::vector<levels::MeshPtr>& tiles) {
+        double sum = 0.0;
+        size_t count = 0;
+        for (const auto& m : tiles)
+          for (const engine::Vertex& v : m->vertices) sum += v.color.r + v.color.g + v.color.b, ++count;
+        return sum / static_cast<double>(std::max<size_t>(count, 1));
+      };
+      EXPECT_LT(brightness(g->road_meshes), 0.85 * brightness(levels::build_geometry(dry)->road_meshes)) << "Level" << n;
     }
     e.world.clear();
   }

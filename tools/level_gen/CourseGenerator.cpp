@@ -214,7 +214,7 @@ SettingStyle style_for(const std::string& setting) {
     s.air = {0.9f, 1.0f, 1.08f};
     w({3, 1, 0.5f, 1, 1, 1, 3});
   } else if (setting == "alpine") {
-    s.low = {0.36f, 0.46f, 0.34f, 1}; s.high = {0.94f, 0.95f, 0.98f, 1}; s.verge = {0.85f, 0.87f, 0.9f, 1};
+    s.low = {0.8f, 0.84f, 0.87f, 1}; s.high = {0.95f, 0.96f, 0.99f, 1}; s.verge = {0.56f, 0.56f, 0.58f, 1};
     s.road = {0.2f, 0.2f, 0.23f, 1}; s.kerb = {0.82f, 0.12f, 0.12f, 1}; s.edge = {0.96f, 0.96f, 0.98f, 1};
     s.amplitude = 3.2f; s.border_rise = 70.0f; s.ground = vehicle::Surface::snow; s.verge_ground = vehicle::Surface::snow;
     s.air = {0.95f, 1.0f, 1.1f}; s.fog = 0.8f;
