@@ -27,8 +27,9 @@
 namespace bench {
 
 struct HeadlessRace {
-  // `level` 0: the test course; else the level scene "Level" + level.
-  explicit HeadlessRace(int level = 0) {
+  // `level` 0: the test course; else the level scene "Level" + level. `silent`: a null
+  // sound device (no mixing at all) instead of the headless program's own.
+  explicit HeadlessRace(int level = 0, bool silent = false) : audio(audio_options(silent)) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quendal-race-bench-XXXXXX").string();
     if (::mkdtemp(tmpl.data())) dir = tmpl;
     engine::Log::set_min_level(engine::LogLevel::error);
@@ -88,7 +89,12 @@ struct HeadlessRace {
   std::unique_ptr<engine::Device> device;
   engine::Input input;
   engine::PhysicsWorld physics;
-  engine::AudioSystem audio{engine::AudioSystem::Options{}};
+  static engine::AudioSystem::Options audio_options(bool silent) {
+    engine::AudioSystem::Options o;
+    o.force_null = silent;
+    return o;
+  }
+  engine::AudioSystem audio;
   engine::Gui gui;
   engine::Overlay overlay;
 };

@@ -2,11 +2,20 @@
 // puts its own malloc family in front of the C library's, and counts the calls the main
 // thread makes while a frame runs. A steady race frame (the countdown over, the car
 // driving) must make none; the counter "allocs_per_frame" says how many it made, and the
-// label says whether that is none.
+// label says whether that is none. The same way it counts the frame's run-time type casts
+// (its own __dynamic_cast in front of the C++ library's: "casts_per_frame") and the
+// world's finds by name or tag ("lookups_per_frame"): a frame should make none either.
 #include <benchmark/benchmark.h>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench/headless_race.h"
@@ -23,31 +32,53 @@ namespace {
 // Only the thread that runs the frame counts; the audio mixer and the loader have their own.
 thread_local bool counting = false;
 thread_local long allocations = 0;
+// QUENDAL_ALLOC_TRACE=N prints where the first N counted allocations and casts were made
+// (to find them: read the symbol names, or addr2line -e race_alloc_bench).
+long trace_left = 0;
+thread_local bool tracing = false;
+
+void trace(const char* what) {
+  if (trace_left <= 0 || tracing) return;
+  tracing = true;  // backtrace_symbols_fd makes no allocation, but keep out of loops anyway
+  --trace_left;
+  void* frames[24];
+  int n = backtrace(frames, 24);
+  (void)!write(2, "--- ", 4);
+  (void)!write(2, what, std::strlen(what));
+  (void)!write(2, " in a race frame:\n", 18);
+  backtrace_symbols_fd(frames, n, 2);
+  tracing = false;
+}
+
+void counted() {
+  ++allocations;
+  trace("allocation");
+}
 }  // namespace
 
 extern "C" {
 void* malloc(size_t n) {
-  if (counting) ++allocations;
+  if (counting) counted();
   return __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) {
-  if (counting) ++allocations;
+  if (counting) counted();
   return __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) {
-  if (counting) ++allocations;
+  if (counting) counted();
   return __libc_realloc(p, n);
 }
 void* memalign(size_t alignment, size_t n) {
-  if (counting) ++allocations;
+  if (counting) counted();
   return __libc_memalign(alignment, n);
 }
 void* aligned_alloc(size_t alignment, size_t n) {
-  if (counting) ++allocations;
+  if (counting) counted();
   return __libc_memalign(alignment, n);
 }
 int posix_memalign(void** out, size_t alignment, size_t n) {
-  if (counting) ++allocations;
+  if (counting) counted();
   void* p = __libc_memalign(alignment, n);
   if (!p) return 12;  // ENOMEM
   *out = p;
@@ -57,27 +88,67 @@ void free(void* p) { __libc_free(p); }
 }
 
 namespace {
+thread_local long casts = 0;
+using DynamicCast = void* (*)(const void*, const abi::__class_type_info*, const abi::__class_type_info*, std::ptrdiff_t);
+}  // namespace
 
-void allocations_per_frame(benchmark::State& state, int level) {
-  bench::HeadlessRace race(level);
+namespace __cxxabiv1 {
+extern "C" void* __dynamic_cast(const void* object, const __class_type_info* from, const __class_type_info* to,
+                                std::ptrdiff_t hint) {
+  static const auto library = reinterpret_cast<DynamicCast>(dlsym(RTLD_NEXT, "__dynamic_cast"));
+  if (counting) {
+    ++casts;
+    trace("type cast");
+  }
+  return library(object, from, to, hint);
+}
+}  // namespace __cxxabiv1
+
+namespace {
+
+void allocations_per_frame(benchmark::State& state, int level, bool silent) {
+  bench::HeadlessRace race(level, silent);
   race.start_driving();
-  long frames = 0, counted = 0;
+  if (const char* trace = std::getenv("QUENDAL_ALLOC_TRACE")) {
+    void* warm[4];
+    backtrace(warm, 4);  // loads the unwinder now, not inside a counted allocation
+    trace_left = std::atol(trace);
+  }
+  long frames = 0, counted = 0, cast_count = 0;
+  uint64_t lookups = 0;
   for (auto _ : state) {
+    long before = allocations, casts_before = casts;
+    uint64_t lookups_before = race.e.world.name_lookups();
     counting = true;
-    long before = allocations;
     race.frame();
-    counted += allocations - before;
     counting = false;
+    counted += allocations - before;
+    cast_count += casts - casts_before;
+    lookups += race.e.world.name_lookups() - lookups_before;
     ++frames;
   }
-  double per_frame = frames ? static_cast<double>(counted) / static_cast<double>(frames) : 0.0;
-  state.counters["allocs_per_frame"] = per_frame;
+  auto per_frame = [frames](double n) { return frames ? n / static_cast<double>(frames) : 0.0; };
+  state.counters["allocs_per_frame"] = per_frame(static_cast<double>(counted));
+  state.counters["casts_per_frame"] = per_frame(static_cast<double>(cast_count));
+  state.counters["lookups_per_frame"] = per_frame(static_cast<double>(lookups));
   state.counters["frames"] = static_cast<double>(frames);
-  state.SetLabel(counted == 0 ? "no allocations" : "ALLOCATES: a steady race frame must not");
+  std::string label = counted == 0 ? "no allocations" : "ALLOCATES";
+  label += cast_count == 0 ? ", no casts" : ", CASTS";
+  label += lookups == 0 ? ", no lookups" : ", LOOKS UP BY NAME";
+  state.SetLabel(label);
 }
 
-void BM_RaceFrameAllocations(benchmark::State& state) { allocations_per_frame(state, static_cast<int>(state.range(0))); }
+// Sound as the headless program has it (its mixing counts: it runs in the frame).
+void BM_RaceFrameAllocations(benchmark::State& state) {
+  allocations_per_frame(state, static_cast<int>(state.range(0)), false);
+}
 BENCHMARK(BM_RaceFrameAllocations)->Arg(0)->Arg(10)->Arg(30)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// The same frame on a null sound device: everything but the mixing.
+void BM_RaceFrameAllocationsSilent(benchmark::State& state) {
+  allocations_per_frame(state, static_cast<int>(state.range(0)), true);
+}
+BENCHMARK(BM_RaceFrameAllocationsSilent)->Arg(10)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

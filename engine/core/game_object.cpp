@@ -27,6 +27,7 @@ Engine& GameObject::engine() const { return world_.engine(); }
 void GameObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   components_.push_back(std::move(c));
+  found_.clear();  // a new component may be the answer to an earlier get
   world_.has_uninitialized_ = true;
   ++world_.structure_version_;
 }

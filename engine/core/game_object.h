@@ -46,11 +46,21 @@ class GameObject {
     attach(std::move(c));
     return ref;
   }
+  // The first component of type T (or derived from it). The answer is remembered per type
+  // until a component is added, so asking every frame costs a short scan, no type cast.
   template <class T>
   T* get() const {
+    const void* key = &type_key<T>;
+    for (const Found& f : found_)
+      if (f.key == key) return static_cast<T*>(f.component);
+    T* result = nullptr;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        result = t;
+        break;
+      }
+    found_.push_back({key, result});
+    return result;
   }
   // The first component of type T on this object or any descendant.
   template <class T>
@@ -78,6 +88,14 @@ class GameObject {
  private:
   friend class World;
   void attach(std::unique_ptr<Component> c);
+
+  template <class T>
+  static inline const char type_key = 0;  // one address per type: the key of get's answers
+  struct Found {
+    const void* key;
+    void* component;  // the T* itself (or null: the object has none)
+  };
+  mutable std::vector<Found> found_;
 
   World& world_;
   uint32_t index_;

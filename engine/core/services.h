@@ -1,8 +1,9 @@
 #pragma once
 // A typed registry of the engine's services (input, GUI, physics, audio, prefs, device...),
 // so components reach them through the engine without the core knowing their types.
-#include <typeindex>
-#include <unordered_map>
+// Each type has a key of its own (an address, no run-time type information); a lookup
+// is a short scan of the dozen services a game registers, cheap enough for every frame.
+#include <vector>
 
 namespace engine {
 
@@ -10,21 +11,37 @@ class Services {
  public:
   template <class T>
   void put(T* service) {
-    map_[std::type_index(typeid(T))] = service;
+    for (Entry& e : entries_)
+      if (e.key == &key<T>) {
+        e.service = service;
+        return;
+      }
+    entries_.push_back({&key<T>, service});
   }
   template <class T>
   void remove() {
-    map_.erase(std::type_index(typeid(T)));
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (entries_[i].key == &key<T>) {
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+      }
   }
   // The service of that type, or nullptr when none is registered.
   template <class T>
   T* get() const {
-    auto it = map_.find(std::type_index(typeid(T)));
-    return it == map_.end() ? nullptr : static_cast<T*>(it->second);
+    for (const Entry& e : entries_)
+      if (e.key == &key<T>) return static_cast<T*>(e.service);
+    return nullptr;
   }
 
  private:
-  std::unordered_map<std::type_index, void*> map_;
+  template <class T>
+  static inline const char key = 0;
+  struct Entry {
+    const void* key;
+    void* service;
+  };
+  std::vector<Entry> entries_;
 };
 
 }  // namespace engine

@@ -38,6 +38,7 @@ void World::destroy(GameObject& object) {
 }
 
 GameObject* World::find(std::string_view name) const {
+  ++name_lookups_;
   for (uint32_t i : order_) {
     GameObject* o = slots_[i].object.get();
     if (o && !o->destroy_pending_ && o->name() == name && o->active()) return o;
@@ -46,6 +47,7 @@ GameObject* World::find(std::string_view name) const {
 }
 
 GameObject* World::find_with_tag(std::string_view tag) const {
+  ++name_lookups_;
   for (uint32_t i : order_) {
     GameObject* o = slots_[i].object.get();
     if (o && !o->destroy_pending_ && o->tag() == tag && o->active()) return o;
@@ -54,6 +56,7 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
+  ++name_lookups_;
   std::vector<GameObject*> out;
   for (uint32_t i : order_) {
     GameObject* o = slots_[i].object.get();

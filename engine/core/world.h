@@ -35,7 +35,8 @@ class World {
     if (auto* o = ref.get()) destroy(*o);
   }
 
-  // Finds among active objects not marked for destruction.
+  // Finds among active objects not marked for destruction. Each walks the objects and
+  // compares names or tags: resolve once (on_start) and keep a handle, not every frame.
   GameObject* find(std::string_view name) const;
   GameObject* find_with_tag(std::string_view tag) const;
   std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
@@ -52,6 +53,8 @@ class World {
   // Changes whenever a component is added or an object goes: caches of "which
   // components exist" (the renderer's list of meshes, say) are rebuilt when it moves.
   uint64_t structure_version() const { return structure_version_; }
+  // How many finds by name or tag have been made (benchmarks count them per frame).
+  uint64_t name_lookups() const { return name_lookups_; }
   size_t object_count() const;
 
   GameObject* resolve(uint32_t index, uint32_t generation) const;
@@ -81,6 +84,7 @@ class World {
   std::vector<uint32_t> order_;  // slot indices in creation order
   bool has_pending_destroys_ = false;
   uint64_t structure_version_ = 0;
+  mutable uint64_t name_lookups_ = 0;
   bool has_uninitialized_ = false;
 };
 

@@ -36,9 +36,10 @@ struct Line {
   float width;
 };
 
-std::vector<Line> lay_out(const FontLibrary::Face& face, std::string_view text, float wrap_width) {
-  std::vector<Line> lines;
-  if (!face.font) return lines;
+// Fills `lines` (a list the caller keeps, so painting a text every frame makes no new memory).
+void lay_out(const FontLibrary::Face& face, std::string_view text, float wrap_width, std::vector<Line>& lines) {
+  lines.clear();
+  if (!face.font) return;
   ImFont* font = face.font;
   float scale = face.line_height / font->FontSize;
   const char* s = text.data();
@@ -65,7 +66,6 @@ std::vector<Line> lay_out(const FontLibrary::Face& face, std::string_view text, 
     if (nl == end) break;
     s = nl + 1;
   }
-  return lines;
 }
 
 }  // namespace
@@ -131,7 +131,8 @@ void background(ImDrawList& list, const GuiStyle& style, const StyleLook& look, 
 }
 
 glm::vec2 measure(const FontLibrary::Face& face, std::string_view text, float wrap_width) {
-  auto lines = lay_out(face, text, wrap_width);
+  thread_local std::vector<Line> lines;
+  lay_out(face, text, wrap_width, lines);
   float w = 0.0f;
   for (auto& l : lines) w = std::max(w, l.width);
   return {w, face.line_height * static_cast<float>(lines.size())};
@@ -140,7 +141,8 @@ glm::vec2 measure(const FontLibrary::Face& face, std::string_view text, float wr
 void text(ImDrawList& list, const FontLibrary::Face& face, const Rect& area, std::string_view str,
           const TextOptions& o) {
   if (str.empty() || !face.font || o.colour.a <= 0.0f) return;
-  auto lines = lay_out(face, str, o.word_wrap ? area.width : 0.0f);
+  thread_local std::vector<Line> lines;
+  lay_out(face, str, o.word_wrap ? area.width : 0.0f, lines);
   float line_height = face.line_height;
   float total = line_height * static_cast<float>(lines.size());
   int column = static_cast<int>(o.alignment) % 3;  // left, centre, right

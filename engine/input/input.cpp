@@ -114,9 +114,11 @@ void Input::read_frame(float frame_seconds) {
   // Apply the queued events in order. An event that cannot happen in this frame (a second
   // phase for the same finger or key) waits for the next one, and so does everything
   // after it on the same finger or key, so their order is kept.
-  std::deque<RawEvent> pending;
+  // Both lists are members, so a frame reuses their memory instead of making new lists.
+  std::deque<RawEvent>& pending = pending_;
   pending.swap(queue_);
-  std::vector<std::pair<int, int>> blocked;  // (0, finger) or (1, key)
+  std::vector<std::pair<int, int>>& blocked = blocked_;  // (0, finger) or (1, key)
+  blocked.clear();
   while (!pending.empty()) {
     RawEvent e = pending.front();
     pending.pop_front();

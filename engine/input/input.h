@@ -146,6 +146,8 @@ class Input {
   std::shared_ptr<Input*> hook_target_;
   TouchTracker tracker_;
   std::deque<RawEvent> queue_;
+  std::deque<RawEvent> pending_;                // read_frame's working lists
+  std::vector<std::pair<int, int>> blocked_;
   std::vector<KeyState> keys_;
   unsigned accelerator_holders_ = 0;
   unsigned brake_holders_ = 0;

@@ -14,16 +14,6 @@
 #include "engine/overlay/screen_text.h"
 
 namespace engine {
-namespace {
-
-struct Element {
-  int depth;
-  ScreenImage* image;
-  ScreenText* text;
-};
-
-}  // namespace
-
 Overlay::~Overlay() { detach(); }
 
 void Overlay::attach(Engine& engine) {
@@ -99,17 +89,32 @@ void Overlay::build() {
   Gui* gui = engine_->services.get<Gui>();
   if (!gui) return;
 
-  std::vector<Element> elements;
-  for (GameObject* o : engine_->world.objects()) {
-    if (o->destroy_pending() || !o->active()) continue;
-    for (auto& c : o->components()) {
-      if (!c->enabled) continue;
-      if (auto* image = dynamic_cast<ScreenImage*>(c.get())) elements.push_back({image->depth, image, nullptr});
-      else if (auto* text = dynamic_cast<ScreenText*>(c.get())) elements.push_back({text->depth, nullptr, text});
-    }
+  // The images and texts are listed again only when the world's components change; a
+  // frame walks the list it has (no type casts, no new memory).
+  if (listed_version_ != engine_->world.structure_version()) {
+    listed_version_ = engine_->world.structure_version();
+    listed_.clear();
+    engine_->world.for_each_object([this](GameObject& o) {
+      for (auto& c : o.components()) {
+        int order = static_cast<int>(listed_.size());
+        if (auto* image = dynamic_cast<ScreenImage*>(c.get())) listed_.push_back({0, order, image, nullptr});
+        else if (auto* text = dynamic_cast<ScreenText*>(c.get())) listed_.push_back({0, order, nullptr, text});
+      }
+    });
   }
-  std::stable_sort(elements.begin(), elements.end(),
-                   [](const Element& a, const Element& b) { return a.depth < b.depth; });
+  std::vector<Element>& elements = elements_;
+  elements.clear();
+  for (const Element& e : listed_) {
+    Component* c = e.image ? static_cast<Component*>(e.image) : static_cast<Component*>(e.text);
+    const GameObject& o = c->object();
+    if (!c->enabled || o.destroy_pending() || !o.active()) continue;
+    elements.push_back({e.image ? e.image->depth : e.text->depth, e.order, e.image, e.text});
+  }
+  // By depth, equal depths in creation order (std::sort with the order as the tie-break:
+  // a stable sort would ask for a buffer every frame).
+  std::sort(elements.begin(), elements.end(), [](const Element& a, const Element& b) {
+    return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+  });
 
   ImDrawList& list = gui->overlay_layer();
   float screen_h = static_cast<float>(gui->screen_height());

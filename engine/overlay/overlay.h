@@ -3,7 +3,9 @@
 // the enabled ScreenImage and ScreenText components of active objects into the GUI's
 // lowest layer, so they appear over the 3D view and under the GUI. Pictures go to GL
 // textures the first time they are drawn in a window; headless, nothing touches GL.
+#include <cstdint>
 #include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include "engine/overlay/picture.h"
@@ -12,6 +14,8 @@ namespace engine {
 
 class Engine;
 class Gui;
+class ScreenImage;
+class ScreenText;
 
 class Overlay {
  public:
@@ -43,11 +47,20 @@ class Overlay {
     std::weak_ptr<const Picture> picture;
     unsigned id = 0;
   };
+  struct Element {
+    int depth;
+    int order;  // in the world's creation order
+    ScreenImage* image;
+    ScreenText* text;
+  };
   Engine* engine_ = nullptr;
   std::shared_ptr<Overlay*> hook_target_;
   std::unordered_map<const Picture*, Texture> textures_;
   int images_drawn_ = 0;
   int texts_drawn_ = 0;
+  uint64_t listed_version_ = ~uint64_t{0};
+  std::vector<Element> listed_;    // every image and text, rebuilt when components change
+  std::vector<Element> elements_;  // this frame's, by depth
 };
 
 }  // namespace engine

@@ -95,6 +95,12 @@ PhysicsWorld::PhysicsWorld() {
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
   link_ = std::make_shared<PhysicsWorld*>(this);
+  // Room for a race's contacts from the start, so the steps that follow make no new memory.
+  constexpr size_t kContacts = 128;
+  touching_.reserve(kContacts);
+  touches_now_.reserve(kContacts);
+  events_.reserve(kContacts * 2);
+  listener_ids_.reserve(16);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -578,7 +584,10 @@ void PhysicsWorld::step(float seconds) {
   if (seconds <= 0.0f) return;
   sync();
   {
-    std::vector<int> ids;
+    // A listener may remove itself or others: walk a copy of the ids (kept, so a step
+    // makes no new memory).
+    std::vector<int>& ids = listener_ids_;
+    ids.clear();
     for (auto& [id, f] : listeners_) ids.push_back(id);
     for (int id : ids) {
       auto it = listeners_.find(id);
@@ -590,19 +599,20 @@ void PhysicsWorld::step(float seconds) {
   world_->stepSimulation(seconds, 0);
   ++steps_;
   write_back();
-  std::vector<Event> events;
-  collect_events(events);
-  dispatch(events);
+  events_.clear();
+  collect_events(events_);
+  dispatch(events_);
 }
 
 void PhysicsWorld::collect_events(std::vector<Event>& out) {
-  struct Touch {
-    bool trigger;
-    btScalar depth;
-    glm::vec3 point, normal_on_b;  // normal from the second body toward the first
-    bool flipped;                  // manifold body 0 is the pair's second id
+  // This step's touching pairs, in pair order (kept lists: a step makes no new memory).
+  std::vector<std::pair<PairKey, Touch>>& now = touches_now_;
+  now.clear();
+  auto find_now = [&now](const PairKey& key) {
+    for (auto& entry : now)
+      if (entry.first == key) return &entry;
+    return static_cast<std::pair<PairKey, Touch>*>(nullptr);
   };
-  std::map<std::pair<uint32_t, uint32_t>, Touch> now;
   const int n = dispatcher_->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -623,11 +633,24 @@ void PhysicsWorld::collect_events(std::vector<Event>& out) {
     const btManifoldPoint& pt = m->getContactPoint(best);
     bool flipped = ea->id > eb->id;
     auto key = flipped ? std::make_pair(eb->id, ea->id) : std::make_pair(ea->id, eb->id);
-    auto it = now.find(key);
-    if (it != now.end() && it->second.depth <= depth) continue;
-    now[key] = {trigger, depth, to_glm(pt.getPositionWorldOnB()), to_glm(pt.m_normalWorldOnB),
-                flipped};
+    Touch touch{trigger, depth, to_glm(pt.getPositionWorldOnB()), to_glm(pt.m_normalWorldOnB), flipped};
+    if (auto* seen = find_now(key)) {
+      if (seen->second.depth > depth) seen->second = touch;
+      continue;
+    }
+    now.push_back({key, touch});
   }
+  std::sort(now.begin(), now.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto was_touching = [this](const PairKey& key) {
+    auto it = std::lower_bound(touching_.begin(), touching_.end(), key,
+                               [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    return it != touching_.end() && it->first == key;
+  };
+  auto touches_now = [&now](const PairKey& key) {
+    auto it = std::lower_bound(now.begin(), now.end(), key,
+                               [](const auto& entry, const PairKey& k) { return entry.first < k; });
+    return it != now.end() && it->first == key;
+  };
 
   auto make = [&](Event::Type type, uint32_t a, uint32_t b, const Touch* t) {
     Event ev{type, a, b, {}, {}};
@@ -645,13 +668,13 @@ void PhysicsWorld::collect_events(std::vector<Event>& out) {
   for (auto& [key, t] : now) {
     if (!t.trigger)
       make(Event::Type::stay, key.first, key.second, &t);
-    else if (!touching_.count(key))
+    else if (!was_touching(key))
       make(Event::Type::trigger_enter, key.first, key.second, &t);
   }
   for (auto& [key, trigger] : touching_)
-    if (!trigger && !now.count(key)) make(Event::Type::exit, key.first, key.second, nullptr);
+    if (!trigger && !touches_now(key)) make(Event::Type::exit, key.first, key.second, nullptr);
   touching_.clear();
-  for (auto& [key, t] : now) touching_[key] = t.trigger;
+  for (auto& [key, t] : now) touching_.push_back({key, t.trigger});
 }
 
 void PhysicsWorld::dispatch(const std::vector<Event>& events) {

@@ -106,6 +106,13 @@ class PhysicsWorld {
     uint32_t a, b;
     Contact for_a, for_b;
   };
+  using PairKey = std::pair<uint32_t, uint32_t>;  // the two entries' ids, smaller first
+  struct Touch {
+    bool trigger;
+    float depth;
+    glm::vec3 point, normal_on_b;  // normal from the second body toward the first
+    bool flipped;                  // manifold body 0 is the pair's second id
+  };
 
   void rebuild();
   std::unique_ptr<Entry> build_entry(GameObject& owner, RigidBody* body, Collider* trigger,
@@ -139,7 +146,12 @@ class PhysicsWorld {
 
   uint32_t next_id_ = 1;
   std::map<uint32_t, std::unique_ptr<Entry>> entries_;
-  std::map<std::pair<uint32_t, uint32_t>, bool> touching_;  // pair -> is a trigger overlap
+  // Pairs touching after the last step, in pair order, and whether each is a trigger overlap.
+  std::vector<std::pair<PairKey, bool>> touching_;
+  // Per-step working lists, kept so a step makes no new memory.
+  std::vector<std::pair<PairKey, Touch>> touches_now_;
+  std::vector<Event> events_;
+  std::vector<int> listener_ids_;
 
   std::map<int, std::function<void(float)>> listeners_;
   int next_listener_ = 1;

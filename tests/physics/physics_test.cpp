@@ -49,7 +49,7 @@ struct Journal : Component {
   void on_trigger_enter(const Contact& c) override { note("enter", c); }
   void note(const char* kind, const Contact& c) {
     events.push_back(
-        {kind, c.other_tag, engine().services.get<PhysicsWorld>()->steps_taken(), c.normal});
+        {kind, std::string(c.other_tag), engine().services.get<PhysicsWorld>()->steps_taken(), c.normal});
   }
   int count(const std::string& kind) const {
     int n = 0;
