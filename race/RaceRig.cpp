@@ -14,6 +14,7 @@
 #include "race/CameraPos.h"
 #include "race/CameraRotation.h"
 #include "race/LeftTurnA.h"
+#include "race/GhostCar.h"
 #include "race/OrvelGUI.h"
 #include "race/PauseButton.h"
 #include "race/RightTurnA.h"
@@ -146,6 +147,8 @@ RaceRigObjects add_race_rig(engine::Engine& engine, const RaceRigSettings& setti
   rig.timer = &add_race_clock(engine.world);
   add_driving_buttons(engine.world, rig);
   add_race_sound(engine.world, settings, rig);
+  rig.ghost = &engine.world.create("Ghost");
+  rig.ghost->add<GhostCar>();
   return rig;
 }
 

@@ -2,7 +2,8 @@
 // The objects every level scene has, whatever its course: "Main" with the race controller
 // and the share component, "StartTimer" (countdown and lives), "Timer" (the clock), the
 // driving buttons ("Accelerator", "BrakeButton" tagged "BrakeMe", the two arrows, the
-// camera button), "AudioHandlerV" (the race music) and, on rainy levels, "LightRain".
+// camera button), "AudioHandlerV" (the race music), "Ghost" (the best run's ghost) and, on
+// rainy levels, "LightRain".
 // The level builder calls add_race_rig once per level scene, after the course.
 //
 //   quendal::RaceRigSettings rig;
@@ -61,6 +62,7 @@ struct RaceRigObjects {
   engine::GameObject* pause_button = nullptr;
   engine::GameObject* music = nullptr;
   engine::GameObject* rain = nullptr;
+  engine::GameObject* ghost = nullptr;
 };
 
 RaceRigObjects add_race_rig(engine::Engine& engine, const RaceRigSettings& settings);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +27,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_settings.h"
+#include "race/GhostCar.h"
+#include "race/GhostRun.h"
 #include "race/OrvelGUI.h"
 #include "race/level/LevelParser.h"
 #include "race/level/LevelScene.h"
@@ -139,6 +143,115 @@ TEST_P(LevelRace, AutopilotOnKeysFinishesWithinTheLimit) {
 
 // Level 1 is the tutorial course, with its own rig and tests; the races are 2 to 30.
 INSTANTIATE_TEST_SUITE_P(Courses, LevelRace, ::testing::Range(2, levels::kLevelCount + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+// The ghost of the best run on a real course: the first race keeps its run; the next
+// race of the level shows it driving the same path, step for step, with the gap on the
+// HUD; a broken ghost file is passed over with one log line and replaced by the next
+// finish; the switch on the steering page hides it.
+class GhostRace : public LevelRace {
+ protected:
+  quendal::GhostCar& ghost() {
+    engine::GameObject* o = e->world.find("Ghost");
+    if (!o || !o->get<quendal::GhostCar>()) throw std::runtime_error("no ghost object");
+    return *o->get<quendal::GhostCar>();
+  }
+  // Drives one race of the level to its result, calling `each` after every frame.
+  autopilot::RaceResult race(const std::function<void()>& each = {}) {
+    const int n = GetParam();
+    e->scenes.load_now(*e, "StoreLevelReal");
+    e->run_frame(kFrame);
+    store->set_int("LevelSelected", n);
+    e->scenes.load_now(*e, "Level" + std::to_string(n));
+    const int frames = static_cast<int>((designed_time(n) + 135.0) / kFrame);
+    for (int i = 0; i < frames && (i == 0 || !pilot->result()); ++i) {  // the first frame
+      e->run_frame(kFrame);                                                // clears the last result
+      if (each) each();
+    }
+    if (!pilot->result()) throw std::runtime_error("no result");
+    return *pilot->result();
+  }
+  std::filesystem::path ghost_file() {
+    return quendal::GhostRun::file_for(dir, "Level" + std::to_string(GetParam()));
+  }
+  static std::string bytes_of(const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void SetUp() override {
+    LevelRace::SetUp();
+    first_run_values(GetParam(), designed_time(GetParam()));
+    pilot = &autopilot::attach(*e, GetParam());
+  }
+  autopilot::Autopilot* pilot = nullptr;
+};
+
+TEST_P(GhostRace, TheBestRunIsKeptAndDrivesTheSamePathNextTime) {
+  std::map<long, glm::vec3> path;  // the car's place by steps since the clock started
+  const autopilot::RaceResult first = race([&] {
+    EXPECT_FALSE(ghost().shown());
+    if (ghost().steps_since_start() > 0)
+      path[ghost().steps_since_start()] = e->world.find_with_tag("Player")->transform().position();
+  });
+  ASSERT_EQ(first.outcome, 2);
+  ASSERT_TRUE(std::filesystem::exists(ghost_file()));
+  const auto size = std::filesystem::file_size(ghost_file());
+  std::printf("ghost of a %.2f s run: %ju bytes\n", first.time, static_cast<uintmax_t>(size));
+  EXPECT_LT(size, 12000u);
+  const std::string kept = bytes_of(ghost_file());
+
+  float worst = 0.0f, worst_gap = 0.0f;
+  int compared = 0;
+  const autopilot::RaceResult second = race([&] {
+    quendal::GhostCar& g = ghost();
+    if (!g.shown()) return;
+    // Past its finish the ghost waits there; the first run's car rolled on.
+    if (size_t(g.steps_since_start()) >= g.stored()->poses.size()) return;
+    auto it = path.find(g.steps_since_start());
+    if (it == path.end()) return;
+    worst = std::max(worst, glm::length(g.model()->transform().position() - it->second));
+    if (g.gap()) worst_gap = std::max(worst_gap, std::abs(*g.gap()));
+    ++compared;
+  });
+  ASSERT_EQ(second.outcome, 2);
+  std::printf("first %.2f s, second %.2f s\n", first.time, second.time);
+  ASSERT_TRUE(ghost().stored());
+  EXPECT_FLOAT_EQ(ghost().stored()->time, first.time);  // the ghost raced was the first run
+  EXPECT_GT(compared, static_cast<int>(first.time * 50.0f));
+  EXPECT_LT(worst, 0.02f) << "the ghost left the first run's path";
+  // The same hands on the same course: the car and its ghost side by side all the way.
+  EXPECT_LT(worst_gap, 0.05f);
+  // The clock may read the same drive a hundredth apart: the faster of the two is kept.
+  EXPECT_EQ(ghost().kept_this_run(), second.time < first.time);
+  EXPECT_EQ(bytes_of(ghost_file()) == kept, second.time >= first.time);
+}
+
+TEST_P(GhostRace, ABrokenGhostIsPassedOverWithOneLineAndReplaced) {
+  std::filesystem::create_directories(ghost_file().parent_path());
+  std::ofstream(ghost_file(), std::ios::binary) << "QGHO\x01\x00 not a whole ghost";
+  const autopilot::RaceResult r = race([&] { EXPECT_FALSE(ghost().shown()); });
+  ASSERT_EQ(r.outcome, 2);
+  int lines = 0;
+  for (const std::string& l : log) lines += l.rfind("ghost: ", 0) == 0 && l.find("racing without it") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  EXPECT_TRUE(ghost().kept_this_run());
+  EXPECT_TRUE(quendal::GhostRun::load(ghost_file()));
+}
+
+TEST_P(GhostRace, TheSwitchHidesTheGhostAndItsGap) {
+  race();  // a run to race against
+  store->set_int("GhostCar", 0);
+  bool ever_shown = false, ever_gap = false;
+  race([&] {
+    ever_shown = ever_shown || ghost().shown() || (ghost().model() && ghost().model()->active());
+    ever_gap = ever_gap || !ghost().gap_text().empty();
+  });
+  EXPECT_FALSE(ever_shown);
+  EXPECT_FALSE(ever_gap);
+  EXPECT_TRUE(ghost().stored()) << "still read, so a faster run is still compared with it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ghost, GhostRace, ::testing::Values(2),
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 class BadLevelFile : public LevelRace {};

@@ -1,0 +1,182 @@
+#include "race/GhostCar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/gui/gui.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/mesh_renderer.h"
+#include "race/OrvelGUI.h"
+#include "race/RaceScreen.h"
+#include "race/Timer.h"
+#include "shell/GameServices.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_data.h"
+#include "vehicle/car_model.h"
+
+namespace quendal {
+
+namespace {
+
+constexpr size_t kRecordingRoom = 30000;  // ten minutes of steps, kept from the start
+// The gap is looked for this far back and ahead of the last match, in steps, so a road
+// that passes near itself is not confused.
+constexpr size_t kLookBack = 100, kLookAhead = 250;
+const glm::vec4 kGhostTint{0.55f, 0.8f, 1.0f, 1.0f};  // a cool blue, apart from every car
+
+}  // namespace
+
+void GhostCar::on_start() {
+  engine::Engine& e = engine();
+  if (engine::GameObject* main = world().find("Main")) race_ = {main->ref(), main->get<OrvelGUI>()};
+  if (engine::GameObject* t = world().find("Timer")) timer_ = {t->ref(), t->get<Timer>()};
+  auto& store = prefs(*this);
+  enabled_ = !store.has_key("GhostCar") || store.get_int("GhostCar") != 0;
+  scene_ = e.scenes.current();
+  if (!store.file().empty()) file_ = GhostRun::file_for(store.file().parent_path(), scene_);
+  if (!file_.empty()) stored_ = GhostRun::load(file_);
+  recording_.car = store.get_int("SelectedCar");
+  recording_.poses.reserve(kRecordingRoom);
+  physics_ = e.services.get<engine::PhysicsWorld>();
+  if (physics_) listener_ = physics_->add_step_listener([this](float) { physics_step(); });
+  if (stored_ && enabled_) build_model(stored_->car);
+}
+
+void GhostCar::on_destroy() {
+  if (physics_ && engine().services.get<engine::PhysicsWorld>() == physics_)
+    physics_->remove_step_listener(listener_);
+  physics_ = nullptr;
+}
+
+void GhostCar::build_model(int car) {
+  const auto& cars = vehicle::car_data_list();
+  const vehicle::CarData& spec = cars[size_t(std::clamp(car, 0, int(cars.size()) - 1))];
+  const vehicle::CarModel look = vehicle::build_car_model(spec);
+  engine::GameObject& root = world().create("Ghost Car");
+  const glm::vec4 tint(1.0f, 1.0f, 1.0f, Opacity);
+  // One pale colour whatever the car's paint, its parts told apart by their brightness,
+  // so the ghost never looks like a car of the race.
+  auto pale = [](const std::shared_ptr<const engine::MeshData>& mesh) {
+    auto copy = std::make_shared<engine::MeshData>(*mesh);
+    for (engine::Vertex& v : copy->vertices) {
+      const float light = glm::dot(glm::vec3(v.color), glm::vec3(0.3f, 0.55f, 0.15f));
+      v.color = glm::vec4(glm::vec3(kGhostTint) * (0.65f + 0.35f * light), 1.0f);
+    }
+    return copy;
+  };
+  auto part = [&](const char* name, const std::shared_ptr<const engine::MeshData>& mesh, glm::vec3 at) {
+    engine::GameObject& o = world().create(name);
+    o.transform().set_parent(&root.transform());
+    o.transform().local_position = at;
+    auto& r = o.add<engine::MeshRenderer>();
+    r.mesh = pale(mesh);
+    r.tint = tint;
+    r.cast_shadows = false;
+  };
+  part("Ghost Body", look.body, glm::vec3(0.0f));
+  part("Ghost Lights", look.lights, glm::vec3(0.0f));
+  // The wheels where they sit at rest (the car data's mounts, as the car controller has them).
+  vehicle::CarController wheels(spec);
+  for (int i = 0; i < vehicle::CarController::wheel_count; ++i) {
+    const auto& w = wheels.wheel(i);
+    part("Ghost Wheel", w.left ? look.wheel_left : look.wheel_right,
+         w.mount - glm::vec3(0.0f, spec.suspension_length, 0.0f));
+  }
+  root.set_active(false);  // until the clock starts
+  model_ = root.ref();
+}
+
+// Every physics step: the pose the car has before the step, from the clock's start on.
+void GhostCar::physics_step() {
+  OrvelGUI* race = race_.get();
+  Timer* timer = timer_.get();
+  if (!race || !timer) return;
+  if (!started_) {
+    if (!timer->working || race->GameComplete != 0) return;
+    started_ = true;
+  }
+  if (race->GameComplete != 0) finished_ = true;
+  if (!finished_ && recording_.poses.size() < GhostRun::kMaxPoses)
+    if (engine::GameObject* car = race->car())
+      recording_.poses.push_back({car->transform().position(), car->transform().rotation()});
+  ++steps_;
+}
+
+void GhostCar::update() {
+  place_model();
+  measure_gap();
+  keep_if_best();
+}
+
+void GhostCar::place_model() {
+  engine::GameObject* m = model_.get();
+  shown_ = m && started_ && stored_ && enabled_;
+  if (!m) return;
+  m->set_active(shown_);
+  if (!shown_) return;
+  // The pose the ghost had after as many steps as the car has driven now.
+  const size_t k = std::min(size_t(steps_), stored_->poses.size() - 1);
+  m->transform().set_position_and_rotation(stored_->poses[k].position, stored_->poses[k].rotation);
+}
+
+void GhostCar::measure_gap() {
+  gap_.reset();
+  gap_text_.clear();
+  OrvelGUI* race = race_.get();
+  engine::GameObject* car = race ? race->car() : nullptr;
+  if (!shown_ || !car || finished_) return;
+  const auto& poses = stored_->poses;
+  const glm::vec3 p = car->transform().position();
+  const size_t from = matched_ > kLookBack ? matched_ - kLookBack : 0;
+  const size_t to = std::min(poses.size(), matched_ + kLookAhead);
+  // The ghost's nearest place; of places about as near (a car standing still, or slow),
+  // the one nearest in time, a centimetre per step.
+  float best = 1e30f;
+  for (size_t j = from; j < to; ++j) {
+    const glm::vec3 d = poses[j].position - p;
+    const float apart = float(long(j) - steps_) * 0.01f;
+    const float cost = glm::dot(d, d) + apart * apart;
+    if (cost < best) {
+      best = cost;
+      matched_ = j;
+    }
+  }
+  gap_ = float(steps_ - long(matched_)) * GhostRun::kStepSeconds;
+  char text[32];
+  std::snprintf(text, sizeof text, "Ghost  %+.2f s", double(*gap_));
+  gap_text_ = text;
+}
+
+void GhostCar::keep_if_best() {
+  OrvelGUI* race = race_.get();
+  if (kept_ || !race || race->GameComplete != 2 || race->YourTime <= 0.0f) return;
+  kept_ = true;  // one decision per race, once the clock has published the time
+  if (file_.empty() || recording_.poses.empty()) return;
+  if (stored_ && stored_->time <= race->YourTime) return;
+  recording_.time = race->YourTime;
+  if (recording_.save(file_))
+    engine::Log::info("ghost", scene_ + ": the best run is kept (" +
+                                   std::to_string(recording_.poses.size()) + " steps)");
+}
+
+void GhostCar::on_gui() {
+  if (gap_text_.empty()) return;
+  auto* gui = engine().services.get<engine::Gui>();
+  if (!gui) return;
+  const glm::ivec2 screen = race_screen_size(engine());
+  const float w = float(screen.x), h = float(screen.y);
+  const engine::GuiStyle* label = gui->skin().find("Label");
+  engine::GuiStyle style = label ? *label : engine::GuiStyle{};
+  style.word_wrap = false;
+  style.font_size = int(std::floor(w * 40.0f / 1024.0f * 0.8f));
+  const glm::vec4 before = gui->content_color;
+  // Green while ahead of the ghost, a warm white while behind it.
+  gui->content_color = *gap_ <= 0.0f ? glm::vec4(0.55f, 1.0f, 0.55f, 1.0f) : glm::vec4(1.0f, 0.85f, 0.7f, 1.0f);
+  gui->label({0.36f * w, 0.13f * h, 0.28f * w, 0.07f * h}, gap_text_, style);  // under the clock
+  gui->content_color = before;
+}
+
+}  // namespace quendal

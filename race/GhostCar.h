@@ -1,0 +1,75 @@
+#pragma once
+// The ghost of the level's best run, on the object "Ghost" of every race scene.
+//
+// While the race clock runs it keeps the player's car's placement at every physics step;
+// when the race finishes faster than the stored ghost (or there is none yet), that run
+// becomes the level's ghost (GhostRun, in the data folder). In later races of the level
+// the stored run drives again as a translucent car, step for step from the start of the
+// clock, and the HUD shows the gap: how many seconds ago the ghost was where the car is
+// now ("+" behind it, "-" ahead). "GhostCar" = 0 (the steering page's switch) hides the
+// ghost and its gap; the best run is still kept.
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
+#include "race/GhostRun.h"
+
+namespace engine {
+class PhysicsWorld;
+}
+
+namespace quendal {
+
+class OrvelGUI;
+class Timer;
+
+class GhostCar : public engine::Component {
+ public:
+  float Opacity = 0.45f;
+
+  void on_start() override;
+  void update() override;
+  void on_gui() override;
+  void on_destroy() override;
+
+  // --- read-outs (tests, the screenshot tools) ---
+  const std::optional<GhostRun>& stored() const { return stored_; }
+  bool shown() const { return shown_; }
+  long steps_since_start() const { return steps_; }
+  // Seconds behind the ghost (negative: ahead), while it is shown and racing.
+  std::optional<float> gap() const { return gap_; }
+  const std::string& gap_text() const { return gap_text_; }
+  bool kept_this_run() const { return kept_; }
+  const GhostRun& recording() const { return recording_; }
+  engine::GameObject* model() const { return model_.get(); }
+
+ private:
+  void physics_step();
+  void build_model(int car);
+  void place_model();
+  void measure_gap();
+  void keep_if_best();
+
+  engine::ComponentRef<OrvelGUI> race_;
+  engine::ComponentRef<Timer> timer_;
+  engine::PhysicsWorld* physics_ = nullptr;
+  int listener_ = 0;
+  std::string scene_;
+  std::filesystem::path file_;
+
+  std::optional<GhostRun> stored_;
+  GhostRun recording_;
+  bool enabled_ = true;
+  bool started_ = false;
+  bool finished_ = false;
+  bool kept_ = false;
+  bool shown_ = false;
+  long steps_ = 0;
+  size_t matched_ = 0;
+  std::optional<float> gap_;
+  std::string gap_text_;
+  engine::ObjectRef model_;
+};
+
+}  // namespace quendal

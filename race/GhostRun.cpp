@@ -1,0 +1,267 @@
+#include "race/GhostRun.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include <zlib.h>
+
+#include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
+
+namespace quendal {
+
+namespace {
+
+// File layout, little-endian: "QGHO", version, car, pose count (u32), race time (f32),
+// body length (u32), the body's deflated length (u32), the deflated body, then an FNV-1a
+// hash of everything before it (u32).
+constexpr char kMagic[4] = {'Q', 'G', 'H', 'O'};
+constexpr uint8_t kVersion = 1;
+constexpr size_t kHeader = 4 + 1 + 1 + 4 + 4 + 4 + 4;
+constexpr size_t kMaxBody = GhostRun::kMaxPoses * 40;  // a step never takes more
+constexpr size_t kMaxFile = 4u << 20;
+constexpr float kPositionUnit = 0.01f;        // metres
+constexpr float kRotationUnit = 1.0f / 1024;  // of a quaternion component (~0.1 degree)
+constexpr int kChannels = 7;                  // x, y, z, and the quaternion's x, y, z, w
+// The body is a run of steps. A step starts with a byte: 0x80 + n for n (1 to 127) steps
+// that follow a steady motion exactly, or a mask of the channels whose change from the
+// steady motion is not zero, each of those then as a zigzag varint.
+constexpr uint8_t kSteadyRun = 0x80;
+
+uint32_t fnv1a(std::string_view bytes) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+void put_u32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
+}
+uint32_t get_u32(std::string_view in, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(in[at + size_t(i)])) << (8 * i);
+  return v;
+}
+void put_varint(std::string& out, int64_t v) {
+  uint64_t z = (uint64_t(v) << 1) ^ uint64_t(v >> 63);
+  while (z >= 0x80) {
+    out.push_back(char(z | 0x80));
+    z >>= 7;
+  }
+  out.push_back(char(z));
+}
+
+using Channels = std::array<int64_t, kChannels>;
+
+Channels quantise(const GhostPose& p) {
+  return {std::llround(p.position.x / kPositionUnit), std::llround(p.position.y / kPositionUnit),
+          std::llround(p.position.z / kPositionUnit), std::llround(p.rotation.x / kRotationUnit),
+          std::llround(p.rotation.y / kRotationUnit), std::llround(p.rotation.z / kRotationUnit),
+          std::llround(p.rotation.w / kRotationUnit)};
+}
+
+GhostPose pose_of(const Channels& c) {
+  GhostPose p;
+  p.position = glm::vec3(float(c[0]), float(c[1]), float(c[2])) * kPositionUnit;
+  glm::quat q(float(c[6]) * kRotationUnit, float(c[3]) * kRotationUnit, float(c[4]) * kRotationUnit,
+              float(c[5]) * kRotationUnit);
+  const float len = glm::length(q);
+  p.rotation = len > 1e-3f ? q / len : glm::quat(1, 0, 0, 0);
+  return p;
+}
+
+// Where a steady motion would put the next step: on from the last two at the same pace.
+Channels predicted(const Channels& last, const Channels& before) {
+  Channels p{};
+  for (int i = 0; i < kChannels; ++i) p[size_t(i)] = 2 * last[size_t(i)] - before[size_t(i)];
+  return p;
+}
+
+}  // namespace
+
+std::string GhostRun::pack() const {
+  std::string body;
+  Channels last{}, before{};
+  glm::quat previous(1, 0, 0, 0);
+  int steady = 0;
+  auto flush = [&] {
+    while (steady > 0) {
+      const int n = std::min(steady, 127);
+      body.push_back(char(kSteadyRun + n));
+      steady -= n;
+    }
+  };
+  for (size_t k = 0; k < poses.size(); ++k) {
+    GhostPose p = poses[k];
+    // q and -q are the same turn: keep to the side of the last one, so the numbers glide.
+    if (glm::dot(p.rotation, previous) < 0.0f) p.rotation = -p.rotation;
+    previous = p.rotation;
+    const Channels now = quantise(p);
+    const Channels guess = k == 0 ? Channels{} : k == 1 ? last : predicted(last, before);
+    Channels change{};
+    uint8_t mask = 0;
+    for (int i = 0; i < kChannels; ++i) {
+      change[size_t(i)] = now[size_t(i)] - guess[size_t(i)];
+      if (change[size_t(i)] != 0) mask |= uint8_t(1u << i);
+    }
+    if (mask == 0) {
+      ++steady;
+    } else {
+      flush();
+      body.push_back(char(mask));
+      for (int i = 0; i < kChannels; ++i)
+        if (change[size_t(i)] != 0) put_varint(body, change[size_t(i)]);
+    }
+    before = last;
+    last = now;
+  }
+  flush();
+
+  std::string out(kMagic, 4);
+  out.push_back(char(kVersion));
+  out.push_back(char(uint8_t(car)));
+  put_u32(out, uint32_t(poses.size()));
+  uint32_t time_bits = 0;
+  std::memcpy(&time_bits, &time, 4);
+  put_u32(out, time_bits);
+  put_u32(out, uint32_t(body.size()));
+  // Most steps are a steady motion or a centimetre off it: the bytes repeat, and deflate
+  // halves them again.
+  uLongf packed_size = compressBound(uLong(body.size()));
+  std::string packed(packed_size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+                reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), 9) != Z_OK)
+    packed_size = 0;
+  packed.resize(packed_size);
+  put_u32(out, uint32_t(packed.size()));
+  out += packed;
+  put_u32(out, fnv1a(out));
+  return out;
+}
+
+std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error) {
+  if (in.size() < kHeader + 4) {
+    error = "too short";
+    return std::nullopt;
+  }
+  if (std::memcmp(in.data(), kMagic, 4) != 0) {
+    error = "not a ghost";
+    return std::nullopt;
+  }
+  if (uint8_t(in[4]) != kVersion) {
+    error = "version " + std::to_string(uint8_t(in[4]));
+    return std::nullopt;
+  }
+  const uint32_t count = get_u32(in, 6);
+  uint32_t time_bits = get_u32(in, 10);
+  const uint32_t body_size = get_u32(in, 14);
+  const uint32_t packed_size = get_u32(in, 18);
+  if (size_t(packed_size) != in.size() - kHeader - 4) {
+    error = "cut short or too long";
+    return std::nullopt;
+  }
+  if (get_u32(in, in.size() - 4) != fnv1a(in.substr(0, in.size() - 4))) {
+    error = "damaged";
+    return std::nullopt;
+  }
+  GhostRun run;
+  run.car = uint8_t(in[5]);
+  std::memcpy(&run.time, &time_bits, 4);
+  if (!std::isfinite(run.time) || run.time <= 0.0f || count == 0 || count > kMaxPoses) {
+    error = "no run in it";
+    return std::nullopt;
+  }
+  if (body_size == 0 || body_size > kMaxBody) {
+    error = "damaged";
+    return std::nullopt;
+  }
+  std::string unpacked(body_size, '\0');
+  uLongf unpacked_size = body_size;
+  if (uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &unpacked_size,
+                 reinterpret_cast<const Bytef*>(in.data() + kHeader), packed_size) != Z_OK ||
+      unpacked_size != body_size) {
+    error = "damaged";
+    return std::nullopt;
+  }
+  run.poses.reserve(count);
+  std::string_view body = unpacked;
+  size_t at = 0;
+  Channels last{}, before{};
+  auto step = [&](const Channels& change) {
+    const size_t k = run.poses.size();
+    const Channels guess = k == 0 ? Channels{} : k == 1 ? last : predicted(last, before);
+    Channels now{};
+    for (int i = 0; i < kChannels; ++i) now[size_t(i)] = guess[size_t(i)] + change[size_t(i)];
+    run.poses.push_back(pose_of(now));
+    before = last;
+    last = now;
+  };
+  while (at < body.size()) {
+    const uint8_t head = uint8_t(body[at++]);
+    if (head > kSteadyRun) {
+      const int n = head - kSteadyRun;
+      if (run.poses.size() + size_t(n) > count) break;
+      for (int i = 0; i < n; ++i) step(Channels{});
+      continue;
+    }
+    if (head == 0 || head == kSteadyRun || run.poses.size() >= count) {
+      error = "damaged";
+      return std::nullopt;
+    }
+    Channels change{};
+    for (int i = 0; i < kChannels; ++i) {
+      if (!(head & (1u << i))) continue;
+      uint64_t z = 0;
+      int shift = 0;
+      for (;;) {
+        if (at >= body.size() || shift > 42) {
+          error = "damaged";
+          return std::nullopt;
+        }
+        const uint8_t b = uint8_t(body[at++]);
+        z |= uint64_t(b & 0x7f) << shift;
+        shift += 7;
+        if (!(b & 0x80)) break;
+      }
+      change[size_t(i)] = int64_t(z >> 1) ^ -int64_t(z & 1);
+    }
+    step(change);
+  }
+  if (run.poses.size() != count || at != body.size()) {
+    error = "damaged";
+    return std::nullopt;
+  }
+  return run;
+}
+
+std::filesystem::path GhostRun::file_for(const std::filesystem::path& data_dir,
+                                         const std::string& scene) {
+  return data_dir / "ghosts" / (scene + ".ghost");
+}
+
+std::optional<GhostRun> GhostRun::load(const std::filesystem::path& file) {
+  std::string bytes, error;
+  const engine::ReadStatus status = engine::read_small_file(file, kMaxFile, bytes, error);
+  if (status == engine::ReadStatus::missing) return std::nullopt;
+  std::optional<GhostRun> run;
+  if (status == engine::ReadStatus::ok) run = unpack(bytes, error);
+  else if (error.empty()) error = "cannot be read";
+  if (!run)
+    engine::Log::warn("ghost", file.filename().string() + " is not a ghost we can use (" + error +
+                                   "): racing without it");
+  return run;
+}
+
+bool GhostRun::save(const std::filesystem::path& file) const {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  std::string error;
+  if (!engine::replace_file_atomically(file, pack(), error)) {
+    engine::Log::warn("ghost", file.filename().string() + " not kept: " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quendal

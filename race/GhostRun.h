@@ -1,0 +1,47 @@
+#pragma once
+// A run kept to race against: the car's placement at every physics step from the start
+// of the race clock, the car it was driven with and the race time it finished in. Stored
+// in the data folder as ghosts/LevelN.ghost, packed to a few kilobytes (about 90 bytes a
+// second: positions to the centimetre, rotations to about a tenth of a degree, each step
+// kept as its change from a steady motion, then deflated), and checked when read back: a
+// file that is not whole reads as nothing.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+namespace quendal {
+
+struct GhostPose {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct GhostRun {
+  static constexpr float kStepSeconds = 0.02f;  // one pose per physics step
+  static constexpr size_t kMaxPoses = 200000;   // a bit over an hour
+
+  int car = 0;          // the car number it was driven with
+  float time = 0.0f;    // the race time it finished in, seconds
+  std::vector<GhostPose> poses;
+
+  // The packed form, and back. `unpack` names the first fault it meets in `error`.
+  std::string pack() const;
+  static std::optional<GhostRun> unpack(std::string_view bytes, std::string& error);
+
+  // The file of a level scene's ghost in the data folder `data_dir`.
+  static std::filesystem::path file_for(const std::filesystem::path& data_dir,
+                                        const std::string& scene);
+  // Reads a stored ghost: nothing when there is none; nothing and one log line when the
+  // file cannot be read or is not a whole ghost.
+  static std::optional<GhostRun> load(const std::filesystem::path& file);
+  // Writes it in one piece (the old file stays whole if that fails; one log line says so).
+  bool save(const std::filesystem::path& file) const;
+};
+
+}  // namespace quendal
