@@ -108,6 +108,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
     first_frame_of_ = scene;
     scene_game_start_ = engine_.clock.time_exact();
   });
+  if (windowed_) start_quality_probe();
   if (options_.autoplay) start_autoplay();
   engine_.scenes.load_now(engine_, options_.scene.empty() ? scenes::kBoot : options_.scene);
 }
@@ -140,6 +141,43 @@ void Game::start_autoplay() {
     modules_->prefs->save();
     engine_.scenes.load(scenes::kLoading);
   });
+}
+
+// The first run in a window picks its graphics quality from the frames this machine draws:
+// once the boot has applied the first-run level and the main menu shows, the probe times
+// frames there and steps the level down (or up) to the best one that keeps 60 frames a
+// second; it is stored as the player's setting ("AntiAliasing"), and "QualityMeasured"
+// marks it done. Left before it finished, it measures again at the next start.
+constexpr const char* kQualityMeasuredKey = "QualityMeasured";
+
+void Game::start_quality_probe() {
+  if (modules_->prefs->get_int(kQualityMeasuredKey) == 1) return;
+  engine_.scenes.on_loaded.push_back([this](const std::string& scene) {
+    if (scene == scenes::kMainMenu && !quality_probe_ && quality_report_.empty()) {
+      quality_probe_ = std::make_unique<engine::QualityProbe>(modules_->render_settings);
+    } else if (quality_probe_ && scene != scenes::kMainMenu) {
+      quality_probe_.reset();  // another screen: its frames are not the menu's
+      quality_report_ = "first-run quality: not measured (the main menu closed first)";
+    }
+  });
+}
+
+void Game::probe_frame(double seconds) {
+  if (!quality_probe_ || !quality_probe_->add_frame(seconds)) return;
+  const int level = quality_probe_->chosen();
+  engine::PrefStore& store = *modules_->prefs;
+  store.set_int("AntiAliasing", level);
+  store.set_int(kQualityMeasuredKey, 1);
+  store.save();
+  quality_report_ = "first-run quality: level " + std::to_string(level) + " (90th percentile frame:";
+  for (const auto& trial : quality_probe_->trials()) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " %.1f ms at level %d", trial.p90 * 1e3, trial.level);
+    quality_report_ += buffer;
+  }
+  quality_report_ += ")";
+  engine::Log::info("render", quality_report_);
+  quality_probe_.reset();
 }
 
 Game::~Game() {
@@ -249,7 +287,9 @@ void Game::frame() {
                                                                          : last_frame_end_;
   engine_.run_frame(seconds);
   last_frame_end_ = engine::FrameStats::clock::now();
-  stats_.add_frame(std::chrono::duration<double>(last_frame_end_ - begin).count(), last_frame_end_);
+  const double wall = std::chrono::duration<double>(last_frame_end_ - begin).count();
+  stats_.add_frame(wall, last_frame_end_);
+  probe_frame(wall);
   if (!first_of.empty()) stats_.scene_first_frame(first_of, last_frame_end_);
 }
 
@@ -264,7 +304,9 @@ std::string Game::stats_report() const {
                 "game time: %.1f s in %.2f s of wall time, %.1f s of it in %s (%.0f game seconds of %s a wall second)\n",
                 total, wall, last, engine_.scenes.current().c_str(), wall > 0.0 ? last / wall : 0.0,
                 engine_.scenes.current().c_str());
-  return out + buffer;
+  out += buffer;
+  if (!quality_report_.empty()) out += quality_report_ + "\n";
+  return out;
 }
 
 int Game::run() {

@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_stats.h"
+#include "engine/render/quality_probe.h"
 
 union SDL_Event;
 
@@ -41,11 +42,15 @@ class Game {
   bool open_window();
   void attach_drawing();
   void start_autoplay();
+  void start_quality_probe();
+  void probe_frame(double seconds);
   void forward_app_events(const SDL_Event& e);
   bool autoplay_started_ = false;
   int exit_code_ = 0;
   uint64_t last_counter_ = 0;
   engine::FrameStats stats_;
+  std::unique_ptr<engine::QualityProbe> quality_probe_;  // the first run's, while it measures
+  std::string quality_report_;                           // what it measured, for --stats
   engine::FrameStats::clock::time_point last_frame_end_{};
   double scene_game_start_ = 0.0;  // game time when the current scene was built
   std::string first_frame_of_;  // a scene built this frame: its first frame is the next

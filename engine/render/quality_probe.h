@@ -1,0 +1,52 @@
+#pragma once
+// Picks the graphics quality level a machine sustains, from the frames it draws: at the
+// level it starts on it times some frames (after a few to settle: a new level builds its
+// targets), and steps down a level while they are slower than the frame budget, or up
+// while they are far quicker, and never keeps a level whose frames missed the budget.
+// The game runs it once, on the first run, and stores what it chose.
+#include <vector>
+
+namespace engine {
+
+struct RenderSettings;
+
+class QualityProbe {
+ public:
+  struct Options {
+    double frame_budget = 1.0 / 60.0;  // seconds: 60 frames a second
+    double slack = 1.15;               // a paced 60 Hz frame runs a little over its budget
+    int settle_frames = 12;            // not timed after each change of level
+    int timed_frames = 30;
+    int highest = 4;                   // it climbs no higher than this
+  };
+
+  QualityProbe(RenderSettings& settings, Options options);
+  explicit QualityProbe(RenderSettings& settings) : QualityProbe(settings, Options{}) {}
+
+  // One drawn frame of `seconds` wall time; true once the level is chosen (it is then set).
+  bool add_frame(double seconds);
+  bool done() const { return done_; }
+  int chosen() const { return chosen_; }
+  // The 90th percentile of the frames timed at each level tried, in the order tried.
+  struct Trial {
+    int level;
+    double p90;
+  };
+  const std::vector<Trial>& trials() const { return trials_; }
+
+ private:
+  void finish(int level);
+
+  RenderSettings& settings_;
+  Options options_;
+  int level_ = 0;
+  int good_ = -1;           // the best level known to sustain the budget
+  bool stepped_down_ = false;
+  int settle_left_ = 0;
+  std::vector<double> times_;
+  std::vector<Trial> trials_;
+  bool done_ = false;
+  int chosen_ = 0;
+};
+
+}  // namespace engine
