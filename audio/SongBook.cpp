@@ -137,7 +137,7 @@ Song sunny_coast() {
               drum("crash", "crash", {}, 0.8f),
               bass("round_bass", 0.7f),
               chords("keys", "electric_piano", 66, 1.6f, 0.9f, 0.01),
-              chords("pads", "pad", 59, 1.0f, 0.8f, 0.0, {.gain = 0.05f}),
+              chords("pads", "pad", 59, 1.0f, 0.8f, 0.0, {.gain = 0.07f}),
               with_echo(lead("bell", {{{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 1.5}, {3, 1}},
                                       {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 2}}},
                              69, 86, 202, 1.0f, {.gain = 0.2f}),
@@ -149,7 +149,7 @@ Song sunny_coast() {
   s.sections = {
       {'I', "intro", "D Bm G A",
        {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"crash", {kOnce, "", "", ""}},
-        {"bass", {line}}, {"keys", {stabs}}}},
+        {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}}}},
       {'A', "verse", "D Bm G A D Bm Em A",
        {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
         {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}}, {"lead", {"_A"}}}},
@@ -194,8 +194,9 @@ Song ridge_runner() {
   const std::string riff = "x.o.o.x.o.x.o.o.";
   s.sections = {
       {'I', "intro", "Em C G D",
-       {{"kick", {rock}}, {"snare", {kBack}}, {"hat", {kEighths}}, {"crash", {kOnce, "", "", ""}},
-        {"bass", {"RRRRRRRR"}}, {"guitar", {riff}}}},
+       {{"kick", {kFour}}, {"snare", {kBack}}, {"hat", {kSixteenths}}, {"crash", {kOnce, "", kOnce, ""}},
+        {"bass", {"R...R...R...R..."}}, {"guitar", {"x---x---x---x-x-"}},
+        {"tom", {"", "", "", "........9.7.5.3."}}}},
       {'A', "verse", "Em C G D Em C G D",
        {{"kick", {rock}}, {"snare", {kBack, kBack, kBack, kBack, kBack, kBack, kBack, "....x.......xxxx"}},
         {"hat", {kEighths}}, {"crash", {kOnce, "", "", ""}}, {"bass", {"RRRRRRRR"}}, {"guitar", {riff}},

@@ -83,7 +83,11 @@ std::shared_ptr<engine::synth::Score> score_of(const Song& song, int rate) {
         style.low = t.low;
         style.high = t.high;
         style.seed = t.seed + again * 7919u;
-        kit::melody(seq, sound, chords, scale, style, part.bars.front(), kBar, t.velocity, at);
+        // The tune's rests belong to the section's first time; when it comes again it sings
+        // from its first bar.
+        std::string plan = part.bars.front();
+        if (again > 0) std::replace(plan.begin(), plan.end(), '_', 'C');
+        kit::melody(seq, sound, chords, scale, style, plan, kBar, t.velocity, at);
         continue;
       }
       for (size_t b = 0; b < chords.size(); ++b) {

@@ -146,12 +146,12 @@ int measure(const std::filesystem::path& file) {
 
   // The repeat: where twenty seconds of the song fit again, sought from twenty seconds on.
   // A bar or a section comes back too, but only the whole piece coming round again puts
-  // every part of it back at the same distance: three stretches must agree.
+  // every part of it back at the same distance: the stretches (two at least) must agree.
   // (Sought at 200 Hz, then to the millisecond.)
   const size_t ks = static_cast<size_t>(rate / 200);
   const std::vector<float> slow = decimate(s, ks);
   const double slow_rate = double(rate) / double(ks), coarse_rate = double(rate) / double(k);
-  std::vector<double> lags;
+  std::vector<double> lags, fits;
   for (double into : {10.0, 35.0, 60.0}) {
     const size_t from = static_cast<size_t>((go + into) * slow_rate), window = static_cast<size_t>(20 * slow_rate);
     if (from + 2 * window >= slow.size()) break;
@@ -170,16 +170,29 @@ int measure(const std::filesystem::path& file) {
     std::pair<size_t, double> best{0, -1.0};
     for (size_t c : candidates) {
       auto f = best_fit(coarse, fine, c * step > 2 * step ? c * step - 2 * step : 0, c * step + 2 * step);
-      if (f.second > best.second) best = f;
+      // At the full rate the tune and the cymbals count too: a verse that comes back with
+      // its groove but a new tune fits less than the whole song coming round.
+      const size_t at_full = f.first * k, from_full = from_ms * k;
+      std::vector<float> full(s.begin() + static_cast<long>(from_full),
+                              s.begin() + static_cast<long>(std::min(s.size(), from_full + static_cast<size_t>(rate) * 2)));
+      auto g = best_fit(s, full, at_full > 2 * k ? at_full - 2 * k : 0, at_full + 2 * k);
+      if (g.second > best.second) best = {g.first / k, g.second};
     }
     if (best.second < 0.0) break;
     lags.push_back((double(best.first) - double(from_ms)) / coarse_rate);
+    fits.push_back(best.second);
     std::printf("repeat: %4.0f s into the song, the best fit again is %.3f s later (fit %.2f, of %zu candidates)\n",
                 into, lags.back(), best.second, candidates.size());
   }
-  const bool agree = lags.size() == 3 && std::fabs(lags[0] - lags[1]) < 0.1 && std::fabs(lags[0] - lags[2]) < 0.1;
-  if (agree)
-    std::printf("repeat: the song comes round again after %.3f s (one pass is %.3f s)\n", lags[0], pass);
+  // The best fit, if another stretch agrees with it (a stretch too late in the recording
+  // to see the song come round finds only a verse, and fits less).
+  size_t top = 0;
+  for (size_t i = 0; i < fits.size(); ++i)
+    if (fits[i] > fits[top]) top = i;
+  int agree = 0;
+  for (double l : lags) agree += lags.empty() ? 0 : std::fabs(l - lags[top]) < 0.1;
+  if (agree >= 2)
+    std::printf("repeat: the song comes round again after %.3f s (one pass is %.3f s)\n", lags[top], pass);
   else
     std::printf("repeat: no repeat of the whole song within the recording (one pass is %.3f s)\n", pass);
   return 0;
