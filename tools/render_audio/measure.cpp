@@ -184,13 +184,15 @@ int measure(const std::filesystem::path& file) {
     std::printf("repeat: %4.0f s into the song, the best fit again is %.3f s later (fit %.2f, of %zu candidates)\n",
                 into, lags.back(), best.second, candidates.size());
   }
-  // The best fit, if another stretch agrees with it (a stretch too late in the recording
-  // to see the song come round finds only a verse, and fits less).
+  // The distance most stretches agree on (a stretch too late in the recording to see the
+  // song come round finds only a verse); the best fit among equals.
   size_t top = 0;
-  for (size_t i = 0; i < fits.size(); ++i)
-    if (fits[i] > fits[top]) top = i;
   int agree = 0;
-  for (double l : lags) agree += lags.empty() ? 0 : std::fabs(l - lags[top]) < 0.1;
+  for (size_t i = 0; i < lags.size(); ++i) {
+    int votes = 0;
+    for (double l : lags) votes += std::fabs(l - lags[i]) < 0.1;
+    if (votes > agree || (votes == agree && fits[i] > fits[top])) top = i, agree = votes;
+  }
   if (agree >= 2)
     std::printf("repeat: the song comes round again after %.3f s (one pass is %.3f s)\n", lags[top], pass);
   else
