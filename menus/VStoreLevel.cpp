@@ -244,12 +244,17 @@ void VStoreLevel::DoMyWindowE(int) {
   g.box({A, B, C, D1}, "\nPlease rate this app");
   if (click({E1, Q1, G1, H1}, "YES", true)) {
     StartB = false;
-    auto& store = prefs(*this);
-    store.set_int("RatedApp", 8);
-    store.set_int("RateGame", 99);
-    store.save();
+    // The game counts as rated once the store page has opened: with no browser (or no
+    // page to open) the prompt keeps coming back. The answer may come after this screen
+    // is gone; the store lives for the whole game.
+    engine::PrefStore* store = &prefs(*this);
     if (auto* device = engine().services.get<engine::Device>(); device && !game_links().store_page.empty())
-      device->open_url(game_links().store_page);
+      device->open_url(game_links().store_page, [store](bool opened) {
+        if (!opened) return;
+        store->set_int("RatedApp", 8);
+        store->set_int("RateGame", 99);
+        store->save();
+      });
   }
   if (click({E2, Q2, G2, H2}, "Later", false, true)) StartB = false;
 }

@@ -10,6 +10,7 @@
 #include "engine/device/device.h"
 #include "engine/device/file_names.h"
 #include "engine/device/share_sheet.h"
+#include "engine/gui/gui.h"
 #include "engine/prefs/pref_store.h"
 #include "shell/SceneNames.h"
 #include "social/StoreSettings.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr double kLookAgainSeconds = 0.05;
 constexpr double kLeaveAfterShareSeconds = 0.2;
+// Where the system keeps the picture itself (a desktop), the player is told where, long
+// enough to read it.
+constexpr double kShowWhereKeptSeconds = 4.0;
 
 int draw_one_to_four() {
   static std::mt19937 generator{std::random_device{}()};
@@ -104,7 +108,7 @@ engine::Routine ShareGame::share_once_written(std::filesystem::path path, std::s
     co_await engine::wait(kLookAgainSeconds);
   }
   Share(text, path.string(), "", "");
-  co_await engine::wait(kLeaveAfterShareSeconds);
+  co_await engine::wait(kept_note_.empty() ? kLeaveAfterShareSeconds : kShowWhereKeptSeconds);
   engine().scenes.load(scenes::kLevelList);
 }
 
@@ -132,6 +136,24 @@ void ShareGame::Share(const std::string& shareText, const std::string& imagePath
     return;
   }
   sheet->share(shareText, imagePath, subject);
+  kept_note_ = kept_note(sheet->kept_files());
+}
+
+void ShareGame::on_gui() {
+  if (kept_note_.empty()) return;
+  auto* gui = engine().services.get<engine::Gui>();
+  if (!gui) return;
+  const float w = static_cast<float>(gui->screen_width()), h = static_cast<float>(gui->screen_height());
+  // Below the finish box and its button.
+  gui->box({0.05f * w, 0.77f * h, 0.9f * w, 0.2f * h}, kept_note_);
+}
+
+std::string kept_note(const std::vector<std::filesystem::path>& files) {
+  if (files.empty()) return {};
+  std::string note = files.size() > 1 ? "Picture and text saved in\n" : "Picture saved in\n";
+  note += files.front().parent_path().string() + ":\n";
+  for (size_t i = 0; i < files.size(); ++i) note += (i ? ",  " : "") + files[i].filename().string();
+  return note;
 }
 
 }  // namespace quendal

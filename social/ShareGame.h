@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -39,9 +40,13 @@ class ShareGame : public engine::Component {
 
   // A share has been asked for and the scene has not changed yet.
   bool share_under_way() const { return under_way_; }
+  // Where the picture and its text were kept, on a system that keeps them in files; shown
+  // on the screen until the level list comes. Empty elsewhere.
+  const std::string& kept_note_shown() const { return kept_note_; }
 
   void on_load() override;
   void on_start() override;
+  void on_gui() override;
 
  private:
   engine::Routine share_once_written(std::filesystem::path path, std::string text);
@@ -49,7 +54,12 @@ class ShareGame : public engine::Component {
   bool capture_failed(const std::filesystem::path& path) const;
 
   bool under_way_ = false;
+  std::string kept_note_;
 };
+
+// "Picture and text saved in\n<folder>:\n<picture>,  <text file>" for the files a share
+// sheet kept; empty for none.
+std::string kept_note(const std::vector<std::filesystem::path>& files);
 
 // The boast: the opener, " completed Level ", the level, " of Quendal. FREE Download : ",
 // the store page address and "  Get it now !!".

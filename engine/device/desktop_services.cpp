@@ -17,6 +17,8 @@ bool DesktopShareSheet::share(const std::string& text, const std::filesystem::pa
   if (!subject.empty()) out << subject << '\n';
   out << text << '\n';
   bool ok = static_cast<bool>(out);
+  kept_ = {image};
+  if (ok) kept_.push_back(note);
   Log::info("share", "sharing " + image.string() + " with \"" + text + "\"" +
                          (ok ? " (text saved to " + note.string() + ")" : std::string(" (text not saved)")));
   return true;

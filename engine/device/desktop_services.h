@@ -16,6 +16,10 @@ class Device;
 class DesktopShareSheet : public ShareSheet {
  public:
   bool share(const std::string& text, const std::filesystem::path& image, const std::string& subject) override;
+  std::vector<std::filesystem::path> kept_files() const override { return kept_; }
+
+ private:
+  std::vector<std::filesystem::path> kept_;  // the picture, and the text when it was written
 };
 
 // No online leaderboard on the desktop: every request is answered "not available" at

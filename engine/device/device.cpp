@@ -56,7 +56,7 @@ Device::~Device() {
   *alive_ = nullptr;
   detach_window();
   for (auto& w : writes_) w.wait();
-  reap_children(false);
+  reap_children();
   if (engine_.services.get<Device>() == this) engine_.services.remove<Device>();
 }
 
@@ -179,12 +179,12 @@ void Device::capture_now(const Pending& p) {
   }
 }
 
-bool Device::open_url(const std::string& url) {
+bool Device::open_url(const std::string& url, std::function<void(bool opened)> when_done) {
   if (!is_web_address(url)) {
     Log::warn("device", "not opening \"" + url + "\": only http and https addresses are opened");
     return false;
   }
-  reap_children(false);
+  reap_children();
   std::string program = "xdg-open";
   std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
@@ -197,23 +197,37 @@ bool Device::open_url(const std::string& url) {
     Log::warn("device", "cannot start xdg-open: " + std::string(std::strerror(rc)));
     return false;
   }
-  children_.push_back(pid);
+  children_.push_back({pid, std::move(when_done)});
   Log::info("device", "opening " + url);
   return true;
 }
 
-void Device::reap_children(bool wait) {
-  std::erase_if(children_, [wait](pid_t pid) {
+void Device::reap_children() {
+  // Never blocks: a program still running is looked at again next frame.
+  std::vector<std::pair<std::function<void(bool)>, bool>> ended;
+  std::erase_if(children_, [&ended](Child& child) {
     int status = 0;
-    pid_t r = ::waitpid(pid, &status, wait ? 0 : WNOHANG);
-    return r == pid || (r < 0 && errno != EINTR);
+    pid_t r = ::waitpid(child.pid, &status, WNOHANG);
+    if (r == child.pid) {
+      ended.emplace_back(std::move(child.when_done), WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      return true;
+    }
+    if (r < 0 && errno != EINTR) {  // not our child any more: its outcome is unknown
+      ended.emplace_back(std::move(child.when_done), false);
+      return true;
+    }
+    return false;
   });
+  for (auto& [done, opened] : ended) {
+    if (!opened) Log::warn("device", "the program opening an address ended without opening it");
+    if (done) done(opened);
+  }
 }
 
 void Device::post(std::function<void()> task) { posted_.push_back(std::move(task)); }
 
 void Device::on_frame_start() {
-  reap_children(false);
+  reap_children();
   if (posted_.empty()) return;
   auto tasks = std::move(posted_);
   posted_.clear();
@@ -223,7 +237,6 @@ void Device::on_frame_start() {
 void Device::wait_for_background() {
   for (auto& w : writes_) w.wait();
   writes_.clear();
-  reap_children(true);
 }
 
 }  // namespace engine

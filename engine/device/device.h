@@ -65,12 +65,17 @@ class Device {
 
   // Opens an http or https address with xdg-open, started directly with the address as
   // its one argument (no shell ever sees it). Returns whether the program was started.
-  bool open_url(const std::string& url);
+  // `when_done`, if given, hears at the start of a later frame whether the program ended
+  // having opened the address (exit status 0); it is not called when the game quits first.
+  bool open_url(const std::string& url, std::function<void(bool opened)> when_done = {});
+  // Programs started by open_url that have not ended yet.
+  size_t programs_running() const { return children_.size(); }
 
   // Runs `task` on the main thread at the start of the next frame.
   void post(std::function<void()> task);
 
-  // Waits for screenshot files being written and for launched programs to end.
+  // Waits for screenshot files being written. Programs started by open_url are never
+  // waited for: a slow browser helper must not hold the game when it quits.
   void wait_for_background();
 
  private:
@@ -83,7 +88,7 @@ class Device {
   void on_present();
   void capture_now(const Pending& p);
   void set_report(const std::filesystem::path& path, CaptureState state);
-  void reap_children(bool wait);
+  void reap_children();
 
   Engine& engine_;
   Window* window_ = nullptr;
@@ -100,7 +105,11 @@ class Device {
   mutable std::mutex report_mutex_;
   CaptureReport report_;
 
-  std::vector<pid_t> children_;
+  struct Child {
+    pid_t pid;
+    std::function<void(bool opened)> when_done;
+  };
+  std::vector<Child> children_;
   std::vector<std::function<void()>> posted_;
 };
 

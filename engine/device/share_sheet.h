@@ -3,6 +3,7 @@
 // (a messenger, a social network). It opens over the game; nobody waits for it.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -11,6 +12,9 @@ class ShareSheet {
   virtual ~ShareSheet() = default;
   // Returns whether the sheet was asked to open.
   virtual bool share(const std::string& text, const std::filesystem::path& image, const std::string& subject) = 0;
+  // Where the last share was kept, for a system without a share sheet that keeps the
+  // picture and its text in files (a desktop); empty where the system took them.
+  virtual std::vector<std::filesystem::path> kept_files() const { return {}; }
 };
 
 }  // namespace engine

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_system.h"
@@ -145,13 +147,21 @@ class MenuFixture : public ::testing::Test {
     return n;
   }
   // What the stand-in browser was asked to open, one address a line.
+  // The game never waits for the programs it starts: frames run until the stand-in has
+  // ended (within a generous limit), so the game has heard how it went.
   std::vector<std::string> opened_addresses() {
-    if (device) device->wait_for_background();
+    for (int i = 0; i < 1000 && device && device->programs_running() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      frames(1);
+    }
     std::vector<std::string> lines;
     std::ifstream in(dir / "opened.txt");
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
+  // The stand-in ends with this status from now on: 0 opened the page, 3 or 4 is what
+  // xdg-open says when there is no browser.
+  void browser_ends_with(int status) { std::ofstream(dir / "browser-status") << status << '\n'; }
   // The preference file as a new run would read it.
   engine::PrefStore disk() const { return engine::PrefStore(dir / "prefs.json"); }
 
@@ -174,7 +184,8 @@ class MenuFixture : public ::testing::Test {
     std::filesystem::path script = dir / "bin" / "xdg-open";
     {
       std::ofstream out(script);
-      out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir / "opened.txt").string() << "'\n";
+      out << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir / "opened.txt").string() << "'\n"
+          << "exit $(cat '" << (dir / "browser-status").string() << "' 2>/dev/null || echo 0)\n";
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");

@@ -209,17 +209,41 @@ TEST_F(LevelList, AgreeingToRateOpensTheStorePageAndEndsTheCount) {
   EXPECT_TRUE(l.StartB);
   yes();
   EXPECT_FALSE(l.StartB);
+  ASSERT_FALSE(quendal::game_links().store_page.empty());
+  EXPECT_EQ(opened_addresses(), std::vector<std::string>{quendal::game_links().store_page});
   engine::PrefStore d = disk();
   EXPECT_EQ(d.get_int("RatedApp"), 8);
   EXPECT_EQ(d.get_int("RateGame"), 99);
-  ASSERT_FALSE(quendal::game_links().store_page.empty());
-  EXPECT_EQ(opened_addresses(), std::vector<std::string>{quendal::game_links().store_page});
   for (int visit = 0; visit < 4; ++visit) {
     start();
     auto& again = open();
     EXPECT_FALSE(again.StartA);
   }
   EXPECT_EQ(disk().get_int("CountRate"), 3) << "no longer counted";
+}
+
+TEST_F(LevelList, AStorePageThatCannotBeOpenedIsNoRating) {
+  browser_ends_with(4);  // xdg-open found no browser
+  complete(7);
+  store->set_int("CountRate", 2);
+  store->set_int("RateGame", 0);
+  auto& l = open();
+  ASSERT_TRUE(l.StartA);
+  yes();
+  yes();
+  EXPECT_FALSE(l.StartB);
+  EXPECT_EQ(opened_addresses(), std::vector<std::string>{quendal::game_links().store_page});
+  engine::PrefStore d = disk();
+  EXPECT_EQ(d.get_int("RateGame"), 0);
+  EXPECT_FALSE(d.has_key("RatedApp"));
+  // The visits go on being counted, and the prompt comes back on the third.
+  bool shown = false;
+  for (int visit = 0; visit < 3; ++visit) {
+    start();
+    shown = shown || open().StartA;
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(disk().get_int("CountRate"), 6);
 }
 
 TEST_F(LevelList, DecliningOnlyClosesThePrompt) {

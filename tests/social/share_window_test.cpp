@@ -67,11 +67,13 @@ class WindowSharing : public quendal::testing::SocialFixture {
     glClear(GL_COLOR_BUFFER_BIT);
     window->present();
   }
-  // Frames until `done` or the budget is spent; the PNG is written beside the game loop,
-  // so each frame leaves it a moment.
+  // Frames until `done`; the PNG is written beside the game loop, so each frame leaves it
+  // a moment. The limit is generous (a busy machine writes slowly): a minute, or the
+  // frames `max_frames` stands for in game time.
   template <class F>
-  bool frames_until(F done, int budget = 2000) {
-    for (int i = 0; i < budget && !done(); ++i) {
+  bool frames_until(F done, int max_frames = 1 << 30) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; i < max_frames && !done() && std::chrono::steady_clock::now() < limit; ++i) {
       frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -135,7 +137,13 @@ TEST_F(WindowSharing, OnTheDesktopTheTextIsKeptInTheDataFolder) {
   frame();
   const std::string text = share().facebook_message;
   e->world.find("Main")->send_message("ShareGameNow");
+  // The screen says where the picture and its text went, long enough to read it.
+  ASSERT_TRUE(frames_until([&] { return !share().kept_note_shown().empty(); }));
+  const double shown_at = e->clock.time_exact();
+  const std::string note = share().kept_note_shown();
+  EXPECT_EQ(note, "Picture and text saved in\n" + data.string() + ":\nscreenshot.png,  screenshot-share.txt");
   ASSERT_TRUE(frames_until([&] { return e->scenes.current() == "StoreLevelReal"; }));
+  EXPECT_GE(e->clock.time_exact() - shown_at, 4.0 - 1e-9);
   std::ifstream in(data / "screenshot-share.txt");
   std::stringstream kept;
   kept << in.rdbuf();
