@@ -12,6 +12,7 @@
 #include "vehicle/car_pause.h"
 #include "vehicle/engine_sound.h"
 #include "vehicle/standard_input.h"
+#include "vehicle/wheel_spray.h"
 
 namespace vehicle {
 
@@ -50,6 +51,7 @@ engine::ObjectTemplate car_template(const CarData& spec) {
     car.add<EngineSound>();
     car.add<CarPause>();
     car.add<StandardInput>();
+    car.add<WheelSpray>();
 
     child(world, car, "Body").add<engine::MeshRenderer>().mesh = model->body;
     auto& lights = child(world, car, "Lights").add<engine::MeshRenderer>();

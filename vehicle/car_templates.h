@@ -7,7 +7,7 @@
 //   rig.get<vehicle::CameraController>()->set_target(car);
 //
 // A car object is tagged "Player" and carries a RigidBody with the body's colliders, a
-// CarController, EngineSound, CarPause and StandardInput, and its model as children (the
+// CarController, EngineSound, CarPause, StandardInput and WheelSpray, and its model as children (the
 // body, the lights, four wheels that the controller turns, steers and springs).
 #include <vector>
 

@@ -1,6 +1,6 @@
 // Surfaces under the tyres: a car that runs off the road and lifts off sheds speed on
-// grass, sand, mud, snow and shallow water at its own rate, keeps it on a kerb, and each
-// wheel reports what it stands on. The ground is one mesh with a surface per triangle,
+// grass, sand, mud, snow and shallow water at its own rate, keeps it on a kerb, each
+// wheel reports what it stands on, and the wheels throw up its dust or spray. The ground is one mesh with a surface per triangle,
 // as a level's ground is.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/surface.h"
+#include "vehicle/wheel_spray.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ void make_split_ground(engine::GameObject& ground, Surface beyond) {
 struct Coast {
   float loss = 0.0f;  // m/s lost in the second after all four wheels left the asphalt
   Surface under = Surface::asphalt;
+  int puffs = 0;      // dust or spray in the air at the end
+  Surface thrown = Surface::asphalt;
 };
 
 // Drives up to 25 m/s on the asphalt, lifts off just before the edge and coasts on.
@@ -69,7 +72,9 @@ Coast coast_onto(Surface beyond) {
     while (car_object.transform().position().z < 3.0f) frame();
   const float before = car.speed();
   for (int i = 0; i < 60; ++i) frame();
-  return {before - car.speed(), car.surface_under()};
+  auto* spray = car_object.get<vehicle::WheelSpray>();
+  return {before - car.speed(), car.surface_under(), spray ? spray->live_puffs() : -1,
+          spray ? spray->last_surface() : Surface::asphalt};
 }
 
 TEST(Surface, NamesAndNumbersGoBothWays) {
@@ -86,6 +91,7 @@ TEST(Surface, NamesAndNumbersGoBothWays) {
 TEST(Surface, LeavingTheRoadLosesSpeedAtEachSurfacesRate) {
   const Coast road = coast_onto(Surface::asphalt);
   EXPECT_EQ(road.under, Surface::asphalt);
+  EXPECT_EQ(road.puffs, 0) << "asphalt throws nothing up";
   // Speed lost in one second of coasting from 25 m/s beyond what asphalt takes (0.55 m/s
   // there), as measured on the van; the table's figure, g x (rolling + wading x speed),
   // is a little higher because the speed falls during the second.
@@ -106,6 +112,13 @@ TEST(Surface, LeavingTheRoadLosesSpeedAtEachSurfacesRate) {
     SCOPED_TRACE(vehicle::surface_name(c.surface));
     const Coast off = coast_onto(c.surface);
     EXPECT_EQ(off.under, c.surface);
+    // Off the road the wheels throw up the surface's dust or spray; kerbs throw nothing.
+    if (vehicle::surface_traits(c.surface).spray == vehicle::Spray::none) {
+      EXPECT_EQ(off.puffs, 0);
+    } else {
+      EXPECT_GT(off.puffs, 4);
+      EXPECT_EQ(off.thrown, c.surface);
+    }
     const float extra = off.loss - road.loss;
     std::printf("%s: %.2f m/s lost in 1 s, %.2f more than asphalt\n",
                 vehicle::surface_name(c.surface), off.loss, extra);
