@@ -124,13 +124,17 @@ TEST_F(Courses, GrowHarderAlongTheListWithSmallRests) {
   std::vector<levels::CourseSummary> sums(levels::kLevelCount + 1);
   for (int n = 2; n <= levels::kLevelCount; ++n) sums[static_cast<size_t>(n)] = levels::summarize(level(n));
   // Measured against the levels before, leaving out the showpieces (a rest may follow one).
-  float longest = 0.0f;
+  // The time a course takes (on the careful autopilot's plan) rises steadily; its length
+  // only in trend, since a course of long sweepers is laid longer than a twisty one.
+  float slowest = 0.0f, longest = 0.0f;
   int most_hazards = 0;
   for (int n = 2; n <= levels::kLevelCount; ++n) {
     const levels::CourseSummary& c = sums[static_cast<size_t>(n)];
-    EXPECT_GE(c.length, longest * 0.9f) << "Level" << n << " is much shorter than a level before it";
+    EXPECT_GE(c.estimated_time, slowest * 0.9f) << "Level" << n << " is much quicker than a level before it";
+    EXPECT_GE(c.length, longest * 0.7f) << "Level" << n << " is much shorter than a level before it";
     EXPECT_GE(c.hazards, most_hazards - 2) << "Level" << n << " has far fewer hazards than a level before it";
     if (n % 10 == 0) continue;
+    slowest = std::max(slowest, c.estimated_time);
     longest = std::max(longest, c.length);
     most_hazards = std::max(most_hazards, c.hazards);
   }
@@ -148,7 +152,7 @@ TEST_F(Courses, GrowHarderAlongTheListWithSmallRests) {
   for (int n : {10, 20, 30}) {
     const levels::CourseSummary& show = sums[static_cast<size_t>(n)];
     for (int k : {n - 1, n - 2}) {
-      EXPECT_GT(show.length, sums[static_cast<size_t>(k)].length) << "showpiece Level" << n;
+      EXPECT_GT(show.estimated_time, sums[static_cast<size_t>(k)].estimated_time) << "showpiece Level" << n;
       EXPECT_GE(show.hazards, sums[static_cast<size_t>(k)].hazards) << "showpiece Level" << n;
     }
     EXPECT_GE(show.hazard_kinds, 4) << "showpiece Level" << n;

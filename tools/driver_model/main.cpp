@@ -5,15 +5,21 @@
 // its phase before that, and, knowing the course, asks more of the tyres than the careful autopilot dares.
 // Each course is driven with several hands (noise seeds); the median is the driver's
 // time. The autopilot's own planner is driven too, for comparison.
-//   driver_model [level numbers...]     (default 2 to 30)
-// Output: one line per level and a last line with the designed times as JSON numbers.
+// A careful first run is driven as well: the same human hand and eyes at the autopilot's
+// caution, the run a designed time must not fall to.
+//   driver_model [--boot content/boot.json] [level numbers...]     (default 2 to 30)
+// Output: one line per level, a table row per level, and with --boot the designed times
+// written into the boot table (entries 2 to 30; the rest stay as they are).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
@@ -52,7 +58,10 @@ struct Hand {
   float wander = 0.0f;
 };
 
-Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
+enum class Driver { autopilot, practised, careful };
+
+Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
+  const bool human = who != Driver::autopilot;
   engine::Engine engine;
   engine::PhysicsWorld physics;
   physics.attach(engine);
@@ -63,7 +72,7 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
   if (auto* si = car.get<vehicle::StandardInput>()) si->enabled = false;
   auto* controller = car.get<vehicle::CarController>();
   autopilot::PlannerSettings settings;
-  if (human) {
+  if (who == Driver::practised) {
     // A good player who knows the course drives nearer the limit than the careful
     // autopilot: more grip asked in bends, later braking, flat out where it is safe.
     settings.lateral_grip = 6.3f;
@@ -79,8 +88,11 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
   const size_t delay_frames = human ? static_cast<size_t>(std::round(kReaction / kFrame)) : 0;
   Run run;
   int last_zone = -1;
-  // The race starts its blocks at its own scene time; the driver joins at an unknown phase.
-  const float phase = 20.0f;
+  bool was_waiting = false;
+  float committed_until = -1.0f;
+  std::vector<float> hit_until(g.level.obstacles.size(), -1.0f);
+  // The race's blocks run on the race scene's own time: the car sets off after the countdown.
+  const float phase = 5.3f;
   for (float t = 0.0f; t < 500.0f; t += kFrame) {
     autopilot::CarState s;
     s.position = car.transform().position();
@@ -89,6 +101,7 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
     s.max_steer = controller->max_steer_angle(s.speed);
     s.wheelbase = controller->spec().wheelbase;
     std::vector<autopilot::ObstacleView> seen(planner.obstacle_count());
+    std::vector<glm::vec3> seen_true(seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
       const levels::Obstacle& o = g.level.obstacles[i];
       glm::vec3 axis(0.0f);
@@ -99,6 +112,7 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
         return o.placement.position + dir * (x <= o.distance ? x : 2.0f * o.distance - x);
       };
       glm::vec3 now = at(t + phase);
+      seen_true[i] = now;
       if (human && glm::length(now - s.position) > kSight) {
         // Out of sight: the driver does not know where in its stroke the block is and
         // takes it as standing in the middle of the road.
@@ -117,13 +131,31 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
     pending.push_back(c);
     autopilot::Controls act = pending.size() > delay_frames ? pending.front() : autopilot::Controls{};
     if (pending.size() > delay_frames) pending.pop_front();
+    if (human) {
+      // A player who has decided to go for a gap goes: a second and a bit of throttle
+      // once the wait is over, whatever second thoughts follow.
+      if (was_waiting && !act.waiting && act.pedal == autopilot::Pedal::accelerate) committed_until = t + 1.2f;
+      was_waiting = act.waiting;
+      if (t < committed_until) act.pedal = autopilot::Pedal::accelerate;
+    }
     float pedal = act.pedal == autopilot::Pedal::accelerate ? 1.0f : act.pedal == autopilot::Pedal::brake ? -1.0f : 0.0f;
     float fwd = std::max(pedal, 0.0f), rev = -std::min(pedal, 0.0f), throttle = 0, brake = 0;
     if (s.speed > 0.1f) throttle = fwd, brake = rev;
     else if (rev > 0.1f) throttle = -rev;
     else if (fwd > 0.1f) { if (s.speed < -0.1f) brake = fwd; else throttle = fwd; }
+    // Waiting for a block, a player holds the car where it stands instead of creeping.
+    if (human && act.waiting && t >= committed_until && std::abs(s.speed) < 2.0f) throttle = 0.0f, brake = 1.0f;
     controller->set_inputs(act.steer, throttle, brake, 0.0f);
     engine.run_frame(kFrame);
+    // A block that meets the car costs a life (counted like a zone).
+    for (size_t i = 0; i < g.level.obstacles.size(); ++i) {
+      if (t < hit_until[i]) continue;
+      levels::Placement at_block{seen_true[i], g.level.obstacles[i].placement.yaw_degrees};
+      if (inside(at_block, g.level.obstacles[i].size + glm::vec3(1.6f, 2.0f, 1.6f), s.position)) {
+        ++run.zones;
+        hit_until[i] = t + 4.0f;
+      }
+    }
     int zone = -1;
     for (size_t i = 0; i < g.level.reset_zones.size(); ++i)
       if (inside(g.level.reset_zones[i].placement, g.level.reset_zones[i].size, s.position)) zone = static_cast<int>(i);
@@ -135,6 +167,8 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
       break;
     }
     if (s.position.y < g.lowest_ground - 30.0f) break;
+    if (std::getenv("DRIVER_TRACE") && static_cast<int>(t * 60.0f) % 300 == 0)
+      std::printf("  t %.0f at %.0f m lateral %.1f speed %.1f waiting %d\n", t, planner.progress(), planner.lateral(), s.speed, act.waiting);
   }
   engine.world.clear();
   return run;
@@ -144,10 +178,15 @@ Run drive(const levels::LevelGeometry& g, bool human, uint32_t seed) {
 
 int main(int argc, char** argv) {
   std::vector<int> numbers;
-  for (int i = 1; i < argc; ++i) numbers.push_back(std::atoi(argv[i]));
+  std::string boot;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--boot" && i + 1 < argc) boot = argv[++i];
+    else numbers.push_back(std::atoi(argv[i]));
+  }
   if (numbers.empty())
     for (int n = 2; n <= 30; ++n) numbers.push_back(n);
-  std::string designed;
+  std::vector<std::pair<int, float>> designed;
+  std::vector<std::string> rows;
   for (int n : numbers) {
     levels::PreparedLevel prepared = levels::prepare_level(n);
     if (!prepared.geometry) {
@@ -155,28 +194,51 @@ int main(int argc, char** argv) {
       return 1;
     }
     const levels::LevelGeometry& g = *prepared.geometry;
-    Run pilot = drive(g, false, 0);
-    std::vector<float> times;
-    int failed = 0;
-    for (uint32_t seed = 1; seed <= 3; ++seed) {
-      Run r = drive(g, true, seed);
-      // A run that touched a zone lost a life and its checkpoint's distance: add the
-      // few seconds a reset costs instead of counting it as clean.
-      if (r.finished) times.push_back(r.time + 6.0f * static_cast<float>(r.zones));
-      else ++failed;
-    }
-    std::sort(times.begin(), times.end());
-    float human = times.empty() ? pilot.time * 1.15f : times[times.size() / 2];
-    // The designed time: the good human's, to the half second.
-    float best = std::round(human * 2.0f) / 2.0f;
-    std::printf("Level%d: driver %.2f s (%zu of 3 hands finished), planner %.2f s, designed %.1f s\n", n, human,
-                times.size(), pilot.time, best);
+    Run pilot = drive(g, Driver::autopilot, 0);
+    // A run that touched a zone lost a life and was put back: add the seconds that cost.
+    auto median_of = [&](Driver who, size_t& finished) {
+      std::vector<float> times;
+      for (uint32_t seed = 1; seed <= 3; ++seed) {
+        Run r = drive(g, who, seed);
+        if (r.finished) times.push_back(r.time + 6.0f * static_cast<float>(r.zones));
+      }
+      finished = times.size();
+      std::sort(times.begin(), times.end());
+      return times.empty() ? pilot.time * 1.15f : times[times.size() / 2];
+    };
+    size_t practised_done = 0, careful_done = 0;
+    float practised = median_of(Driver::practised, practised_done);
+    float careful = median_of(Driver::careful, careful_done);
+    // The designed time: the practised good human's, to the half second.
+    float best = std::round(practised * 2.0f) / 2.0f;
+    std::printf("Level%d: practised %.2f s (%zu of 3 hands finished), careful first run %.2f s (%zu of 3), "
+                "autopilot's plan %.2f s, designed %.1f s\n",
+                n, practised, practised_done, careful, careful_done, pilot.time, best);
     std::fflush(stdout);
-    char b[32];
-    std::snprintf(b, sizeof b, "%s%g", designed.empty() ? "" : ", ", best);
-    designed += b;
-    (void)failed;
+    designed.push_back({n, best});
   }
-  std::printf("designed: [%s]\n", designed.c_str());
+  if (!boot.empty()) {
+    // Keep the table's layout: one number a line.
+    std::ifstream in(boot);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("BestTimeOfGame")) {
+      std::fprintf(stderr, "%s: no BestTimeOfGame table\n", boot.c_str());
+      return 1;
+    }
+    auto& table = j["BestTimeOfGame"];
+    for (auto [n, best] : designed)
+      if (static_cast<size_t>(n) < table.size()) table[static_cast<size_t>(n)] = best;
+    std::ofstream out(boot);
+    out << "{\n \"BestTimeOfGame\": [\n";
+    for (size_t i = 0; i < table.size(); ++i) {
+      double v = table[i].get<double>();
+      char b[32];
+      if (v == std::floor(v) && (i == 0 || i + 1 == table.size())) std::snprintf(b, sizeof b, "%.1f", v);
+      else std::snprintf(b, sizeof b, "%g", v);
+      out << "  " << b << (i + 1 < table.size() ? ",\n" : "\n");
+    }
+    out << " ]\n}\n";
+    std::printf("designed times written to %s\n", boot.c_str());
+  }
   return 0;
 }

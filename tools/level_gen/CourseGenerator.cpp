@@ -11,6 +11,7 @@
 #include "race/level/CourseSafety.h"
 #include "race/level/LevelWriter.h"
 #include "race/level/RoadPath.h"
+#include "tools/autopilot/DrivePlanner.h"
 #include "vehicle/surface.h"
 
 namespace levels {
@@ -145,7 +146,7 @@ const CourseCard& card_for(int n) {
       {"Harbour Night Run", "coast", "night", false, Shape::twisty},          // 26
       {"Mill Brook Crossing", "farmland", "overcast", true, Shape::banked},   // 27
       {"Redleaf Ridge", "forest", "noon", false, Shape::climb},               // 28
-      {"Desert Star Road", "canyon", "night", false, Shape::sweepers},        // 29
+      {"Desert Star Road", "canyon", "night", false, Shape::crests},        // 29
       {"Summit of Quendal", "alpine", "dawn", false, Shape::grand},           // 30: showpiece
   };
   return cards[std::clamp(n, 0, 30)];
@@ -334,13 +335,15 @@ float piece_length(Event e, Rng& rng) {
 
 class Builder {
  public:
-  Builder(int number, int attempt) : n_(number), rng_(static_cast<uint64_t>(number) * 7919u + static_cast<uint64_t>(attempt) * 104729u) {}
+  Builder(int number, int attempt, float stretch)
+      : n_(number), stretch_(stretch), rng_(static_cast<uint64_t>(number) * 7919u + static_cast<uint64_t>(attempt) * 104729u) {}
 
   // How far the course laid strays from its planned length, as a fraction of it.
   float length_error() const { return std::abs(turtle_.s - plan_.length) / plan_.length; }
 
   bool run(Level& level) {
     plan_ = plan_for(n_, rng_);
+    plan_.length *= stretch_;
     lay_pieces();
     if (min_clearance_ < 55.0f) return false;
     make_road(level);
@@ -1022,6 +1025,7 @@ class Builder {
   }
 
   int n_;
+  float stretch_ = 1.0f;
   Rng rng_;
   Plan plan_;
   Turtle turtle_;
@@ -1076,17 +1080,16 @@ Level first_course() {
   return level;
 }
 
-}  // namespace
 
-Level generate_course(int number) {
-  if (number <= 1) return first_course();
+// The best of many layouts of a course at one planned length: the first close to it.
+Level lay_course(int number, float stretch) {
   // Courses that cross themselves are thrown away; of the rest the first close to its
   // planned length is kept (or the closest), so the courses grow steadily level by level.
   Level best;
   float best_error = 1e9f;
   for (int attempt = 0; attempt < 60; ++attempt) {
     Level level;
-    Builder b(number, attempt);
+    Builder b(number, attempt, stretch);
     if (!b.run(level)) continue;
     if (b.length_error() < best_error) {
       best_error = b.length_error();
@@ -1095,6 +1098,35 @@ Level generate_course(int number) {
     if (best_error < 0.06f) break;
   }
   return best;
+}
+
+}  // namespace
+
+float estimated_time(const Level& level) {
+  // The careful autopilot's speed plan along the road, plus the run-up from the start.
+  autopilot::DrivePlanner planner(level);
+  const levels::RoadPath& path = planner.path();
+  float finish = path.project(level.finish.placement.position).distance;
+  float t = 4.0f;
+  for (float s = 0.0f; s < finish; s += 2.0f) t += 2.0f / std::max(planner.planned_speed(s), 3.0f);
+  return t;
+}
+
+float target_time(int number) { return 36.0f + 150.0f * difficulty(number); }
+
+Level generate_course(int number) {
+  if (number <= 1) return first_course();
+  // A fast course (long sweepers, few bends) is laid longer, so the time a course takes
+  // rises with the curve too; a slow one is never cut shorter than the curve's length.
+  float stretch = 1.0f;
+  Level level = lay_course(number, stretch);
+  for (int round = 0; round < 3; ++round) {
+    float ratio = target_time(number) / estimated_time(level);
+    if (ratio < 1.03f || stretch >= 1.25f) break;
+    stretch = std::min(1.25f, stretch * ratio);
+    level = lay_course(number, stretch);
+  }
+  return level;
 }
 
 }  // namespace levels
@@ -1129,6 +1161,7 @@ CourseSummary summarize(const Level& level) {
   }
   close_bend();
   out.climb = hi - lo;
+  out.estimated_time = level.kind == "race" ? estimated_time(level) : 0.0f;
   out.obstacles = static_cast<int>(level.obstacles.size());
   out.reset_zones = static_cast<int>(level.reset_zones.size());
   out.deadly_zones = static_cast<int>(level.deadly_zones.size());
@@ -1163,10 +1196,10 @@ std::string summary_line(const Level& level, const CourseSummary& s) {
   char buffer[320];
   std::snprintf(buffer, sizeof buffer,
                 "%s \"%s\" %s %s%s: %.0f m, %d bends (%d hairpins), %.0f m climb, %d hazards of %d kinds "
-                "(%d blocks, %d zone boxes, %d drops), %zu decorations",
+                "(%d blocks, %d zone boxes, %d drops), %zu decorations, about %.0f s",
                 level.scene_name().c_str(), level.title.c_str(), level.setting.c_str(), level.sky.preset.c_str(),
                 level.rain ? " rain" : "", s.length, s.bends, s.hairpins, s.climb, s.hazards, s.hazard_kinds, s.obstacles,
-                s.reset_zones, s.deadly_zones, level.decorations.size());
+                s.reset_zones, s.deadly_zones, level.decorations.size(), s.estimated_time);
   return buffer;
 }
 
