@@ -77,17 +77,18 @@ RaceRecord drive(int level, const std::string& tag) {
 }
 
 TEST(RepeatRace, TwoRunsThroughTheBackgroundLoadAgreeInEveryFrame) {
-  // Level 8's moving blocks made its time anything from 82 to 102 s while the phase of
-  // the blocks and the length of the load depended on the wall clock.
-  const RaceRecord a = drive(8, "a");
-  const RaceRecord b = drive(8, "b");
+  // Moving blocks made a race's time anything from 82 to 102 s while the phase of the
+  // blocks and the length of the load depended on the wall clock. Level 7 has a sliding
+  // block between two gliding ones.
+  const RaceRecord a = drive(7, "a");
+  const RaceRecord b = drive(7, "b");
   ASSERT_FALSE(a.result.empty()) << "the first run has no result";
   EXPECT_NE(a.result.find("finished"), std::string::npos) << a.result;
   EXPECT_EQ(a.result, b.result);
   ASSERT_EQ(a.frames.size(), b.frames.size());
   bool raced = false;
   for (size_t i = 0; i < a.frames.size(); ++i) {
-    raced = raced || (a.frames[i].scene == "Level8" && !a.frames[i].obstacles.empty());
+    raced = raced || (a.frames[i].scene == "Level7" && !a.frames[i].obstacles.empty());
     ASSERT_EQ(a.frames[i], b.frames[i]) << "the runs part in frame " << i << " (scene "
                                         << a.frames[i].scene << " / " << b.frames[i].scene << ")";
   }
