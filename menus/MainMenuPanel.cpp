@@ -1,5 +1,7 @@
 #include "menus/MainMenuPanel.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "menus/MenuScreen.h"
@@ -25,9 +27,14 @@ void MainMenuPanel::on_start() {
   TexturePosition();
 }
 
+// The band between the caption and the buttons, as wide as the screen on the design
+// shape; on a wider screen the picture keeps its shape (1024 x 570) and stands centred.
 void MainMenuPanel::TexturePosition() {
   int w = menu::screen_width(engine()), h = menu::screen_height(engine());
-  image()->set_rect(0.0f, percent_y(h, 13.020833f), static_cast<float>(w), percent_y(h, 74.21875f));
+  laid_out_for_ = {w, h};
+  const float height = percent_y(h, 74.21875f);
+  const float width = std::min(static_cast<float>(w), height * 1024.0f / 570.0f);
+  image()->set_rect((static_cast<float>(w) - width) * 0.5f, percent_y(h, 13.020833f), width, height);
 }
 
 void MainMenuPanel::PageA() {
@@ -43,6 +50,7 @@ void MainMenuPanel::PageB() {
 }
 
 void MainMenuPanel::update() {
+  if (glm::ivec2(menu::screen_width(engine()), menu::screen_height(engine())) != laid_out_for_) TexturePosition();
   if (!working) return;
   const engine::Input* input = engine().services.get<engine::Input>();
   if (!input) return;

@@ -2,6 +2,8 @@
 // A control-scheme picture panel of the control-selection screen: a screen-space image
 // across the band between the caption strip and the button strip. Shown by the message
 // "PageA", hidden by "PageB"; while shown, a touch lifted on it stores its scheme.
+#include <glm/vec2.hpp>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/component.h"
@@ -32,6 +34,9 @@ class MainMenuPanel : public engine::Component {
  protected:
   // The value this panel stores under "ControlSystem".
   virtual int scheme() const = 0;
+
+ private:
+  glm::ivec2 laid_out_for_{0};
 };
 
 }  // namespace quendal

@@ -15,10 +15,20 @@ void Brakes::on_start() {
   }
 }
 
+// The window changed size: the picture follows in the same frame.
+void Brakes::update() {
+  if (race_screen_size(engine()) != laid_out_for_) {
+    const glm::vec4 tint = yourTexture ? yourTexture->color : up;
+    TexturePosition();
+    if (yourTexture) yourTexture->color = tint;
+  }
+}
+
 void Brakes::TexturePosition() {
   yourTexture = object().get<engine::ScreenImage>();
-  if (!yourTexture) return;
   const glm::ivec2 s = race_screen_size(engine());
+  laid_out_for_ = s;
+  if (!yourTexture) return;
   const ButtonRect r = brake_rect(s.x, s.y);
   yourTexture->set_rect(r.x, r.y, r.width, r.height);
   yourTexture->color = up;

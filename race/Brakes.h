@@ -1,6 +1,7 @@
 #pragma once
 // The brake button's picture, bottom left. It has no touches of its own: the accelerator
 // watches the lower-left quarter and presses and releases it.
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
@@ -25,6 +26,10 @@ class Brakes : public engine::Component {
   void TexturePosition();
 
   void on_start() override;
+  void update() override;
+
+ private:
+  glm::ivec2 laid_out_for_{0};
 };
 
 }  // namespace quendal

@@ -24,6 +24,7 @@ void CameraButton::on_start() {
 
 void CameraButton::TexturePosition() {
   const glm::ivec2 s = race_screen_size(engine());
+  laid_out_for_ = s;
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
   camTexture = object().get<engine::ScreenImage>();
   down = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -38,6 +39,7 @@ void CameraButton::TexturePosition() {
 }
 
 void CameraButton::update() {
+  if (race_screen_size(engine()) != laid_out_for_) TexturePosition();  // the window changed size
   auto* input = engine().services.get<engine::Input>();
   if (!input) return;
   using engine::TouchPhase;

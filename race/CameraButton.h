@@ -5,6 +5,7 @@
 //
 // What the owner adds: its controller (find_controller / car_camera) and where its picture
 // sits (picture_rect); the touch region is the same for both.
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/audio/audio_clip.h"
@@ -48,6 +49,9 @@ class CameraButton : public engine::Component {
   virtual vehicle::CameraController* car_camera() const = 0;
   // The picture's rectangle on a w x h screen.
   virtual ButtonRect picture_rect(int w, int h) const = 0;
+
+ private:
+  glm::ivec2 laid_out_for_{0};
 };
 
 }  // namespace quendal

@@ -1,5 +1,7 @@
 #include "race/OrvelGUI.h"
 
+#include <algorithm>
+
 #include "audio/RaceMusicBase.h"
 #include "audio/RainSound.h"
 #include "engine/audio/sound_player.h"
@@ -8,6 +10,7 @@
 #include "engine/device/device.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
+#include "engine/overlay/screen_text.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
@@ -117,7 +120,8 @@ void OrvelGUI::TexturePos() {
   A = 0.1f * w, B = 0.25f * h, C = 0.8f * w, D = 0.5f * h;
   E = 0.15f * w, Q = 0.55f * h, G = 0.31f * w, H = 0.12f * h;
   I = 0.57f * w, R = 0.55f * h, K = 0.31f * w, L = 0.12f * h;
-  M = 0.01f * w, N = 0.01f * h, O = 0.1f * w, P = 0.09f * h;
+  // "II" is a round button: as tall as 0.09 h and as wide, never wider than 0.1 w.
+  M = 0.01f * w, N = 0.01f * h, P = std::min(0.1f * w, 0.09f * h), O = P;
   E2 = 0.2f * w, F2 = 0.6f * h, G2 = 0.6f * w, H2 = 0.14f * h;
 }
 
@@ -268,6 +272,8 @@ void OrvelGUI::on_gui() {
 void OrvelGUI::draw_hud(engine::Gui& gui) {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+  // The boxes and buttons follow the window in the same pass when its size changes.
+  TexturePos();
 
   gui.set_skin(guiSkin);
   const int size = getScale();
@@ -323,6 +329,10 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     click();
     PausedMe();
   }
+  // The countdown's big centre text ("No Lives Left") would stand beside a box: a box
+  // says for itself why the race stopped.
+  if (auto* start = world().find("StartTimer"))
+    if (auto* text = start->get<engine::ScreenText>()) text->enabled = box_shown_.empty();
 
   if (auto* sound = engine_sound_.get()) {
     gear = sound->gear();

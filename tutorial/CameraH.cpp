@@ -15,10 +15,8 @@ vehicle::CameraController* CameraH::car_camera() const {
 }
 
 ButtonRect CameraH::picture_rect(int w, int h) const {
-  // Reaches a little past the right edge, as the tutorial's button always has.
-  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  return {fw - percent_x(w, 10.449219f), fh - percent_y(h, 13.151042f), percent_x(w, 10.546875f),
-          percent_y(h, 14.0625f)};
+  // Its own overhang: it reaches a little past the right edge.
+  return camera_rect_from(w, h, 10.449219f, 13.151042f);
 }
 
 }  // namespace quendal

@@ -1,5 +1,7 @@
 #include "tutorial/HowToPlayGui.h"
 
+#include <algorithm>
+
 #include "audio/HowToPlayAudio.h"
 #include "audio/RainSound.h"
 #include "engine/audio/sound_player.h"
@@ -137,7 +139,8 @@ void HowToPlayGui::TexturePos() {
   A = 0.1f * w, B = 0.25f * h, C = 0.8f * w, D = 0.5f * h;
   E = 0.15f * w, Q = 0.55f * h, G = 0.31f * w, H = 0.12f * h;
   I = 0.57f * w, R = 0.55f * h, K = 0.31f * w, L = 0.12f * h;
-  M = 0.01f * w, N = 0.01f * h, O = 0.1f * w, P = 0.09f * h;
+  // "II" is a round button, as in the race.
+  M = 0.01f * w, N = 0.01f * h, P = std::min(0.1f * w, 0.09f * h), O = P;
   E1 = 0.31f * w, Q1 = 0.62f * h, G1 = 0.31f * w, H1 = 0.12f * h;
   Z1 = 0.7f * w, G2 = 0.17f * w;
   I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
@@ -370,6 +373,8 @@ void HowToPlayGui::on_gui() {
   if (!gui) return;
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+  // The pages, boxes and buttons follow the window in the same pass when its size changes.
+  TexturePos();
 
   gui->set_skin(guiSkin);
   const int size = getScale();

@@ -168,6 +168,7 @@ void Gui::begin_pass() {
   container_ = 0;
   sequence_ = 0;
   press_claimed_ = false;
+  texts_.clear();
   last_window_rects_.clear();
   for (auto& w : windows_) last_window_rects_.push_back(w.rect);
   windows_.clear();
@@ -349,14 +350,15 @@ void Gui::register_focus(Id id, const Rect& r, std::string_view text, bool slide
   focus_.add(std::move(e));
 }
 
-// A ring just outside the control, so the focus shows whatever the control's own look.
+// A ring just outside the control, light on a dark edge, so the focus shows on any
+// control's own look and on any backdrop.
 void Gui::draw_focus_ring(const Rect& r, const GuiStyle& style) {
-  float width = std::max(2.0f, 0.004f * static_cast<float>(std::min(screen_.x, screen_.y)));
-  Rect ring = r.inset(-width, -width, -width, -width);
-  glm::vec4 colour = style.hover.border_color.a > 0.5f ? style.hover.border_color : glm::vec4(1.0f, 0.93f, 0.55f, 0.95f);
-  paint::border(*layer_, ring, style.corner_radius + width, width, colour);
+  float width = std::max(3.0f, 0.006f * static_cast<float>(std::min(screen_.x, screen_.y)));
+  Rect outer = r.inset(-2.0f * width, -2.0f * width, -2.0f * width, -2.0f * width);
+  Rect inner = r.inset(-width, -width, -width, -width);
+  paint::border(*layer_, outer, style.corner_radius + 2.0f * width, width, glm::vec4(0.05f, 0.07f, 0.1f, 0.85f));
+  paint::border(*layer_, inner, style.corner_radius + width, width, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
 }
-
 Gui::Interaction Gui::interact(Id id, const Rect& r) {
   Interaction i;
   if (!interactive) return i;
@@ -405,7 +407,49 @@ void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& styl
   o.shadow_distance = style.text_shadow_distance;
   Rect area = r.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
                   .translated(style.content_offset);
-  paint::text(*layer_, face_of(style), area, text, o);
+  FontLibrary::Face face = fitting_face(style, area, text);
+  const int first = layer_->VtxBuffer.Size;
+  paint::text(*layer_, face, area, text, o);
+  record_text(r, text, first, face);
+}
+
+// The style's size, unless the text would then stand out of its box: then the largest
+// size at which it fits (the size follows the box where the width rule makes it too big).
+FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std::string_view text) {
+  const std::string& family = skin_->family_of(style);
+  int size = skin_->font_size_of(style);
+  FontLibrary::Face face = fonts_.get(family, size);
+  if (area.width <= 0.0f || area.height <= 0.0f) return face;
+  for (int attempt = 0; attempt < 8 && size > FontLibrary::min_size; ++attempt) {
+    glm::vec2 m = paint::measure(face, text, style.word_wrap ? area.width : 0.0f);
+    float k = 1.0f;
+    if (m.y > area.height + 0.5f) k = std::min(k, area.height / m.y);
+    if (m.x > area.width + 0.5f) k = std::min(k, area.width / m.x);
+    if (k >= 1.0f) break;
+    int smaller = static_cast<int>(std::floor(static_cast<float>(size) * k));
+    size = std::max(FontLibrary::min_size, std::min(smaller, size - 1));
+    face = fonts_.get(family, size);
+  }
+  return face;
+}
+
+void Gui::record_text(const Rect& box, std::string_view text, int first_vertex, const FontLibrary::Face& face) {
+  TextRecord t;
+  t.box = box;
+  t.text = std::string(text);
+  t.font_size = face.em;
+  ImVec2 white = shared_->TexUvWhitePixel;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = first_vertex; i < layer_->VtxBuffer.Size; ++i) {
+    const ImDrawVert& v = layer_->VtxBuffer[i];
+    if (v.uv.x == white.x && v.uv.y == white.y) continue;
+    x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
+    x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+  }
+  if (x1 < x0) return;  // nothing visible
+  t.drawn = {x0, y0, x1 - x0, y1 - y0};
+  t.shadow = std::max(1.0f, std::round(face.em * 0.1f));
+  texts_.push_back(std::move(t));
 }
 
 // --- widgets ---

@@ -145,6 +145,16 @@ class Gui {
   ImDrawList& window_layer() { return *layers_[2]; }
   ImDrawData& draw_data();
   FontLibrary& fonts() { return fonts_; }
+  // Every text drawn in the last pass: the box it belongs to and where its glyphs went,
+  // so a test can see that no text stands out of its box.
+  struct TextRecord {
+    Rect box;
+    Rect drawn;
+    std::string text;
+    float font_size = 0.0f;
+    float shadow = 1.0f;  // how far its shadow may reach past the glyphs
+  };
+  const std::vector<TextRecord>& drawn_texts() const { return texts_; }
   const GuiPointer& pointer() const { return pointer_; }
   // How far a press may travel inside a scroll view and still be a tap, in pixels.
   float tap_slop() const;
@@ -191,6 +201,8 @@ class Gui {
   FocusCommands read_focus_commands();
   const GuiStyle& named(std::string_view name);
   FontLibrary::Face face_of(const GuiStyle& style);
+  FontLibrary::Face fitting_face(const GuiStyle& style, const Rect& area, std::string_view text);
+  void record_text(const Rect& box, std::string_view text, int first_vertex, const FontLibrary::Face& face);
   const StyleLook& look_of(const GuiStyle& style, const Interaction& i) const;
   void draw_styled(const Rect& screen_rect, std::string_view text, const GuiStyle& style,
                    const StyleLook& look);
@@ -234,6 +246,7 @@ class Gui {
   Id scroll_candidate_ = 0;  // the scroll view a press began in
   bool scroll_dragging_ = false;
 
+  std::vector<TextRecord> texts_;
   std::vector<Finger> fingers_;
   std::map<int, Id> claims_;  // finger -> the button its press went to
   int window_index_ = -1;     // the window whose contents run now

@@ -1,6 +1,8 @@
 // The shipped skins and the skin file format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gui/skin.h"
 
 using namespace engine;
@@ -36,6 +38,26 @@ TEST_P(ShippedSkin, HasEveryStyleTheScreensName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, ShippedSkin, testing::Values("normal", "retina"));
+
+// Boxes (the race's pause, finish and game-over boxes, the tutorial's pages, the menus'
+// panels) and windows (the rating prompts) hide what lies under them.
+class BoxSkin : public testing::TestWithParam<const char*> {};
+
+TEST_P(BoxSkin, BoxesAndWindowsAreOpaque) {
+  std::string error;
+  auto skin = Skin::load(std::string(QUENDAL_CONTENT_DIR) + "/" + GetParam() + ".json", &error);
+  ASSERT_TRUE(skin) << error;
+  const StyleLook& box = skin->style("Box").normal;
+  EXPECT_FLOAT_EQ(box.background_top.a, 1.0f);
+  EXPECT_FLOAT_EQ(box.background_bottom.a, 1.0f);
+  const StyleLook& window = skin->style("Window").normal;
+  EXPECT_GE(std::min(window.background_top.a, window.background_bottom.a), 0.94f)
+      << "the screen beneath a window shows only as a shadow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, BoxSkin,
+                         testing::Values("skins/normal", "skins/retina", "menus/skins/menu_normal",
+                                         "menus/skins/menu_retina"));
 
 TEST(Skins, RetinaIsRoomierThanNormal) {
   Skin normal = load("normal"), retina = load("retina");

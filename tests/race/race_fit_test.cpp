@@ -1,0 +1,101 @@
+// The race HUD and its boxes at every checked window size: no text stands out of its box,
+// the boxes hide what lies under them, the round buttons stay round, and a window resized
+// during a race is laid out again at once.
+#include "RaceFixture.h"
+#include "engine/overlay/screen_image.h"
+#include "engine/overlay/screen_text.h"
+#include "tests/gui/text_fit.h"
+
+namespace quendal::testing {
+namespace {
+
+class RaceFit : public RaceFixture {
+ protected:
+  std::vector<std::string> check(const std::string& what) {
+    frames(2);
+    std::vector<std::string> faults;
+    for (const std::string& f : gui_testing::texts_outside_their_boxes(*gui)) faults.push_back(what + ": " + f);
+    return faults;
+  }
+};
+
+TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
+  std::vector<std::string> faults;
+  auto add = [&](std::vector<std::string> f) { faults.insert(faults.end(), f.begin(), f.end()); };
+  for (const auto& size : gui_testing::checked_screen_sizes()) {
+    device->set_headless_screen_size(size.w, size.h);
+    const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
+    struct State {
+      const char* name;
+      int outcome;
+      bool pause;
+    } states[] = {{"racing", 0, false}, {"paused", 0, true}, {"game over", 1, false},
+                  {"time out", 14, false}, {"finish", 2, false}};
+    for (const State& s : states) {
+      load();
+      finish_countdown();
+      if (s.pause) race().PausedMe();
+      if (s.outcome) race().GameComplete = s.outcome;
+      if (s.outcome == 2) run_until([this] { return race().finish_box_ready(); }, 5.0);
+      add(check(at + s.name));
+    }
+  }
+  EXPECT_TRUE(faults.empty()) << [&] {
+    std::string all;
+    for (auto& f : faults) all += f + "\n";
+    return all;
+  }();
+}
+
+TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {
+  for (const auto& size : gui_testing::checked_screen_sizes()) {
+    device->set_headless_screen_size(size.w, size.h);
+    load();
+    frames(2);
+    const engine::ScreenImage& camera = *object("CameraButton").get<engine::ScreenImage>();
+    EXPECT_FLOAT_EQ(camera.width, camera.height) << size.w << "x" << size.h;
+    EXPECT_NEAR(camera.x + camera.width, static_cast<float>(size.w), 0.5f) << "in the top-right corner";
+    EXPECT_GE(camera.y + camera.height, static_cast<float>(size.h) - 0.5f) << "at the top edge";
+    bool found = false;
+    for (const engine::FocusEntry& f : gui->focus().controls()) {
+      if (f.text != "II") continue;
+      found = true;
+      EXPECT_FLOAT_EQ(f.rect.width, f.rect.height) << "the pause button at " << size.w << "x" << size.h;
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+TEST_F(RaceFit, AResizeDuringTheRaceMovesTheHudAndTheBoxesAtOnce) {
+  load();
+  finish_countdown();
+  race().PausedMe();
+  frames(2);
+  device->set_headless_screen_size(1600, 720);
+  frame();
+  const engine::ScreenImage& camera = *object("CameraButton").get<engine::ScreenImage>();
+  EXPECT_NEAR(camera.x + camera.width, 1600.0f, 0.5f);
+  bool found = false;
+  for (const engine::FocusEntry& f : gui->focus().controls()) {
+    if (f.text != "Continue") continue;
+    found = true;
+    EXPECT_FLOAT_EQ(f.rect.x, 0.57f * 1600);
+    EXPECT_FLOAT_EQ(f.rect.y, 0.55f * 720);
+  }
+  EXPECT_TRUE(found);
+  EXPECT_TRUE(gui_testing::texts_outside_their_boxes(*gui).empty());
+}
+
+TEST_F(RaceFit, TheCountdownTextHidesWhileABoxShows) {
+  load();
+  finish_countdown();
+  race().GameComplete = 1;
+  countdown().CarDead();
+  frames(2);
+  const engine::ScreenText* text = object("StartTimer").get<engine::ScreenText>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_FALSE(text->enabled) << "\"" << text->text << "\" would stand beside the box";
+}
+
+}  // namespace
+}  // namespace quendal::testing
