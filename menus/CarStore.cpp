@@ -1,6 +1,10 @@
 #include "menus/CarStore.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/render/mesh_renderer.h"
 
 #include "menus/CompositeFormat.h"
 #include "menus/MenuScenes.h"
@@ -78,6 +82,7 @@ void CarStore::on_start() {
   BestCar();
   TempCarSelected = CarSelected;
   end = viewpoint(CarSelected);
+  darken_locked_cars();
   turboVan = car_details(0, unlocked(0, levelsCompleted));
   suv = car_details(1, unlocked(1, levelsCompleted));
   hummer = car_details(2, unlocked(2, levelsCompleted));
@@ -92,6 +97,19 @@ void CarStore::TexturePos() {
     store.set_int("PopupBox", 1);
   }
   store.save();
+}
+
+int CarStore::best_unlocked() const {
+  int best = 0;
+  for (int i = 1; i < 4; ++i)
+    if (unlocked(i, levelsCompleted)) best = i;
+  return best;
+}
+
+std::string CarStore::car_name(int index) {
+  std::string name = kCars[std::clamp(index, 0, 3)].name;
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
 }
 
 void CarStore::BestCar() {
@@ -134,6 +152,22 @@ void CarStore::update() {
   own.set_position(from + (target->transform().position() - from) * t);
 }
 
+// A locked car stands in the dark on its podium; the open ones in full colour.
+void CarStore::darken_locked_cars() {
+  for (int i = 0; i < 4 && i < static_cast<int>(DisplayCars.size()); ++i) {
+    engine::GameObject* car = DisplayCars[static_cast<size_t>(i)].get();
+    if (!car) continue;
+    const glm::vec4 tint = unlocked(i, levelsCompleted) ? glm::vec4(1.0f) : glm::vec4(0.22f, 0.22f, 0.26f, 1.0f);
+    std::vector<engine::GameObject*> todo{car};
+    while (!todo.empty()) {
+      engine::GameObject* o = todo.back();
+      todo.pop_back();
+      if (auto* mesh = o->get<engine::MeshRenderer>()) mesh->tint = tint;
+      for (engine::Transform* child : o->transform().children()) todo.push_back(&child->object());
+    }
+  }
+}
+
 bool CarStore::click(float fx, float fy, float fw, float fh, const char* text, bool back) {
   engine::Gui& g = *menu::gui(engine());
   g.next.back = back;
@@ -159,6 +193,17 @@ void CarStore::on_gui() {
   g->label(frac(e, -0.58f, -0.029f, 2.0f, 0.15f), "SELECT    CAR");
   details = details_of(CarSelected);
   g->box(frac(e, 0.455f, 0.12f, 0.54f, 0.64f), details);
+  if (!unlocked(CarSelected, levelsCompleted)) {
+    // Over the darkened car: what opens it, and which car "Play Game" races meanwhile.
+    set_font(*optionsSkin, "LockedNote", s);
+    g->box(frac(e, 0.02f, 0.2f, 0.41f, 0.22f),
+           std::string("LOCKED\nFinish level ") + std::to_string(kUnlockAt[std::clamp(CarSelected, 0, 3)]) +
+               " to drive it",
+           "LockedNote");
+    set_font(*optionsSkin, "LockedLine", s, 0.8f);
+    g->label(frac(e, 0.27f, 0.77f, 0.464f, 0.07f), std::string("Play Game races the ") + car_name(best_unlocked()),
+             "LockedLine");
+  }
 
   if (click(0.0f, 0.77f, 0.27f, 0.122f, "<< Prev")) {
     if (CarSelected <= 0)

@@ -27,6 +27,7 @@ class CarStore : public engine::Component {
   engine::SoundPlayer* DAudio = nullptr;
 
   std::vector<engine::ObjectRef> GoodAngles;  // one viewpoint per car, in car order
+  std::vector<engine::ObjectRef> DisplayCars;  // the cars on show, in car order (darkened while locked)
   engine::ObjectRef start;                    // this object
   engine::ObjectRef end;                      // the viewpoint it glides to
   float speed = 5;
@@ -60,6 +61,9 @@ class CarStore : public engine::Component {
 
  private:
   bool click(float fx, float fy, float fw, float fh, const char* text, bool back = false);
+  void darken_locked_cars();
+  int best_unlocked() const;
+  static std::string car_name(int index);
   const std::string& details_of(int index) const;
   engine::ObjectRef viewpoint(int index) const;
 };

@@ -123,6 +123,8 @@ void build_car_store(Engine& e, Prepared) {
   store.RetinaSkin = menu::menu_skin("store_retina");
   store.D = clips::Click();
   store.GoodAngles = views;
+  for (const auto& car : vehicle::car_data_list())
+    if (engine::GameObject* shown = w.find("Display " + car.name)) store.DisplayCars.push_back(shown->ref());
   store.MenuMusicTemplate = game_audio::menu_music_template();
 }
 

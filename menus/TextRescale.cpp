@@ -24,10 +24,13 @@ void TextRescale::on_start() {
   disco = 2;
   auto* text = object().get<engine::ScreenText>();
   if (!text) text = &object().add<engine::ScreenText>();
-  int w = menu::screen_width(e), h = menu::screen_height(e);
-  text->pixel_offset = {percent_x(w, 39.0625f), percent_y(h, 13.020833f)};
   text->font = fontRetina;
-  text->font_size = screen_text_font_size(w, 48.0f);
+  // Laid out again whenever the window changes size.
+  text->layout = [](engine::ScreenText& t, glm::ivec2 screen) {
+    t.pixel_offset = {percent_x(screen.x, 39.0625f), percent_y(screen.y, 13.020833f)};
+    t.font_size = screen_text_font_size(screen.x, 48.0f);
+  };
+  text->lay_out({menu::screen_width(e), menu::screen_height(e)});
   show();
   start_routine("playMe", playMe());
 }

@@ -109,6 +109,15 @@ std::string VStoreLevel::level_info(int n) {
   return head + "\n\nStatus : Incomplete" + best + "\n\nYour Time : NA ";
 }
 
+VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
+  auto& store = prefs(*this);
+  const std::string level = scenes::level(n);
+  const bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
+  if (!completed) return {false, "new"};
+  const float best = store.has_key(level + "ST") ? store.get_float(level + "ST") : 200.0f;
+  return {true, "best " + engine::format_general(best) + " s"};
+}
+
 void VStoreLevel::update() {
   const engine::Input* input = engine().services.get<engine::Input>();
   const engine::Clock& clock = engine().clock;
@@ -180,6 +189,9 @@ void VStoreLevel::on_gui() {
   set_font(*optionsSkin, "Box", s, 1.1f);
   set_font(*optionsSkin, "Window", s);
   set_font(*optionsSkin, "LockedButton", s);  // locked rows: the button's size, greyed
+  set_font(*optionsSkin, "RowButton", s);
+  set_font(*optionsSkin, "ChosenRowButton", s);
+  set_font(*optionsSkin, "RowStatus", s, 0.8f);
   for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
     set_font(*optionsSkin, style, s);
 
@@ -200,10 +212,16 @@ void VStoreLevel::on_gui() {
     engine::Rect row{0.0f, (i - 1) * 0.125f * H, frac(e, 0, 0, 0.35f, 0).width, 0.125f * H};
     if (i <= Circulation) {
       std::string caption = "Level " + std::to_string(i);
-      if (g->button(row, caption) && is_playable_number(i)) {
+      // The chosen row stands out; each open row tells whether it is done and its best.
+      if (g->button(row, caption, i == MyLevelNumber ? "ChosenRowButton" : "RowButton") && is_playable_number(i)) {
         menu::play(DAudio);
         select(i);
       }
+      const RowStatus status = row_status(i);
+      const glm::vec4 before = g->content_color;
+      g->content_color = status.completed ? glm::vec4(0.72f, 1.0f, 0.74f, 1.0f) : glm::vec4(1.0f, 0.93f, 0.75f, 1.0f);
+      g->label({row.x + row.width * 0.5f, row.y, row.width * 0.5f, row.height}, status.text, "RowStatus");
+      g->content_color = before;
     } else {
       g->next.focusable = false;  // a locked row does nothing, so the focus passes it by
       g->button(row, "Level Locked", "LockedButton");

@@ -64,6 +64,12 @@ class VStoreLevel : public engine::Component {
  private:
   bool click(const engine::Rect& r, const char* text, bool preferred = false, bool back = false);
   void select(int level);
+  // What an open row shows beside its caption: done with its best time, or new.
+  struct RowStatus {
+    bool completed;
+    std::string text;
+  };
+  RowStatus row_status(int n);
   // The last movement of the single touch, kept for a release that did not move.
   glm::vec2 last_move_{0.0f};
   float last_move_time_ = 0.0f;

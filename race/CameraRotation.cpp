@@ -19,7 +19,11 @@ glm::quat euler_zxy(float x, float y, float z) {
 }  // namespace
 
 void CameraRotation::update() {
-  if (auto* input = engine().services.get<engine::Input>()) dir = input->acceleration();
+  auto* input = engine().services.get<engine::Input>();
+  if (input) dir = input->acceleration();
+  // The bank answers a phone held in the hands; with the keys or a gamepad on a fixed
+  // screen it only tilts the world, so the horizon stays level.
+  if (input && input->tilt_source() != engine::Input::TiltSource::device) dir.x = 0.0f;
   auto& t = object().transform();
   const glm::quat q = t.local_rotation;
   // The quaternion's own components stand in for the first two angles and the base of

@@ -12,12 +12,14 @@ namespace quendal {
 engine::ScreenText& lay_out_clock_text(engine::Component& clock, const engine::Font& font) {
   auto* t = clock.object().get<engine::ScreenText>();
   if (!t) t = &clock.object().add<engine::ScreenText>();
-  const glm::ivec2 screen = race_screen_size(clock.engine());
   t->font = font;
-  t->font_size = screen_text_font_size(screen.x, 48.0f);
   t->color = {1.0f, 1.0f, 1.0f, 0.5f};
   t->anchor = engine::TextAnchor::upper_left;  // the offset is near the top edge
-  t->pixel_offset = {percent_x(screen.x, 33.723957f), percent_y(screen.y, 95.703125f)};
+  t->layout = [](engine::ScreenText& text, glm::ivec2 screen) {
+    text.font_size = screen_text_font_size(screen.x, 48.0f);
+    text.pixel_offset = {percent_x(screen.x, 33.723957f), percent_y(screen.y, 95.703125f)};
+  };
+  t->lay_out(race_screen_size(clock.engine()));
   return *t;
 }
 

@@ -29,11 +29,14 @@ void Starting::on_start() {
   auto* t = object().get<engine::ScreenText>();
   if (!t) t = &object().add<engine::ScreenText>();
   text_ = {object().ref(), t};
-  const glm::ivec2 screen = race_screen_size(engine());
-  t->pixel_offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
   t->font = fontRetina;
-  t->font_size = screen_text_font_size(screen.x, 120.0f);
   t->anchor = engine::TextAnchor::lower_center;
+  // Laid out again whenever the window changes size.
+  t->layout = [](engine::ScreenText& text, glm::ivec2 screen) {
+    text.pixel_offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
+    text.font_size = screen_text_font_size(screen.x, 120.0f);
+  };
+  t->lay_out(race_screen_size(engine()));
 }
 
 void Starting::update() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "tutorial/HowToPlayGameComplete.h"
+#include "tutorial/HowToPlayGui.h"
 
 namespace quendal {
 
@@ -12,11 +13,14 @@ void HowToPlayCounter::on_start() {
   }
 }
 
-void HowToPlayCounter::on_trigger_enter(const engine::Contact&) {
+void HowToPlayCounter::on_trigger_enter(const engine::Contact& contact) {
   if (!m_Car || object().destroy_pending()) return;
   if (m_Car->counter >= mycount) {
     m_Car->counter += 1;
     world().destroy(object());
+  } else if (contact.other_tag == "Player" && m_Car->m_Car) {
+    // A gate passed too early: an earlier one was missed. Say so now, not only at the end.
+    m_Car->m_Car->MissedGate();
   }
 }
 

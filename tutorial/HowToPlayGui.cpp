@@ -299,6 +299,30 @@ void HowToPlayGui::skip_to_start() {
   start_routine("StartRace", StartRace());
 }
 
+void HowToPlayGui::MissedGate() {
+  if (GameComplete == 0) missed_gate_until_ = engine().clock.time() + 3.0f;
+}
+
+bool HowToPlayGui::missed_gate_shown() const {
+  return GameComplete == 0 && engine().clock.time() < missed_gate_until_;
+}
+
+// On a desktop (no accelerometer) each page also names the keys and the gamepad's controls,
+// in a strip under the page; the page's own text stays as it is for phones.
+void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
+  auto* input = engine().services.get<engine::Input>();
+  if (!input || input->has_accelerometer()) return;
+  const char* hint = page == tutorial_text::kPageA   ? "Keys: Up or W accelerates, Down or S brakes and reverses.\nGamepad: the right and left triggers."
+                     : page == tutorial_text::kPageB ? "Keys: Left and Right (or A and D) steer.\nGamepad: the left stick."
+                     : page == tutorial_text::kPageC ? "Keys: the arrows and Return work the menus, Esc goes back.\nGamepad: the d-pad, A and B."
+                     : page == tutorial_text::kPageE ? "Keys: C changes the camera, Esc or P pauses.\nGamepad: X changes the camera, Start pauses."
+                                                     : "Keys: Up drives, Left and Right steer.\nGamepad: the right trigger and the left stick.";
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+  gui.box({0.1f * w, 0.76f * h, 0.8f * w, 0.12f * h}, hint);
+  boxes_shown_.emplace_back(hint);
+}
+
 void HowToPlayGui::draw_pages(engine::Gui& gui) {
   // Only the page showing when the pass began is drawn, so one press turns one page.
   const char* text = StartA   ? tutorial_text::kPageA
@@ -312,6 +336,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
   gui.label(panel, "");
   gui.box(panel, text);
   boxes_shown_.emplace_back(text);
+  draw_desktop_hint(gui, text);
   const engine::Rect next{E1, Q1, G1, H1};
   const engine::Rect skip{Z1, Q1, G2, H1};
   // While the pause box shows, only its buttons act: the page's lie beneath it.
@@ -388,6 +413,10 @@ void HowToPlayGui::on_gui() {
 
   boxes_shown_.clear();
   draw_pages(*gui);
+  if (missed_gate_shown() && !paused) {
+    gui->box({0.2f * w, 0.13f * h, 0.6f * w, 0.14f * h}, kMissedGateText);
+    boxes_shown_.emplace_back(kMissedGateText);
+  }
 
   const engine::Rect panel{A, B, C, D};
   if ((GameComplete == 2 || GameComplete == 4) && WAitMe) {

@@ -104,6 +104,11 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
   int hud_font_size() const { return warLabelFontSize; }
   // The texts of the boxes drawn in the last GUI pass, in drawing order.
   const std::vector<std::string>& boxes_shown() const { return boxes_shown_; }
+  // A checkpoint was reached before an earlier one: a short message shows for a while
+  // (the guide arrow still points at the one missed).
+  void MissedGate();
+  bool missed_gate_shown() const;
+  static constexpr const char* kMissedGateText = "You missed a gate!\nFollow the arrow back to it.";
 
  private:
   void SelectVehicle();
@@ -156,6 +161,8 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
 
   std::string speed_label_;
   std::vector<std::string> boxes_shown_;
+  float missed_gate_until_ = -1.0f;  // game time the missed-gate message shows until
+  void draw_desktop_hint(engine::Gui& gui, const char* page);
 };
 
 }  // namespace quendal

@@ -14,6 +14,16 @@ void set_content_dir(const std::filesystem::path& dir) { g_content = dir; }
 std::filesystem::path content_dir() {
   if (const char* env = std::getenv("QUENDAL_CONTENT_DIR"); env && *env) return env;
   if (!g_content.empty()) return g_content;
+  // An installed program finds its content in <prefix>/share/quendal/content, beside its
+  // own <prefix>/bin; one run from the build tree uses the source tree's.
+  static const std::filesystem::path installed = [] {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::path();
+    std::filesystem::path dir = exe.parent_path().parent_path() / "share" / "quendal" / "content";
+    return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
+  }();
+  if (!installed.empty()) return installed;
 #ifdef QUENDAL_DEFAULT_CONTENT_DIR
   return QUENDAL_DEFAULT_CONTENT_DIR;
 #else

@@ -71,6 +71,9 @@ class Input {
   // The mouse position even while no button is held (for hover), if a mouse was seen.
   bool has_mouse_position() const { return has_mouse_position_; }
   glm::vec2 mouse_position() const { return mouse_position_; }
+  // Whether the device has an accelerometer of its own (a phone or tablet); a desktop
+  // tilts only by keys, stick and scripts.
+  bool has_accelerometer() const { return accelerometer_ != nullptr; }
   // The gamepad's left stick, -1..1 each way (y positive: pulled toward the player).
   glm::vec2 stick() const { return stick_; }
   // Wheel movement this frame, in notches (y positive: away from the user).

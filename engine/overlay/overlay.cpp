@@ -128,6 +128,8 @@ void Overlay::build() {
                     ImVec2(0, 0), ImVec2(1, 1), paint::to_u32(tint));
       ++images_drawn_;
     } else if (ScreenText* t = e.text) {
+      const glm::ivec2 screen{gui->screen_width(), gui->screen_height()};
+      if (t->layout && t->laid_out_for != screen) t->lay_out(screen);
       if (t->text.empty()) continue;
       FontLibrary::Face face = gui->fonts().get(t->font.family, t->size());
       // The anchor point lies on the matching corner or edge of the text's block.

@@ -2,6 +2,7 @@
 // A single line of text drawn over the 3D view and under the GUI's windows. Its anchor
 // (by default the lower-left corner of the text) sits at `pixel_offset`, in screen pixels
 // from the bottom-left corner (y upward). The component's `enabled` flag shows or hides it.
+#include <functional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -23,6 +24,16 @@ class ScreenText : public Component {
   glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.45f};  // keeps light text readable over bright scenes
   TextAnchor anchor = TextAnchor::lower_left;
   int depth = 0;  // higher draws later (on top); equal depths keep creation order
+
+  // Places the text for a screen size (offset, font size). The overlay calls it again in
+  // the frame the screen's size changes, so a text laid out this way follows a resized
+  // window; without it the text stays where it was put.
+  std::function<void(ScreenText& text, glm::ivec2 screen)> layout;
+  glm::ivec2 laid_out_for{0};
+  void lay_out(glm::ivec2 screen) {
+    laid_out_for = screen;
+    if (layout) layout(*this, screen);
+  }
 
   int size() const { return font_size > 0 ? font_size : font.size; }
 };

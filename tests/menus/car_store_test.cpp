@@ -2,6 +2,7 @@
 // what "Play Game" stores (the best unlocked car when a locked one is on show, and the
 // assists), the popup upkeep, the skin, the glide of the view and the menu music.
 #include "menus/CarStore.h"
+#include "engine/render/mesh_renderer.h"
 #include "tests/menus/MenuFixture.h"
 
 using quendal::CarStore;
@@ -92,6 +93,30 @@ TEST_F(Store, PlayGameStoresTheCarOnShowOrTheBestUnlockedOne) {
     EXPECT_EQ(disk().get_int("SelectedCar"), c.stored) << c.levels << " showing " << c.shown;
     EXPECT_EQ(e->scenes.current(), "Loading");
   }
+}
+
+TEST_F(Store, ALockedCarLooksLockedAndSaysWhichCarRaces) {
+  store->set_int("QuendalHighwayLevel", 4);  // the van and the SUV are open
+  auto& s = open();
+  ASSERT_EQ(s.CarSelected, 1);
+  ASSERT_EQ(s.DisplayCars.size(), 4u);
+  auto tint = [&](int car) {
+    return s.DisplayCars[static_cast<size_t>(car)].get()->get_in_children<engine::MeshRenderer>()->tint;
+  };
+  EXPECT_EQ(tint(1), glm::vec4(1.0f));
+  EXPECT_LT(tint(2).r, 0.5f) << "the Military Car stands in the dark";
+  EXPECT_LT(tint(3).r, 0.5f);
+  auto shown = [&](const std::string& text) {
+    for (const auto& t : gui->drawn_texts())
+      if (t.text == text) return true;
+    return false;
+  };
+  EXPECT_FALSE(shown("Play Game races the Turbo SUV"));
+  next();
+  frames(1);
+  EXPECT_TRUE(shown("LOCKED\nFinish level 6 to drive it"));
+  EXPECT_TRUE(shown("Play Game races the Turbo SUV"));
+  EXPECT_TRUE(shown("Play Game")) << "the button keeps its own text";
 }
 
 TEST_F(Store, PrevAndNextWrapRound) {

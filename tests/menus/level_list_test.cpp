@@ -132,6 +132,26 @@ TEST_F(LevelList, AVisitCountAtTheTopOfTheRangeStartsAgain) {
   EXPECT_FALSE(l.StartA);
 }
 
+TEST_F(LevelList, OpenRowsShowWhetherTheyAreDoneAndTheirBest) {
+  complete(3);
+  store->set_float("Level2ST", 45.5f);
+  auto& l = open();
+  frames(1);
+  auto shown = [&](const std::string& text) {
+    for (const auto& t : gui->drawn_texts())
+      if (t.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("best 45.5 s")) << "level 2, done";
+  EXPECT_TRUE(shown("new")) << "level 4, open and not done";
+  EXPECT_TRUE(shown("Level 4"));
+  EXPECT_EQ(l.MyLevelNumber, 4);
+  // The chosen row is drawn in its own look; choosing another moves it.
+  const engine::GuiStyle* chosen = gui->skin().find("ChosenRowButton");
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_NE(chosen->normal.background_top, gui->skin().find("RowButton")->normal.background_top);
+}
+
 TEST_F(LevelList, StatusBoxShowsTimesOnlyForACompletedLevel) {
   store->set_float("Level3ST", 45.5f);
   store->set_float("Level3YT", 52.0f);

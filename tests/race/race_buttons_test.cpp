@@ -423,5 +423,19 @@ TEST_F(TiltRoll, LeansAgainstTheTiltAndStandsStillWhilePaused) {
   EXPECT_NEAR(roll(), 18.0f, 1.5f);
 }
 
+TEST_F(TiltRoll, StaysLevelWhenTheKeysOrTheStickSteer) {
+  load();
+  frames(5);
+  input->key_down(engine::Key::right);
+  run_for(2.0);
+  EXPECT_GT(input->acceleration().x, 0.9f) << "the keys turn the simulated device";
+  EXPECT_NEAR(roll(), 0.0f, 0.5f) << "the horizon stays level";
+  input->key_up(engine::Key::right);
+  run_for(1.0);
+  input->set_acceleration({0.5f, 0.0f, -1.0f});  // a real tilt banks again
+  run_for(3.0);
+  EXPECT_NEAR(roll(), -18.0f, 1.5f);
+}
+
 }  // namespace
 }  // namespace quendal::testing

@@ -67,6 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"SameGateTwice", {0, 0, 1}, 2, {2, 3, 4, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Finish, AGateMissedIsShownAtOnceAndTheArrowPointsBackToIt) {
+  leave_pages();
+  pass(*gate(0));
+  frames(2);
+  EXPECT_FALSE(tutorial().missed_gate_shown());
+  pass(*gate(2));  // gate 1 was missed
+  frames(2);
+  EXPECT_TRUE(tutorial().missed_gate_shown());
+  const auto& boxes = tutorial().boxes_shown();
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), std::string(HowToPlayGui::kMissedGateText)), boxes.end());
+  EXPECT_NEAR(object("GuideArrow").transform().position().z, 2 * kGateSpacing, 1e-3f) << "over gate 1";
+  frames(210);  // 3.5 s
+  EXPECT_FALSE(tutorial().missed_gate_shown()) << "a short message";
+}
+
 TEST_F(Finish, TheGuideArrowMovesOnAsGatesGo) {
   leave_pages();
   engine::GameObject& arrow = object("GuideArrow");
