@@ -98,7 +98,9 @@ void border(ImDrawList& list, const Rect& r, float radius, float width, glm::vec
 
 void soft_shadow(ImDrawList& list, const Rect& r, float radius, float size, glm::vec4 colour) {
   if (size <= 0.0f || colour.a <= 0.0f) return;
-  constexpr int kLayers = 6;
+  // Each layer is blended over the whole shadow below the shape: on a software
+  // rasteriser the layers cost more than the widget. Three look as soft as six did.
+  constexpr int kLayers = 3;
   float drop = size * 0.35f;
   for (int i = kLayers; i >= 1; --i) {
     float grow = size * static_cast<float>(i) / kLayers;
