@@ -1,6 +1,8 @@
 #include "audio/SongSequencer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <map>
 
 namespace clips::songs {
@@ -115,7 +117,25 @@ std::shared_ptr<engine::synth::Score> score_of(const Song& song, int rate) {
   return score;
 }
 
-engine::ClipPtr play(const Song& song) { return engine::synth::make_score_clip(score_of(song), song.name); }
+engine::ClipPtr play(const Song& song) {
+  // The clip's length comes from the table alone; its score (every note of every track) is
+  // written the first time a voice plays it, so a song that is only on the playlist costs
+  // nothing.
+  double bars = 0;
+  for (char key : song.order)
+    if (const Section* s = section_by_key(song, key)) bars += static_cast<double>(bars_of(*s));
+  const double seconds = bars * kBar * (60.0 / song.bpm);  // as the score's tracks count it
+  const auto frames = static_cast<size_t>(std::llround(seconds * kit::kMusicRate));
+  struct Written {
+    std::once_flag once;
+    std::shared_ptr<const engine::synth::Score> score;
+  };
+  auto written = std::make_shared<Written>();
+  return engine::make_stream_clip(frames, kit::kMusicRate, 2, song.name, [song, written] {
+    std::call_once(written->once, [&] { written->score = score_of(song); });
+    return engine::synth::open_score(written->score);
+  });
+}
 
 std::vector<SectionTime> section_times(const Song& song) {
   std::vector<SectionTime> out;

@@ -12,7 +12,7 @@ namespace clips::songs {
 
 // The score of one pass through the song (every section in its order).
 std::shared_ptr<engine::synth::Score> score_of(const Song& song, int rate = kit::kMusicRate);
-// A streamed, looping clip of the song.
+// A streamed, looping clip of the song (its score is written when it first plays).
 engine::ClipPtr play(const Song& song);
 
 // Where each section of the order begins, in seconds, with its name: for measuring.

@@ -288,3 +288,76 @@ TEST(AudioSystemLifetime, EngineMayGoFirst) {
   audio.advance(0.1);
   audio.detach();  // the engine is gone: nothing to unregister from
 }
+
+// --- streamed clips -------------------------------------------------------------------
+
+namespace {
+
+// A sine written block by block, counting what it was asked to write.
+struct CountingSine : AudioStream {
+  explicit CountingSine(std::shared_ptr<size_t> made) : made_(std::move(made)) {}
+  void render(float* out, size_t frames) override {
+    for (size_t i = 0; i < frames; ++i) {
+      float v = 0.4f * std::sin(6.2831853f * 330.0f * static_cast<float>(position_ + static_cast<int64_t>(i)) / 32000.0f);
+      out[2 * i] = out[2 * i + 1] = v;
+    }
+    position_ += static_cast<int64_t>(frames);
+    *made_ += frames;
+  }
+  std::shared_ptr<size_t> made_;
+};
+
+ClipPtr counting_stream(float seconds, std::shared_ptr<size_t> made) {
+  return make_stream_clip(static_cast<size_t>(seconds * 32000), 32000, 2, "sine",
+                          [made] { return std::make_unique<CountingSine>(made); });
+}
+
+using StreamedPlayerOn = SoundPlayerOn;
+
+}  // namespace
+
+TEST_P(StreamedPlayerOn, KeepsItsStateAndTimeAndRendersOnlyWhenHeard) {
+  auto made = std::make_shared<size_t>(0);
+  SoundPlayer& loop = player(counting_stream(1.0f, made), true);
+  loop.play();
+  run_seconds(2.5);
+  EXPECT_TRUE(loop.is_playing());
+  EXPECT_NEAR(loop.time(), 0.5f, 0.05f) << name_of(GetParam()) << ": a loop's time runs round its length";
+  loop.pause();
+  run_seconds(1.0);
+  EXPECT_TRUE(loop.is_paused());
+  EXPECT_NEAR(loop.time(), 0.5f, 0.05f) << "paused, time stands still";
+  loop.play();
+  run_seconds(0.25);
+  EXPECT_NEAR(loop.time(), 0.75f, 0.05f) << "it goes on where it paused";
+  if (GetParam() == Output::loopback) {
+    // Heard: made as it plays, a few blocks ahead and no more.
+    EXPECT_GT(*made, static_cast<size_t>(2.7 * 32000));
+    EXPECT_LT(*made, static_cast<size_t>(2.75 * 32000) + 4 * AudioVoice::stream_block);
+  } else {
+    EXPECT_EQ(*made, 0u) << "nobody hears it: nothing is made";
+  }
+  loop.stop();
+  EXPECT_FALSE(loop.is_playing());
+  EXPECT_EQ(loop.time(), 0.0f);
+}
+
+TEST_P(StreamedPlayerOn, AOneShotStreamPlaysItsLengthFromWhereItWasSet) {
+  auto made = std::make_shared<size_t>(0);
+  SoundPlayer& once = player(counting_stream(1.5f, made), false);
+  once.set_time(0.5f);
+  once.play();
+  run_seconds(0.5);
+  EXPECT_TRUE(once.is_playing());
+  EXPECT_NEAR(once.time(), 1.0f, 0.05f);
+  run_seconds(0.7);
+  EXPECT_FALSE(once.is_playing()) << name_of(GetParam()) << ": it ends at its length";
+  if (GetParam() == Output::loopback) {
+    // A plain stream gets to 0.5 s by writing it (a song's score jumps there); past the
+    // length nothing is made.
+    EXPECT_EQ(*made, static_cast<size_t>(1.5 * 32000)) << "up to its length and no further";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, StreamedPlayerOn, ::testing::Values(Output::loopback, Output::null, Output::none),
+                         [](const auto& info) { return std::string(name_of(info.param)); });
