@@ -21,6 +21,7 @@ bool PrefStore::open(std::filesystem::path file) {
   values_.clear();
   reported_.clear();
   dirty_ = false;
+  recovered_ = false;
   last_save_error_.clear();
   file_ = std::move(file);
   if (file_.empty()) return true;
@@ -51,6 +52,7 @@ bool PrefStore::open(std::filesystem::path file) {
 
 void PrefStore::set_aside(const std::string& problem) {
   namespace fs = std::filesystem;
+  recovered_ = true;
   const auto dir = file_.parent_path();
   const auto base = file_.filename().string() + ".corrupt-" + std::to_string(std::time(nullptr));
   auto aside = dir / base;
@@ -111,14 +113,21 @@ std::optional<PrefValue> PrefStore::read(std::string_view key) const {
 
 std::int32_t PrefStore::get_int(std::string_view key) const {
   std::optional<PrefValue> v = read(key);
-  const auto* value = v ? std::get_if<std::int32_t>(&*v) : nullptr;
-  return value ? *value : 0;
+  if (!v) return 0;
+  if (const auto* i = std::get_if<std::int32_t>(&*v)) return *i;
+  // A float where an integer is read ("OnlyOnce": 22.0): that number, toward zero, when
+  // an integer can hold it.
+  const double f = std::trunc(static_cast<double>(std::get<float>(*v)));
+  if (!(f >= -2147483648.0 && f <= 2147483647.0)) return 0;
+  return static_cast<std::int32_t>(f);
 }
 
 float PrefStore::get_float(std::string_view key) const {
   std::optional<PrefValue> v = read(key);
-  const auto* value = v ? std::get_if<float>(&*v) : nullptr;
-  return value ? *value : 0.0f;
+  if (!v) return 0.0f;
+  if (const auto* f = std::get_if<float>(&*v)) return *f;
+  // An integer where a float is read ("Accelerometer": 2): that number.
+  return static_cast<float>(std::get<std::int32_t>(*v));
 }
 
 bool PrefStore::has_key(std::string_view key) const { return read(key).has_value(); }

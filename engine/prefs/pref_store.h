@@ -1,7 +1,9 @@
 #pragma once
 // The preference store: everything the game remembers between runs. String keys map to a
 // 32-bit signed integer or a 32-bit float; a key holds one value of one type, and setting
-// the other type replaces it. Reading a missing key (or a key of the other type) gives 0.
+// the other type replaces it. Reading a missing key gives 0; a key of the other type (a
+// file written by hand or by another program) reads as its number, a fraction cut off
+// toward zero where an integer is read.
 //
 // Writes stay in memory until save(), which the writer issues itself. save() touches the
 // disk only when something changed, and replaces the file atomically, so a crash at any
@@ -67,6 +69,9 @@ class PrefStore {
   // pending and the next save tries again.
   bool save();
   bool has_unsaved_changes() const { return dirty_; }
+  // The file could not be read as a whole and the store holds what was recovered from it,
+  // key by key (since the last open()).
+  bool recovered() const { return recovered_; }
 
   // Every key in sorted order (tests, tools).
   std::vector<std::string> keys() const;
@@ -87,6 +92,7 @@ class PrefStore {
   PrefRuleBook rules_;
   mutable std::set<std::string, std::less<>> reported_;  // keys already logged as out of range
   bool dirty_ = false;
+  bool recovered_ = false;
   std::string last_save_error_;  // a failing disk is reported once, not at every save
 };
 

@@ -315,7 +315,9 @@ TEST(Scenes, AsyncLoadPreparesOffTheMainThreadWhileTheSceneRuns) {
   EXPECT_FALSE(op->done());
   EXPECT_NE(e.world.find("old"), nullptr) << "the current scene keeps running";
   release = true;
-  for (int i = 0; i < 500 && !op->done(); ++i) {
+  // However busy the machine, the preparation ends: a generous minute for it.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!op->done() && std::chrono::steady_clock::now() < limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     run(e, 1);
   }

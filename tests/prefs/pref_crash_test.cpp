@@ -76,8 +76,12 @@ TEST_F(PrefCrash, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   std::uniform_int_distribution<int> delay_us(0, 5000);
   int kills_mid_save = 0;
   int saw_a = 0, saw_b = 0;
-  constexpr int rounds = 200;
-  for (int round = 0; round < rounds; ++round) {
+  // At least 200 rounds, and on until kills have landed while a save was writing its
+  // temporary file (most of a save's time), or a generous cap is reached.
+  constexpr int min_rounds = 200, max_rounds = 3000;
+  int rounds = 0;
+  for (int round = 0; round < max_rounds && (round < min_rounds || kills_mid_save < 3); ++round) {
+    rounds = round + 1;
     SCOPED_TRACE("round " + std::to_string(round));
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -113,6 +117,10 @@ TEST_F(PrefCrash, AKilledSaveLeavesTheOldOrTheNewFileWhole) {
   }
   std::printf("%d rounds: %d ended on the first content, %d on the second, %d killed mid-save\n",
               rounds, saw_a, saw_b, kills_mid_save);
+  // Without a kill in the middle of a save the test would prove nothing about one.
+  EXPECT_GE(kills_mid_save, 3);
+  EXPECT_GT(saw_a, 0);
+  EXPECT_GT(saw_b, 0);
 }
 
 }  // namespace

@@ -40,20 +40,34 @@ TEST_F(PrefStoreTest, MissingKeysReadZeroAndAKeyHoldsOneType) {
   store.set_int("K", 7);
   EXPECT_TRUE(store.has_key("K"));
   EXPECT_EQ(store.get_int("K"), 7);
-  EXPECT_EQ(store.get_float("K"), 0.0f) << "an int key read as float reads like a missing key";
+  EXPECT_EQ(store.get_float("K"), 7.0f) << "an int key read as float reads as its number";
 
   store.set_float("K", 2.5f);
   EXPECT_EQ(store.get_float("K"), 2.5f);
-  EXPECT_EQ(store.get_int("K"), 0) << "setting a float replaces the int";
+  EXPECT_EQ(store.get_int("K"), 2) << "setting a float replaces the int; read as int it is cut toward zero";
 
   store.set_int("K", 3);
   EXPECT_EQ(store.get_int("K"), 3);
-  EXPECT_EQ(store.get_float("K"), 0.0f);
+  EXPECT_EQ(store.get_float("K"), 3.0f);
 
   ASSERT_TRUE(store.save());
   PrefStore again(file);
   EXPECT_EQ(again.get_int("K"), 3);
-  EXPECT_EQ(again.get_float("K"), 0.0f) << "the type survives the file";
+  EXPECT_TRUE(std::holds_alternative<std::int32_t>(again.values().at("K"))) << "the type survives the file";
+}
+
+TEST_F(PrefStoreTest, ANumberOfTheOtherTypeInTheFileReadsAsThatNumber) {
+  // Written by hand or by another program: whole numbers where the game keeps floats and
+  // the other way round.
+  write_text(file, R"({"Accelerometer": 2, "OnlyOnce": 22.0, "Cut": -2.75, "Huge": 3e9, "Tiny": -3e9})");
+  PrefStore store(file);
+  EXPECT_FALSE(store.recovered()) << "a clean file";
+  EXPECT_EQ(store.get_float("Accelerometer"), 2.0f);
+  EXPECT_EQ(store.get_int("OnlyOnce"), 22);
+  EXPECT_EQ(store.get_int("Cut"), -2);
+  EXPECT_EQ(store.get_int("Huge"), 0) << "no integer holds it";
+  EXPECT_EQ(store.get_int("Tiny"), 0);
+  EXPECT_EQ(store.get_float("Huge"), 3e9f);
 }
 
 struct RoundTrip {
@@ -108,7 +122,7 @@ TEST_F(PrefRoundTrip, EveryValueReadsBackBitForBitAfterSaveAndReopen) {
     } else {
       EXPECT_EQ(std::bit_cast<std::uint32_t>(again.get_float(c.key)),
                 std::bit_cast<std::uint32_t>(std::get<float>(c.value)));
-      EXPECT_EQ(again.get_int(c.key), 0) << "a float must not come back as an int";
+      EXPECT_TRUE(std::holds_alternative<float>(again.values().at(c.key))) << "a float must not come back as an int";
     }
   }
 }

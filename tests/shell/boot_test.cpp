@@ -10,6 +10,8 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/paths.h"
+
 using quendal::testing::ShellFixture;
 
 namespace {
@@ -153,4 +155,95 @@ TEST_F(Boot, AnUnreadableBootTableIsLoggedAndGivesAnEmptyTable) {
   std::ofstream(bad) << "{\"BestTimeOfGame\": [1, 2,";
   EXPECT_TRUE(quendal::load_best_times(bad).empty());
   EXPECT_EQ(log_lines_containing("boot.json"), 1);
+}
+
+namespace {
+
+// A prefs.json as another program or a careless hand leaves it, read by the game's store.
+void damage(const std::filesystem::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+}  // namespace
+
+TEST_F(Boot, ADamagedFileKeepsWhatWasRecoveredAndTheLostKeysGetFirstRunValues) {
+  // The markers survived; "MusicV" cannot be read and the file ends inside "Accelerometer".
+  damage(dir / "prefs.json",
+         R"({"OnlyOnce": 22, "OnlyOnceA": 22, "OnlyOnceV": 22, "Level3ST": 41.5, "Level3YT": 52,)"
+         R"( "AntiAliasing": 4, "QuendalHighwayLevel": 6, "MusicV": "loud", "Accelerometer": 1.)");
+  open_store();
+  ASSERT_TRUE(store->recovered());
+  boot();
+  EXPECT_EQ(e->scenes.current(), "MenuReal");
+  auto table = quendal::load_best_times(std::string(QUENDAL_CONTENT_DIR) + "/boot.json");
+  open_store();  // what the file holds now
+  EXPECT_FLOAT_EQ(store->get_float("MusicV"), 0.5f) << "race music would be silent";
+  EXPECT_FLOAT_EQ(store->get_float("Accelerometer"), 1.2f) << "no tilt";
+  EXPECT_FLOAT_EQ(store->get_float("AudioV"), 0.5f);
+  EXPECT_EQ(store->get_int("ControlSystem"), 2);
+  EXPECT_FLOAT_EQ(store->get_float("Level4ST"), table[4]);
+  EXPECT_FLOAT_EQ(store->get_float("Level4YT"), 300.0f);
+  // Nothing recovered is overwritten.
+  EXPECT_FLOAT_EQ(store->get_float("Level3ST"), 41.5f);
+  EXPECT_FLOAT_EQ(store->get_float("Level3YT"), 52.0f);
+  EXPECT_EQ(store->get_int("AntiAliasing"), 4);
+  EXPECT_EQ(store->get_int("QuendalHighwayLevel"), 6);
+}
+
+TEST_F(Boot, LostMarkersDoNotResetWhatWasRecovered) {
+  damage(dir / "prefs.json",
+         R"({"Level3ST": 41.5, "Level3YT": 52.25, "Accelerometer": 2.5, "AntiAliasing": 3,)"
+         R"( "ControllingD": 88, "RateGame": 99, "QuendalHighwayLevel": 6, "OnlyOnce)");
+  open_store();
+  ASSERT_TRUE(store->recovered());
+  boot();
+  open_store();
+  EXPECT_FLOAT_EQ(store->get_float("Level3ST"), 41.5f) << "best times reset";
+  EXPECT_FLOAT_EQ(store->get_float("Level3YT"), 52.25f);
+  EXPECT_FLOAT_EQ(store->get_float("Accelerometer"), 2.5f);
+  EXPECT_EQ(store->get_int("AntiAliasing"), 3);
+  EXPECT_EQ(store->get_int("ControllingD"), 88);
+  EXPECT_EQ(store->get_int("RateGame"), 99);
+  for (const char* marker : {"OnlyOnce", "OnlyOnceA", "OnlyOnceV"}) EXPECT_EQ(store->get_int(marker), 22) << marker;
+  EXPECT_FLOAT_EQ(store->get_float("MusicV"), 0.5f);
+  // A later boot of the now whole file writes nothing.
+  store->set_float("Accelerometer", 0.8f);
+  store->save();
+  open_store();
+  EXPECT_FALSE(store->recovered());
+  boot();
+  EXPECT_FLOAT_EQ(store->get_float("Accelerometer"), 0.8f);
+}
+
+TEST_F(Boot, NumbersOfTheOtherTypeAreReadAsTheirNumbers) {
+  damage(dir / "prefs.json",
+         R"({"OnlyOnce": 22.0, "OnlyOnceA": 22, "OnlyOnceV": 22, "Accelerometer": 2, "AntiAliasing": 4.0, "MusicV": 1})");
+  open_store();
+  ASSERT_FALSE(store->recovered());
+  boot();
+  EXPECT_FALSE(store->has_key("Level5YT")) << "22.0 marks block 1 as run";
+  EXPECT_FLOAT_EQ(store->get_float("Accelerometer"), 2.0f);
+  EXPECT_FLOAT_EQ(store->get_float("MusicV"), 1.0f);
+  EXPECT_EQ(render->quality_level, 4);
+}
+
+TEST_F(Boot, AnUnreadableBootTableLeavesTheBestTimesToTheFirstBootThatCanReadIt) {
+  const std::filesystem::path content = dir / "content";
+  std::filesystem::create_directories(content);
+  std::ofstream(content / "boot.json") << "{\"BestTimeOfGame\": [1, 2,";
+  engine::set_content_dir(content);
+  boot();
+  engine::set_content_dir({});
+  EXPECT_EQ(store->get_int("OnlyOnce"), 22);
+  EXPECT_FALSE(store->has_key("Level3ST"));
+  EXPECT_FLOAT_EQ(store->get_float("Level3YT"), 300.0f);
+  store->set_float("Level5ST", 45.0f);  // a finish before the table could be read
+  store->save();
+  open_store();
+  boot();
+  auto table = quendal::load_best_times(std::string(QUENDAL_CONTENT_DIR) + "/boot.json");
+  EXPECT_FLOAT_EQ(store->get_float("Level3ST"), table[3]);
+  EXPECT_FLOAT_EQ(store->get_float("Level50ST"), table[50]);
+  EXPECT_FLOAT_EQ(store->get_float("Level5ST"), 45.0f) << "a time already there stays";
+  EXPECT_FLOAT_EQ(store->get_float("Level3YT"), 300.0f);
 }

@@ -14,9 +14,11 @@ namespace {
 
 class Loaders : public ShellFixture {
  protected:
-  // Runs frames until the current scene is `name` or the frame budget is spent.
-  bool reach(const std::string& name, int budget = 600) {
-    for (int i = 0; i < budget && e->scenes.current() != name; ++i) {
+  // Runs frames until the current scene is `name`. The background load takes real time,
+  // more on a busy machine: the limit is a generous minute of wall-clock time.
+  bool reach(const std::string& name) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (e->scenes.current() != name && std::chrono::steady_clock::now() < limit) {
       frames(1);
       if (e->scenes.current() != name)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -164,6 +164,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "Missed checkpoints\nPenalty : 20 sec\nYour Time : Very Long Time\nBest Time:   200 sec"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Finish, AReplayWithMoreLevelsOpenKeepsThemOpen) {
+  // The tutorial played again after nine levels: progress never goes back.
+  store->set_int("QuendalHighwayLevel", 9);
+  store->save();
+  count_checkpoints(6);
+  finish_at(45.5f);
+  frames(30);
+  engine::PrefStore reread(dir / "prefs.json");
+  EXPECT_EQ(reread.get_int("QuendalHighwayLevel"), 9);
+  EXPECT_EQ(reread.get_int(key("Completed")), 88);
+  EXPECT_FLOAT_EQ(reread.get_float(key("YT")), 45.5f);
+}
+
 TEST_F(Finish, ThePanelWaitsThreeAndAHalfSecondsOfGameTime) {
   leave_pages();
   count_checkpoints(6);
