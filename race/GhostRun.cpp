@@ -1,5 +1,6 @@
 #include "race/GhostRun.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -21,8 +22,12 @@ constexpr uint8_t kVersion = 1;
 constexpr size_t kHeader = 4 + 1 + 1 + 4 + 4 + 4 + 4;
 constexpr size_t kMaxBody = GhostRun::kMaxPoses * 40;  // a step never takes more
 constexpr size_t kMaxFile = 4u << 20;
-constexpr float kPositionUnit = 0.01f;        // metres
-constexpr float kRotationUnit = 1.0f / 1024;  // of a quaternion component (~0.1 degree)
+constexpr float kPositionUnit = 0.005f;       // metres
+constexpr float kRotationUnit = 1.0f / 2048;  // of a quaternion component
+// Each stored number may lie this many units from the true one (a centimetre, about a
+// fifth of a degree): within that, the packer keeps to the steady motion wherever it can,
+// so most steps need no change at all.
+constexpr double kTolerance = 2.0;
 constexpr int kChannels = 7;                  // x, y, z, and the quaternion's x, y, z, w
 // The body is a run of steps. A step starts with a byte: 0x80 + n for n (1 to 127) steps
 // that follow a steady motion exactly, or a mask of the channels whose change from the
@@ -54,11 +59,19 @@ void put_varint(std::string& out, int64_t v) {
 
 using Channels = std::array<int64_t, kChannels>;
 
-Channels quantise(const GhostPose& p) {
-  return {std::llround(p.position.x / kPositionUnit), std::llround(p.position.y / kPositionUnit),
-          std::llround(p.position.z / kPositionUnit), std::llround(p.rotation.x / kRotationUnit),
-          std::llround(p.rotation.y / kRotationUnit), std::llround(p.rotation.z / kRotationUnit),
-          std::llround(p.rotation.w / kRotationUnit)};
+using Exact = std::array<double, kChannels>;
+
+Exact in_units(const GhostPose& p) {
+  return {p.position.x / kPositionUnit, p.position.y / kPositionUnit, p.position.z / kPositionUnit,
+          p.rotation.x / kRotationUnit, p.rotation.y / kRotationUnit, p.rotation.z / kRotationUnit,
+          p.rotation.w / kRotationUnit};
+}
+
+// The whole number within the tolerance of `exact` that lies nearest to `guess`.
+int64_t nearest_allowed(double exact, int64_t guess) {
+  const auto lo = int64_t(std::ceil(exact - kTolerance));
+  const auto hi = int64_t(std::floor(exact + kTolerance));
+  return std::clamp(guess, lo, hi);
 }
 
 GhostPose pose_of(const Channels& c) {
@@ -97,11 +110,12 @@ std::string GhostRun::pack() const {
     // q and -q are the same turn: keep to the side of the last one, so the numbers glide.
     if (glm::dot(p.rotation, previous) < 0.0f) p.rotation = -p.rotation;
     previous = p.rotation;
-    const Channels now = quantise(p);
+    const Exact exact = in_units(p);
     const Channels guess = k == 0 ? Channels{} : k == 1 ? last : predicted(last, before);
-    Channels change{};
+    Channels now{}, change{};
     uint8_t mask = 0;
     for (int i = 0; i < kChannels; ++i) {
+      now[size_t(i)] = nearest_allowed(exact[size_t(i)], guess[size_t(i)]);
       change[size_t(i)] = now[size_t(i)] - guess[size_t(i)];
       if (change[size_t(i)] != 0) mask |= uint8_t(1u << i);
     }

@@ -1,10 +1,10 @@
 #pragma once
 // A run kept to race against: the car's placement at every physics step from the start
 // of the race clock, the car it was driven with and the race time it finished in. Stored
-// in the data folder as ghosts/LevelN.ghost, packed to a few kilobytes (about 90 bytes a
-// second: positions to the centimetre, rotations to about a tenth of a degree, each step
-// kept as its change from a steady motion, then deflated), and checked when read back: a
-// file that is not whole reads as nothing.
+// in the data folder as ghosts/LevelN.ghost, packed to a few kilobytes (about 45 bytes a
+// second: positions within a centimetre on each axis, rotations within about a fifth of a degree, each
+// step kept as its change from a steady motion, then deflated), and checked when read
+// back: a file that is not whole reads as nothing.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
