@@ -209,8 +209,9 @@ int main(int argc, char** argv) {
     size_t practised_done = 0, careful_done = 0;
     float practised = median_of(Driver::practised, practised_done);
     float careful = median_of(Driver::careful, careful_done);
-    // The designed time: the practised good human's, to the half second.
-    float best = std::round(practised * 2.0f) / 2.0f;
+    // The designed time: the practised good human's, to the half second; and never within
+    // a second of a careful first run (the blocks' luck can make a practised run slower).
+    float best = std::round(std::min(practised, careful - 1.0f) * 2.0f) / 2.0f;
     std::printf("Level%d: practised %.2f s (%zu of 3 hands finished), careful first run %.2f s (%zu of 3), "
                 "autopilot's plan %.2f s, designed %.1f s\n",
                 n, practised, practised_done, careful, careful_done, pilot.time, best);
