@@ -120,7 +120,9 @@ void Game::start_autoplay() {
   engine::PrefStore& store = *modules_->prefs;
   int level = options_.level;
   if (level == 0) level = std::clamp(store.get_int("QuendalHighwayLevel") + 1, 2, scenes::kLevelCount);
-  auto& pilot = autopilot::attach(engine_, level, true);
+  // With --screenshot the picture ends the run (so it can show the finish box), else the
+  // race's result does.
+  auto& pilot = autopilot::attach(engine_, level, options_.screenshot_file.empty());
   pilot.on_result = [](const autopilot::RaceResult& result) {
     std::printf("%s\n", autopilot::result_line(result).c_str());
     std::fflush(stdout);

@@ -115,7 +115,7 @@ VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
   const bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
   if (!completed) return {false, "new"};
   const float best = store.has_key(level + "ST") ? store.get_float(level + "ST") : 200.0f;
-  return {true, "best " + engine::format_general(best) + " s"};
+  return {true, engine::format_general(best) + " s"};
 }
 
 void VStoreLevel::update() {
@@ -220,7 +220,7 @@ void VStoreLevel::on_gui() {
       const RowStatus status = row_status(i);
       const glm::vec4 before = g->content_color;
       g->content_color = status.completed ? glm::vec4(0.72f, 1.0f, 0.74f, 1.0f) : glm::vec4(1.0f, 0.93f, 0.75f, 1.0f);
-      g->label({row.x + row.width * 0.5f, row.y, row.width * 0.5f, row.height}, status.text, "RowStatus");
+      g->label({row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height}, status.text, "RowStatus");
       g->content_color = before;
     } else {
       g->next.focusable = false;  // a locked row does nothing, so the focus passes it by

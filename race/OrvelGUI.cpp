@@ -287,9 +287,11 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
 
   box_shown_.clear();
   const engine::Rect panel{A, B, C, D};
+  // A box's text keeps above the buttons the box holds, so no button covers it.
+  auto above = [&](float buttons_top) { return engine::Rect{A, B, C, buttons_top - B}; };
   if (GameComplete == 2 && WAitMe) {
     gui.label(panel, "");
-    gui.box(panel, FinalString);
+    gui.box(panel, FinalString, above(F2));
     box_shown_ = FinalString;
     gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Share and Continue")) {
@@ -301,7 +303,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   }
   if (paused) {
     gui.label(panel, "");
-    gui.box(panel, "\nGAME PAUSED..");
+    gui.box(panel, "\nGAME PAUSED..", above(Q));
     box_shown_ = "\nGAME PAUSED..";
     if (gui.button({E, Q, G, H}, "Reset")) back_to_level_list();
     // Escape and GamepadB continue the race, like the box's own "Continue".

@@ -334,7 +334,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
   if (!text) return;
   const engine::Rect panel{A, B, C, D};
   gui.label(panel, "");
-  gui.box(panel, text);
+  gui.box(panel, text, engine::Rect{A, B, C, Q1 - B});  // the text keeps above the buttons
   boxes_shown_.emplace_back(text);
   draw_desktop_hint(gui, text);
   const engine::Rect next{E1, Q1, G1, H1};
@@ -421,14 +421,14 @@ void HowToPlayGui::on_gui() {
   const engine::Rect panel{A, B, C, D};
   if ((GameComplete == 2 || GameComplete == 4) && WAitMe) {
     gui->label(panel, "");
-    gui->box(panel, FinalString);
+    gui->box(panel, FinalString, engine::Rect{A, B, C, J2 - B});
     boxes_shown_.push_back(FinalString);
     gui->next.default_focus = gui->next.back = true;
     if (gui->button({I2, J2, K2, L2}, "Next Level >>")) leave_tutorial();
   }
   if (paused) {
     gui->label(panel, "");
-    gui->box(panel, "\nGAME PAUSED..");
+    gui->box(panel, "\nGAME PAUSED..", engine::Rect{A, B, C, Q - B});
     boxes_shown_.emplace_back("\nGAME PAUSED..");
     if (gui->button({E, Q, G, H}, "Reset")) leave_tutorial();
     gui->next.default_focus = gui->next.back = true;

@@ -395,7 +395,8 @@ const StyleLook& Gui::look_of(const GuiStyle& style, const Interaction& i) const
   return style.normal;
 }
 
-void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& style, const StyleLook& look) {
+void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& style, const StyleLook& look,
+                      const Rect* text_rect) {
   paint::background(*layer_, style, look, r);
   if (text.empty()) return;
   paint::TextOptions o;
@@ -405,32 +406,36 @@ void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& styl
   o.shadow = style.text_shadow;
   o.shadow.a *= o.colour.a;
   o.shadow_distance = style.text_shadow_distance;
-  Rect area = r.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
+  const Rect& box = text_rect ? *text_rect : r;
+  Rect area = box.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
                   .translated(style.content_offset);
   FontLibrary::Face face = fitting_face(style, area, text);
   const int first = layer_->VtxBuffer.Size;
   paint::text(*layer_, face, area, text, o);
-  record_text(r, text, first, face);
+  record_text(box, text, first, face);
 }
 
 // The style's size, unless the text would then stand out of its box: then the largest
 // size at which it fits (the size follows the box where the width rule makes it too big).
 FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std::string_view text) {
   const std::string& family = skin_->family_of(style);
-  int size = skin_->font_size_of(style);
-  FontLibrary::Face face = fonts_.get(family, size);
-  if (area.width <= 0.0f || area.height <= 0.0f) return face;
-  for (int attempt = 0; attempt < 8 && size > FontLibrary::min_size; ++attempt) {
-    glm::vec2 m = paint::measure(face, text, style.word_wrap ? area.width : 0.0f);
-    float k = 1.0f;
-    if (m.y > area.height + 0.5f) k = std::min(k, area.height / m.y);
-    if (m.x > area.width + 0.5f) k = std::min(k, area.width / m.x);
-    if (k >= 1.0f) break;
-    int smaller = static_cast<int>(std::floor(static_cast<float>(size) * k));
-    size = std::max(FontLibrary::min_size, std::min(smaller, size - 1));
-    face = fonts_.get(family, size);
+  const int wanted = skin_->font_size_of(style);
+  FontLibrary::Face face = fonts_.get(family, wanted);
+  if (area.width <= 0.0f || area.height <= 0.0f || text.empty()) return face;
+  auto fits = [&](const FontLibrary::Face& f) {
+    glm::vec2 m = paint::measure(f, text, style.word_wrap ? area.width : 0.0f);
+    return m.y <= area.height + 0.5f && m.x <= area.width + 0.5f;
+  };
+  if (fits(face)) return face;
+  // The largest size that fits: wrapped text takes fewer lines as it shrinks, so a
+  // search finds it where one step of the ratio would fall short.
+  int lo = FontLibrary::min_size, hi = wanted - 1;
+  while (lo < hi) {
+    int mid = (lo + hi + 1) / 2;
+    if (fits(fonts_.get(family, mid))) lo = mid;
+    else hi = mid - 1;
   }
-  return face;
+  return fonts_.get(family, lo);
 }
 
 void Gui::record_text(const Rect& box, std::string_view text, int first_vertex, const FontLibrary::Face& face) {
@@ -465,6 +470,10 @@ void Gui::box(const Rect& rect, std::string_view text, const GuiStyle& style) {
 }
 void Gui::box(const Rect& rect, std::string_view text, std::string_view style) {
   box(rect, text, named(style));
+}
+void Gui::box(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style) {
+  Rect area = to_screen(text_area);
+  draw_styled(to_screen(rect), text, named(style), named(style).normal, &area);
 }
 
 bool Gui::button(const Rect& rect, std::string_view text, const GuiStyle& style) {

@@ -78,6 +78,8 @@ class Gui {
   void label(const Rect& rect, std::string_view text, std::string_view style = "Label");
   void box(const Rect& rect, std::string_view text, const GuiStyle& style);
   void box(const Rect& rect, std::string_view text, std::string_view style = "Box");
+  // A box whose text keeps to a part of it (the part above the buttons a panel holds).
+  void box(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style = "Box");
   bool button(const Rect& rect, std::string_view text, const GuiStyle& style);
   bool button(const Rect& rect, std::string_view text, std::string_view style = "Button");
   bool toggle(const Rect& rect, bool value, std::string_view text, const GuiStyle& style);
@@ -205,7 +207,7 @@ class Gui {
   void record_text(const Rect& box, std::string_view text, int first_vertex, const FontLibrary::Face& face);
   const StyleLook& look_of(const GuiStyle& style, const Interaction& i) const;
   void draw_styled(const Rect& screen_rect, std::string_view text, const GuiStyle& style,
-                   const StyleLook& look);
+                   const StyleLook& look, const Rect* text_rect = nullptr);
   Rect to_screen(const Rect& r) const { return r.translated(origin_); }
   const Rect& clip() const { return clips_.back(); }
   void push_clip(const Rect& r);

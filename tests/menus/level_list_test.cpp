@@ -142,7 +142,7 @@ TEST_F(LevelList, OpenRowsShowWhetherTheyAreDoneAndTheirBest) {
       if (t.text == text) return true;
     return false;
   };
-  EXPECT_TRUE(shown("best 45.5 s")) << "level 2, done";
+  EXPECT_TRUE(shown("45.5 s")) << "level 2, done, with its best";
   EXPECT_TRUE(shown("new")) << "level 4, open and not done";
   EXPECT_TRUE(shown("Level 4"));
   EXPECT_EQ(l.MyLevelNumber, 4);
