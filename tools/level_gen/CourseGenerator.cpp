@@ -142,7 +142,7 @@ const CourseCard& card_for(int n) {
       {"Sunset Gulch", "canyon", "dusk", false, Shape::banked},               // 22
       {"Moonlit Summit", "alpine", "night", false, Shape::climb},             // 23
       {"Maple Gorge", "forest", "dusk", true, Shape::hairpins},               // 24
-      {"Old Town Circuit", "city", "noon", false, Shape::sweepers},           // 25
+      {"Old Town Circuit", "city", "noon", false, Shape::banked},           // 25
       {"Harbour Night Run", "coast", "night", false, Shape::twisty},          // 26
       {"Mill Brook Crossing", "farmland", "overcast", true, Shape::banked},   // 27
       {"Redleaf Ridge", "forest", "noon", false, Shape::climb},               // 28
