@@ -173,14 +173,17 @@ engine::GameObject& make_road(engine::World& world, glm::vec3 start) {
 }
 
 engine::GameObject& make_title(engine::World& world, engine::Engine& e, const std::string& text) {
-  int w = menu::screen_width(e), h = menu::screen_height(e);
   engine::GameObject& title = world.create("Title");
   auto& t = title.add<engine::ScreenText>();
   t.text = text;
   t.font = engine::Font::bold();
-  t.font_size = screen_text_font_size(w, 84.0f);
   t.anchor = engine::TextAnchor::middle_center;
-  t.pixel_offset = {percent_x(w, 50.0f), percent_y(h, 89.5f)};
+  // Laid out again whenever the window changes size.
+  t.layout = [](engine::ScreenText& title_text, glm::ivec2 screen) {
+    title_text.font_size = screen_text_font_size(screen.x, 84.0f);
+    title_text.pixel_offset = {percent_x(screen.x, 50.0f), percent_y(screen.y, 89.5f)};
+  };
+  t.lay_out({menu::screen_width(e), menu::screen_height(e)});
   t.color = {1.0f, 0.86f, 0.55f, 1.0f};
   t.shadow = {0.25f, 0.08f, 0.0f, 0.75f};
   title.add<MenuTitle>();

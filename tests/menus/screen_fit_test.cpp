@@ -1,6 +1,7 @@
 // Every front-end screen at every checked window size: no text stands out of its box
 // (the font follows the box where the width rule would make it too big), and a window
 // resized while a screen shows is laid out again in the next pass.
+#include "engine/overlay/screen_text.h"
 #include "menus/CarStore.h"
 #include "menus/OrvelMainSelectorScene.h"
 #include "menus/SelectControls.h"
@@ -82,6 +83,17 @@ TEST_F(ScreenFit, AResizedWindowIsLaidOutAgainAtOnce) {
   EXPECT_FLOAT_EQ(play_button().x, 0.3f * 2400);
   EXPECT_FLOAT_EQ(play_button().y, 0.84f * 1080);
   EXPECT_TRUE(gui_testing::texts_outside_their_boxes(*gui).empty());
+
+  // The game's name over the title page follows too.
+  load("MenuReal");
+  frames(2);
+  device->set_headless_screen_size(720, 1280);
+  frames(1);
+  const engine::ScreenText* title = find<engine::ScreenText>("Title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_FLOAT_EQ(title->pixel_offset.x, 360.0f);
+  EXPECT_FLOAT_EQ(title->pixel_offset.y, 0.895f * 1280);
+  EXPECT_EQ(title->font_size, 59);
 }
 
 }  // namespace
