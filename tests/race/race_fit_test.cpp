@@ -25,20 +25,23 @@ TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     device->set_headless_screen_size(size.w, size.h);
     const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
-    struct State {
-      const char* name;
-      int outcome;
-      bool pause;
-    } states[] = {{"racing", 0, false}, {"paused", 0, true}, {"game over", 1, false},
-                  {"time out", 14, false}, {"finish", 2, false}};
-    for (const State& s : states) {
-      load();
-      finish_countdown();
-      if (s.pause) race().PausedMe();
-      if (s.outcome) race().GameComplete = s.outcome;
-      if (s.outcome == 2) run_until([this] { return race().finish_box_ready(); }, 5.0);
-      add(check(at + s.name));
-    }
+    // One race for the racing HUD, the pause box and the finish, one for the two boxes of
+    // a lost race (the box follows the outcome as it is set).
+    load();
+    frames(2);
+    add(check(at + "racing"));
+    race().PausedMe();
+    add(check(at + "paused"));
+    race().PausedMe();
+    race().GameComplete = 2;
+    run_until([this] { return race().finish_box_ready(); }, 5.0);
+    add(check(at + "finish"));
+    load();
+    frames(2);
+    race().GameComplete = 1;
+    add(check(at + "game over"));
+    race().GameComplete = 14;
+    add(check(at + "time out"));
   }
   EXPECT_TRUE(faults.empty()) << [&] {
     std::string all;
