@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "app/SaveFailureNotice.h"
 #include "app/test_view/TestViewScene.h"
 #include "race/RaceRig.h"
 #include "race/TestLevel.h"
@@ -66,6 +67,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   modules_->prefs = std::make_unique<engine::PrefStore>(engine::data_dir() / "prefs.json");
   // Stored numbers outside what the game writes read as their first-run values.
   modules_->prefs->set_rules(stored_ranges(load_best_times(engine::content_path("boot.json"))));
+  attach_save_failure_notice(engine_, *modules_->prefs);
   engine_.services.put<engine::PrefStore>(modules_->prefs.get());
   modules_->render_settings.attach(engine_);
   modules_->device = std::make_unique<engine::Device>(engine_);

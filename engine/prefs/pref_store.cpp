@@ -181,6 +181,7 @@ bool PrefStore::save() {
     if (error != last_save_error_) {
       Log::warn("prefs", "could not save " + file_.string() + " (" + error + ")");
       last_save_error_ = error;
+      if (on_save_failed) on_save_failed(error);
     }
     return false;
   }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,6 +73,11 @@ class PrefStore {
   // The file could not be read as a whole and the store holds what was recovered from it,
   // key by key (since the last open()).
   bool recovered() const { return recovered_; }
+  // Why the last save failed ("" after a good one).
+  const std::string& last_save_error() const { return last_save_error_; }
+  // Called once per distinct cause when a save fails (the player is to be told), with
+  // the system's reason ("No space left on device").
+  std::function<void(const std::string& why)> on_save_failed;
 
   // Every key in sorted order (tests, tools).
   std::vector<std::string> keys() const;

@@ -1,0 +1,99 @@
+// A save that fails (the data folder gone, a full disk, a read-only folder) is told to the
+// player on screen, once per cause, with the system's reason; the store keeps the changes
+// pending and the next good save clears the way for a new notice.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/SaveFailureNotice.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/overlay/screen_text.h"
+#include "engine/prefs/pref_store.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class SaveNotice : public ::testing::Test {
+ protected:
+  SaveNotice() {
+    dir = std::filesystem::temp_directory_path() / ("quendal-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    store.open(dir / "prefs.json");
+    old_sink = engine::Log::set_sink([](engine::LogLevel, std::string_view, std::string_view) {});
+    notice = &quendal::attach_save_failure_notice(e, store);
+  }
+  ~SaveNotice() override {
+    engine::Log::set_sink(old_sink);
+    std::filesystem::remove_all(dir);
+  }
+  // The data folder replaced by a plain file: no save can succeed there.
+  void break_folder() {
+    std::filesystem::remove_all(dir);
+    std::ofstream(dir.string()) << "not a folder";
+  }
+  void mend_folder() {
+    std::filesystem::remove(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void frames(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) e.run_frame(kFrame);
+  }
+  const engine::ScreenText* shown() const {
+    auto* t = notice->object().get<engine::ScreenText>();
+    return t && t->enabled ? t : nullptr;
+  }
+
+  std::filesystem::path dir;
+  engine::Engine e;
+  engine::PrefStore store;
+  engine::Log::Sink old_sink;
+  quendal::SaveFailureNotice* notice = nullptr;
+};
+
+TEST_F(SaveNotice, AFailedSaveIsToldOncePerCauseOnScreen) {
+  store.set_int("Level2Completed", 88);
+  ASSERT_TRUE(store.save());
+  frames(0.5);
+  EXPECT_EQ(shown(), nullptr) << "a good save says nothing";
+
+  break_folder();
+  store.set_float("Level2YT", 61.5f);
+  EXPECT_FALSE(store.save());
+  frames(0.5);
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->text, "Progress could not be saved: Not a directory");
+  EXPECT_TRUE(store.has_unsaved_changes()) << "the result stays pending for the next save";
+
+  frames(quendal::SaveFailureNotice::kShownFor);
+  EXPECT_EQ(shown(), nullptr) << "the notice goes after a few seconds";
+  store.set_float("Level3YT", 70.0f);
+  EXPECT_FALSE(store.save());
+  frames(0.5);
+  EXPECT_EQ(shown(), nullptr) << "the same cause is told once";
+
+  mend_folder();
+  EXPECT_TRUE(store.save());
+  break_folder();
+  store.set_float("Level4YT", 80.0f);
+  EXPECT_FALSE(store.save());
+  frames(0.5);
+  EXPECT_NE(shown(), nullptr) << "after a good save a new failure is told again";
+}
+
+TEST_F(SaveNotice, ShowsOverAPausedGame) {
+  e.clock.set_time_rate(0.0f);
+  break_folder();
+  store.set_int("Level2Completed", 88);
+  EXPECT_FALSE(store.save());
+  frames(0.5);
+  ASSERT_NE(shown(), nullptr);
+  frames(quendal::SaveFailureNotice::kShownFor);
+  EXPECT_EQ(shown(), nullptr) << "real time, not game time, takes it away";
+}
+
+}  // namespace
