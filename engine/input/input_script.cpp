@@ -7,8 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/outside_text.h"
+
 namespace engine {
 namespace {
+
+// A word of the script quoted in an error: printable and short, whatever the file holds.
+std::string quoted(std::string_view word) { return "'" + outside_text(word, 40) + "'"; }
 
 std::vector<std::string_view> split_words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -59,23 +64,23 @@ struct LineParser {
     if (ec != std::errc() || end != word.data() + word.size() || value < 0 ||
         value > max_script_finger)
       return fail("finger must be a whole number from 0 to " +
-                  std::to_string(max_script_finger) + ", not '" + std::string(word) + "'");
+                  std::to_string(max_script_finger) + ", not " + quoted(word));
     out = value;
     return true;
   }
   bool point(std::string_view x, std::string_view y, ScriptPoint& out) {
     if (!parse_coordinate(x, out.value.x, out.x_in_pixels))
-      return fail("bad x coordinate '" + std::string(x) + "'");
+      return fail("bad x coordinate " + quoted(x));
     if (!parse_coordinate(y, out.value.y, out.y_in_pixels))
-      return fail("bad y coordinate '" + std::string(y) + "'");
+      return fail("bad y coordinate " + quoted(y));
     return true;
   }
 
   bool parse(ScriptEvent& e) {
     e.line = line;
     auto time = parse_number(words[0]);
-    if (!time) return fail("the line must start with a time in seconds, not '" +
-                           std::string(words[0]) + "'");
+    if (!time) return fail("the line must start with a time in seconds, not " +
+                           quoted(words[0]));
     if (*time < 0.0) return fail("time must not be negative");
     e.time = *time;
     if (words.size() < 2) return fail("missing verb after the time");
@@ -97,9 +102,9 @@ struct LineParser {
       if (words[2] == "down") e.kind = K::key_down;
       else if (words[2] == "up") e.kind = K::key_up;
       else if (words[2] == "tap") e.kind = K::key_tap;
-      else return fail("key action must be down, up or tap, not '" + std::string(words[2]) + "'");
+      else return fail("key action must be down, up or tap, not " + quoted(words[2]));
       auto key = key_from_name(words[3]);
-      if (!key) return fail("unknown key '" + std::string(words[3]) + "'");
+      if (!key) return fail("unknown key " + quoted(words[3]));
       e.key = *key;
       return true;
     }
@@ -108,7 +113,7 @@ struct LineParser {
       if (!expect_count(5, "<seconds> accel <x> <y> <z>")) return false;
       for (int i = 0; i < 3; ++i) {
         auto v = parse_number(words[static_cast<size_t>(2 + i)]);
-        if (!v) return fail("bad acceleration '" + std::string(words[static_cast<size_t>(2 + i)]) + "'");
+        if (!v) return fail("bad acceleration " + quoted(words[static_cast<size_t>(2 + i)]));
         e.acceleration[i] = static_cast<float>(*v);
       }
       return true;
@@ -117,7 +122,7 @@ struct LineParser {
       e.kind = K::quit;
       return expect_count(2, "<seconds> quit");
     }
-    return fail("unknown verb '" + std::string(verb) + "'");
+    return fail("unknown verb " + quoted(verb));
   }
 };
 

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/input/input_script.h"
 
 using namespace engine;
@@ -117,4 +120,30 @@ TEST(InputScript, LoadsFromAFile) {
   ASSERT_TRUE(script.errors.empty()) << script.errors[0].text();
   ASSERT_EQ(script.events.size(), 2u);
   EXPECT_EQ(script.events[0].point.to_pixels(1, 1), glm::vec2(10, 20));
+}
+
+TEST(InputScript, ErrorsQuoteOutsideTextAsOnePrintableBoundedLine) {
+  // A terminal escape, a carriage return and a word of 100,000 letters: the error line
+  // shows neither the control bytes nor the whole word.
+  std::string text = "1.0 jump\x1b[2J\r\n2.0 " + std::string(100000, 'w') + "\n3.0 key down \x07" "Bell\n";
+  engine::InputScript script = engine::parse_input_script(text);
+  ASSERT_EQ(script.errors.size(), 3u);
+  for (const auto& e : script.errors) {
+    std::string line = e.text();
+    EXPECT_LT(line.size(), 300u);
+    for (char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
+  }
+  EXPECT_EQ(script.errors[0].text(), "line 1: unknown verb 'jump?[2J'");
+}
+
+TEST(LogLines, AreOnePrintableLineOfBoundedLength) {
+  std::vector<std::string> lines;
+  auto old = engine::Log::set_sink([&](engine::LogLevel, std::string_view, std::string_view m) {
+    lines.emplace_back(m);
+  });
+  engine::Log::warn("test", "name: \x1b]0;owned\x07\nsecond line " + std::string(20000, 'x'));
+  engine::Log::set_sink(old);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_LE(lines[0].size(), 4003u);
+  EXPECT_EQ(lines[0].rfind("name: ?]0;owned??second line xxx", 0), 0u) << lines[0].substr(0, 60);
 }
