@@ -252,7 +252,8 @@ PictureRef panel_buttons(bool pressed) {
     Phone phone{{384, 214}, {250, 136}, 0.0f};
     draw_phone(c, phone);
     // Two arrow buttons at the lower left of the phone's screen, a pedal at the right.
-    for (auto [x, d] : {std::pair{224.0f, Direction::left}, std::pair{292.0f, Direction::right}}) {
+    for (auto [x, side] : {std::pair{224.0f, Direction::left}, std::pair{292.0f, Direction::right}}) {
+      const Direction d = side;  // a plain copy: clang 14 cannot capture a structured binding
       vec2 centre{x, 282};
       c.fill([=](vec2 p) { return shape::circle(p, centre, 27); }, rgba(0x000000, 0.35f));
       c.fill([=](vec2 p) { return std::abs(shape::circle(p, centre, 25)) - 2.5f; }, rgba(0xffffff, 0.9f));
