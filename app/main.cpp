@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/InstanceLock.h"
 #include "app/Options.h"
+#include "engine/core/paths.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +19,13 @@ int main(int argc, char** argv) {
   if (options->help) {
     std::fputs(quendal::usage_text(), stdout);
     return 0;
+  }
+  // One game per data folder: a second would save over the first one's progress.
+  if (!options->data_dir.empty()) engine::set_data_dir(options->data_dir);
+  auto lock = quendal::InstanceLock::acquire(engine::data_dir(), error);
+  if (!lock) {
+    std::fprintf(stderr, "quendal: %s\n", error.c_str());
+    return 3;
   }
   quendal::Game game(*options);
   return game.run();

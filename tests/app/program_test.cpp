@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -180,4 +181,21 @@ TEST_F(Program, StoredNumbersOutOfRangeReadAsTheirFirstRunValues) {
             std::string::npos) << r.err;
   EXPECT_NE(r.err.find("prefs: \"SelectedCar\" holds 2147483647, outside 0 to 3; reading it as missing"),
             std::string::npos) << r.err;
+}
+
+// Two games on one data folder would save over each other's progress: while one holds
+// the folder, a second says so in one line and exits without touching the preferences.
+TEST_F(Program, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
+  std::filesystem::create_directories(data);
+  int fd = ::open((data / "quendal.lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // what a running game holds
+  Outcome second = run_program({"--headless", "--frames", "10", "--data-dir", data.string()});
+  EXPECT_EQ(second.code, 3);
+  EXPECT_EQ(second.err, "quendal: another Quendal is already running on the data folder " + data.string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(data / "prefs.json"));
+  ::close(fd);  // the first game ends (or crashes): the folder is free again
+  Outcome next = run_program({"--headless", "--frames", "10", "--data-dir", data.string()});
+  EXPECT_EQ(next.code, 0) << next.err;
+  EXPECT_TRUE(std::filesystem::exists(data / "prefs.json"));
 }
