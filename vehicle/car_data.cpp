@@ -114,8 +114,12 @@ const std::map<std::string, Reader>& readers() {
          for (const json& p : v) {
            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
              return "must be a list of [rpm, N m] pairs";
-           float rpm = p[0].get<float>(), nm = p[1].get<float>();
-           if (rpm <= 0 || nm < 0) return "needs positive rpm and torque";
+           // Read as doubles and bounded before they become floats: a number past float
+           // range would be an infinite torque.
+           double rpm_in = p[0].get<double>(), nm_in = p[1].get<double>();
+           if (!(rpm_in > 0 && rpm_in <= 30000) || !(nm_in >= 0 && nm_in <= 20000))
+             return "needs rpm in 0 .. 30000 and torque in 0 .. 20000 N m";
+           float rpm = static_cast<float>(rpm_in), nm = static_cast<float>(nm_in);
            if (!curve.empty() && rpm <= curve.back().first) return "rpm must rise along the list";
            curve.emplace_back(rpm, nm);
          }
@@ -131,7 +135,8 @@ const std::map<std::string, Reader>& readers() {
          if (!v.is_array() || v.empty()) return "must be a list of gear ratios";
          std::vector<float> g;
          for (const json& r : v) {
-           if (!r.is_number() || r.get<float>() <= 0) return "ratios must be positive numbers";
+           if (!r.is_number() || !(r.get<double>() > 0 && r.get<double>() <= 50))
+             return "ratios must be numbers in 0 .. 50";
            if (!g.empty() && r.get<float>() >= g.back()) return "ratios must fall gear by gear";
            g.push_back(r.get<float>());
          }

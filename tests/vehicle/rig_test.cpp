@@ -264,3 +264,27 @@ TEST(CarData, FaultsAreReportedByFieldAndKeepTheDefault) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("cannot be read"), std::string::npos);
 }
+
+// Numbers past float range in the car data (a torque of 4.6e46, a ratio of 1e300) would
+// become infinite forces: they are faults like any other and the defaults stay.
+TEST(CarData, NumbersBeyondFloatRangeAreFaults) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("cars_big_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"({"cars": [
+    {"name": "A", "torque_curve": [[1500, 300], [3000, 4.6e46]], "gears": [1e300, 2], "mass": 1e300},
+    {"name": "B", "torque_curve": [[1e39, 300]], "final_drive": -1e39}
+  ]})";
+  auto old = engine::Log::set_sink([](engine::LogLevel, std::string_view, std::string_view) {});
+  auto cars = vehicle::load_car_data(file);
+  engine::Log::set_sink(old);
+  std::filesystem::remove(file);
+  const vehicle::CarData defaults;
+  ASSERT_EQ(cars.size(), 2u);
+  for (const vehicle::CarData& car : cars) {
+    EXPECT_EQ(car.torque_curve, defaults.torque_curve);
+    EXPECT_TRUE(std::isfinite(car.max_engine_torque()));
+    EXPECT_EQ(car.mass, defaults.mass);
+    EXPECT_EQ(car.final_drive, defaults.final_drive);
+  }
+  EXPECT_EQ(cars[0].gears, defaults.gears);
+}
