@@ -90,7 +90,9 @@ class FinishStorage : public FinishFixture,
                       public ::testing::WithParamInterface<std::tuple<FinishCase, Order>> {};
 
 TEST_P(FinishStorage, StoresSettledValues) {
-  const auto& [c, order] = GetParam();
+  // Plain names, not a structured binding: clang 14 cannot capture one in a lambda.
+  const FinishCase& c = std::get<0>(GetParam());
+  const Order order = std::get<1>(GetParam());
   if (c.stored_best) store->set_float(key("ST"), *c.stored_best);
   store->set_int("LevelSelected", c.level_selected);
   if (c.highest_level) store->set_int("QuendalHighwayLevel", *c.highest_level);
