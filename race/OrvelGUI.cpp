@@ -97,6 +97,7 @@ void OrvelGUI::setupGui() {
 
   music_ = component_of<RaceMusicBase>(world().find("AudioHandlerV"));
   timer_ = component_of<Timer>(world().find("Timer"));
+  start_text_ = component_of<engine::ScreenText>(world().find("StartTimer"));
   if (auto* rain = world().find("LightRain")) {
     rain_ = component_of<RainSound>(rain);
     // The rain follows the camera rig.
@@ -333,8 +334,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   }
   // The countdown's big centre text ("No Lives Left") would stand beside a box: a box
   // says for itself why the race stopped.
-  if (auto* start = world().find("StartTimer"))
-    if (auto* text = start->get<engine::ScreenText>()) text->enabled = box_shown_.empty();
+  if (auto* text = start_text_.get()) text->enabled = box_shown_.empty();
 
   if (auto* sound = engine_sound_.get()) {
     gear = sound->gear();

@@ -23,6 +23,7 @@
 namespace engine {
 class Gui;
 class RigidBody;
+class ScreenText;
 class Skin;
 class SoundPlayer;
 }  // namespace engine
@@ -147,6 +148,7 @@ class OrvelGUI : public engine::Component, public TurnAxis {
   engine::ComponentRef<RaceMusicBase> music_;
   engine::ComponentRef<RainSound> rain_;
   engine::ComponentRef<Timer> timer_;
+  engine::ComponentRef<engine::ScreenText> start_text_;  // the countdown's centre text
 
   std::string speed_label_;
   glm::vec4 gear_color_{1.0f};

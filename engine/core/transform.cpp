@@ -6,21 +6,39 @@
 
 namespace engine {
 
+const Transform::WorldCache& Transform::world_cache() const {
+  const WorldCache* up = parent_ ? &parent_->world_cache() : nullptr;
+  const uint64_t parent_version = up ? up->version : 0;
+  WorldCache& c = cache_;
+  if (c.valid && c.parent == parent_ && c.parent_version == parent_version && c.position == local_position &&
+      c.rotation == local_rotation && c.scale == local_scale)
+    return c;
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation) *
+                    glm::scale(glm::mat4(1.0f), local_scale);
+  c.matrix = up ? up->matrix * local : local;
+  c.world_rotation = up ? up->world_rotation * local_rotation : local_rotation;
+  c.position = local_position;
+  c.rotation = local_rotation;
+  c.scale = local_scale;
+  c.parent = parent_;
+  c.parent_version = parent_version;
+  ++c.version;
+  c.valid = true;
+  return c;
+}
+
 glm::vec3 Transform::position() const {
   if (!parent_) return local_position;
-  return glm::vec3(parent_->world_matrix() * glm::vec4(local_position, 1.0f));
+  // The parent's matrix times the local position: the world matrix's translation.
+  return glm::vec3(parent_->world_cache().matrix * glm::vec4(local_position, 1.0f));
 }
 
 glm::quat Transform::rotation() const {
   if (!parent_) return local_rotation;
-  return parent_->rotation() * local_rotation;
+  return world_cache().world_rotation;
 }
 
-glm::mat4 Transform::world_matrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) *
-                    glm::mat4_cast(local_rotation) * glm::scale(glm::mat4(1.0f), local_scale);
-  return parent_ ? parent_->world_matrix() * local : local;
-}
+glm::mat4 Transform::world_matrix() const { return world_cache().matrix; }
 
 void Transform::set_position(const glm::vec3& p) {
   if (!parent_) {

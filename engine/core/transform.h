@@ -1,5 +1,7 @@
 #pragma once
 // Placement of an object: local position, rotation and scale relative to its parent.
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -41,6 +43,24 @@ class Transform {
   GameObject& object() const { return owner_; }
 
  private:
+  // The world placement, kept until the local placement or a parent's changes: asking for
+  // it every frame (the renderer, physics, the cameras) costs a comparison, not a product
+  // of matrices up the hierarchy. Checked on every read, so the public local fields may
+  // be written freely.
+  struct WorldCache {
+    bool valid = false;
+    glm::vec3 position{0.0f};  // the local placement it was made from
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    const Transform* parent = nullptr;
+    uint64_t parent_version = 0;
+    uint64_t version = 0;  // goes up whenever the world placement is made again
+    glm::mat4 matrix{1.0f};
+    glm::quat world_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  const WorldCache& world_cache() const;
+  mutable WorldCache cache_;
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

@@ -111,6 +111,7 @@ PhysicsWorld::~PhysicsWorld() {
     if (e->body) e->body->body_ = nullptr;
   }
   entries_.clear();
+  entry_list_valid_ = false;
   for (Collider* c : colliders_) c->world_ = nullptr;
   for (RigidBody* b : bodies_) {
     b->world_ = nullptr;
@@ -283,6 +284,7 @@ void PhysicsWorld::rebuild() {
       if (!e) continue;
       uint32_t id = e->id;
       entries_[id] = std::move(e);
+      entry_list_valid_ = false;
       add_to_bullet(*entries_[id]);
     }
 }
@@ -495,7 +497,19 @@ void PhysicsWorld::destroy_entry(uint32_t id, bool keep_motion_in_component) {
   for (auto p = touching_.begin(); p != touching_.end();)
     p = (p->first.first == id || p->first.second == id) ? touching_.erase(p) : std::next(p);
   entries_.erase(it);
+  entry_list_valid_ = false;
   dirty_ = true;
+}
+
+// The entries in id order as a plain list: the per-step walks go through it rather than
+// through the map's nodes.
+const std::vector<PhysicsWorld::Entry*>& PhysicsWorld::entry_list() {
+  if (!entry_list_valid_) {
+    entry_list_.clear();
+    for (auto& [id, e] : entries_) entry_list_.push_back(e.get());
+    entry_list_valid_ = true;
+  }
+  return entry_list_;
 }
 
 void PhysicsWorld::body_changed(RigidBody& b) {
@@ -540,7 +554,7 @@ void PhysicsWorld::sync() {
 }
 
 void PhysicsWorld::sync_placements() {
-  for (auto& [id, ep] : entries_) {
+  for (Entry* ep : entry_list()) {
     Entry& e = *ep;
     bool active = e.owner->active() && (!e.trigger || e.trigger->enabled);
     if (!active) {
@@ -568,7 +582,7 @@ void PhysicsWorld::sync_placements() {
 }
 
 void PhysicsWorld::write_back() {
-  for (auto& [id, ep] : entries_) {
+  for (Entry* ep : entry_list()) {
     Entry& e = *ep;
     if (!e.moving || !e.in_bullet) continue;
     btTransform t = e.rigid()->getWorldTransform() * offset(-e.com);

@@ -146,6 +146,9 @@ class PhysicsWorld {
 
   uint32_t next_id_ = 1;
   std::map<uint32_t, std::unique_ptr<Entry>> entries_;
+  const std::vector<Entry*>& entry_list();
+  std::vector<Entry*> entry_list_;
+  bool entry_list_valid_ = false;
   // Pairs touching after the last step, in pair order, and whether each is a trigger overlap.
   std::vector<std::pair<PairKey, bool>> touching_;
   // Per-step working lists, kept so a step makes no new memory.
