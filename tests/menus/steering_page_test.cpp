@@ -63,9 +63,10 @@ TEST_F(SteeringPage, DeadZoneCurveAndGhostAreStoredWhenThePageIsLeft) {
   EXPECT_FLOAT_EQ(disk().get_float(TiltSettings::kDeadZone), m.TiltDeadZone);
   EXPECT_FLOAT_EQ(disk().get_float(TiltSettings::kCurve), m.TiltCurve);
   EXPECT_EQ(disk().get_int("GhostCar"), 0);
-  // The next visit starts from what was stored.
+  // The next visit starts from what was stored (the first page goes with its scene).
+  const float dead_zone = m.TiltDeadZone;
   auto& again = open_page();
-  EXPECT_FLOAT_EQ(again.TiltDeadZone, m.TiltDeadZone);
+  EXPECT_FLOAT_EQ(again.TiltDeadZone, dead_zone);
   EXPECT_EQ(again.GhostCar, 0);
 }
 
