@@ -35,7 +35,9 @@ TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFrames) {
   bool timed = false;
   for (const auto& t : probe.trials()) {
     if (t.level == m.chosen) timed = true;
-    if (t.level > m.chosen) EXPECT_GT(t.p90, 1.0 / 60.0) << m.what << ": level " << t.level;
+    if (t.level > m.chosen) {
+      EXPECT_GT(t.p90, 1.0 / 60.0) << m.what << ": level " << t.level;
+    }
   }
   EXPECT_TRUE(timed) << m.what;
   // Once chosen, more frames change nothing.
