@@ -10,7 +10,7 @@
 namespace quendal {
 namespace {
 
-// Levels up to this number get first-run times from the boot (blocks of Part 1.1).
+// Levels up to this number get first-run times from the boot table.
 constexpr int kFirstRunLevels = 50;
 constexpr int kHighestLevel = 999;
 
