@@ -2,7 +2,7 @@
 // The game's songs, as data: the menu track and the five race songs.
 #include <vector>
 
-#include "audio/SongSpec.h"
+#include "audio/SongTable.h"
 
 namespace clips::songs {
 

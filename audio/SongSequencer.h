@@ -4,7 +4,7 @@
 // notes are rendered only while the song plays).
 #include <memory>
 
-#include "audio/SongSpec.h"
+#include "audio/SongTable.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/synth_score.h"
 
