@@ -31,26 +31,18 @@ void Engine::run_frame(double real_seconds) {
   }
   physics_steps_taken += steps;
 
-  auto each_component = [this](auto&& call) {
-    world.for_each_object([&call](GameObject& o) {
-      if (o.destroy_pending() || !o.active()) return;
-      for (size_t k = 0; k < o.components().size(); ++k) {
-        Component* c = o.components()[k].get();
-        if (c->enabled) call(*c);
-      }
-    });
-  };
-
+  // Each pass calls the components of active objects, in creation order; objects created
+  // during a pass wait for the next one.
   // 3. update
-  each_component([](Component& c) { c.update(); });
+  run_hook(update_list_, Component::kUpdateHook, [](Component& c) { c.update(); });
   // 4. delayed routines whose wait is over
   routines.tick(clock.time_exact());
   // 5. late_update
-  each_component([](Component& c) { c.late_update(); });
+  run_hook(late_update_list_, Component::kLateUpdateHook, [](Component& c) { c.late_update(); });
 
   // 6. the GUI pass, then screen-space images and texts
   for (auto& f : hooks.gui_begin) f();
-  each_component([](Component& c) { c.on_gui(); });
+  run_hook(gui_list_, Component::kGuiHook, [](Component& c) { c.on_gui(); });
   for (auto& f : hooks.gui_end) f();
   for (auto& f : hooks.overlay) f();
 
@@ -61,6 +53,54 @@ void Engine::run_frame(double real_seconds) {
   // 8. pending destroys, then a pending scene change
   world.flush_destroys();
   scenes.apply_pending(*this);
+}
+
+void Engine::list_hook(HookList& list, uint8_t hook) {
+  list.entries.clear();
+  const size_t n = world.object_count();
+  for (size_t p = 0; p < n; ++p) {
+    GameObject* o = world.object_in_order(p);
+    if (!o) continue;
+    for (size_t k = 0; k < o->components().size(); ++k) {
+      Component* c = o->components()[k].get();
+      if (!(c->unused_hooks() & hook)) list.entries.push_back({c, o, uint32_t(p), uint32_t(k)});
+    }
+  }
+  list.version = world.structure_version();
+  list.stale = false;
+}
+
+template <class Call>
+void Engine::run_hook(HookList& list, uint8_t hook, Call call) {
+  if (list.stale || list.version != world.structure_version()) list_hook(list, hook);
+  const uint64_t version = list.version;
+  const size_t n = world.object_count();
+  // Whether an object is passed is decided once, before its first component runs (a
+  // component that deactivates its own object does not stop the others on it).
+  const GameObject* object = nullptr;
+  bool visit = false;
+  for (const HookEntry& e : list.entries) {
+    if (e.object != object) {
+      object = e.object;
+      visit = !object->destroy_pending() && object->active();
+    }
+    if (!visit || !e.component->enabled) continue;
+    call(*e.component);
+    if (e.component->unused_hooks() & hook) list.stale = true;
+    if (world.structure_version() == version) continue;
+    // A component was added during the pass: the rest of the pass walks the objects as
+    // they stand now, so a newcomer on an object not yet passed still gets its call.
+    list.stale = true;
+    for (size_t p = e.position; p < n; ++p) {
+      GameObject* o = world.object_in_order(p);
+      if (!o || (p != e.position && (o->destroy_pending() || !o->active()))) continue;
+      for (size_t k = p == e.position ? e.index + 1 : 0; k < o->components().size(); ++k) {
+        Component* c = o->components()[k].get();
+        if (c->enabled) call(*c);
+      }
+    }
+    return;
+  }
 }
 
 namespace {

@@ -54,6 +54,26 @@ class Engine {
   bool headless = true;
   bool quit_requested = false;
   long physics_steps_taken = 0;
+
+ private:
+  // The components one per-frame hook calls, in the frame's order (objects in creation
+  // order, then components in the order added), without those whose hook does nothing.
+  // Rebuilt when a component is added or an object goes.
+  struct HookEntry {
+    Component* component;
+    GameObject* object;
+    uint32_t position;  // of the object in creation order
+    uint32_t index;     // of the component on its object
+  };
+  struct HookList {
+    std::vector<HookEntry> entries;
+    uint64_t version = ~uint64_t(0);
+    bool stale = true;
+  };
+  template <class Call>
+  void run_hook(HookList& list, uint8_t hook, Call call);
+  void list_hook(HookList& list, uint8_t hook);
+  HookList update_list_, late_update_list_, gui_list_;
 };
 
 }  // namespace engine

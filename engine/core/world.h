@@ -56,6 +56,10 @@ class World {
   // How many finds by name or tag have been made (benchmarks count them per frame).
   uint64_t name_lookups() const { return name_lookups_; }
   size_t object_count() const;
+  // The live object at `position` in creation order (null for a slot emptied this frame).
+  GameObject* object_in_order(size_t position) const {
+    return position < order_.size() ? slots_[order_[position]].object.get() : nullptr;
+  }
 
   GameObject* resolve(uint32_t index, uint32_t generation) const;
   Engine& engine() const { return engine_; }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -137,6 +138,56 @@ TEST(Frame, HooksRunInOrderAndLoadPrecedesStart) {
   std::vector<std::string> expect = {"a.load",   "b.load", "a.start", "b.start", "a.update",
                                      "b.update", "a.late", "b.late",  "a.gui",   "b.gui"};
   EXPECT_EQ(journal, expect);
+}
+
+// The passes keep lists of the components that do something each frame; these are the
+// changes that do not add or remove components, so the lists must read them as they come.
+TEST(Frame, PassesFollowActiveAndEnabledFlagsAndMidPassChanges) {
+  struct Switcher : Component {
+    std::function<void()> on_update;
+    void update() override { on_update(); }
+  };
+  struct Idle : Component {};  // no per-frame hooks at all
+  std::vector<std::string> journal;
+  Engine e;
+  GameObject& a = e.world.create("a");
+  GameObject& b = e.world.create("b");
+  GameObject& c = e.world.create("c");
+  a.add<Idle>();
+  Switcher& sw = a.add<Switcher>();
+  sw.on_update = [] {};
+  auto& ra = a.add<Recorder>(&journal, "a");
+  b.add<Recorder>(&journal, "b");
+  c.add<Idle>();
+  c.add<Recorder>(&journal, "c");
+  auto updates = [&] {
+    journal.clear();
+    run(e, 1);
+    std::string out;
+    for (const std::string& j : journal)
+      if (j.size() > 7 && j.compare(j.size() - 7, 7, ".update") == 0) out += j.substr(0, j.size() - 7);
+    return out;
+  };
+  EXPECT_EQ(updates(), "abc");
+  b.set_active(false);
+  EXPECT_EQ(updates(), "ac") << "an object made inactive between frames";
+  b.set_active(true);
+  ra.enabled = false;
+  EXPECT_EQ(updates(), "bc") << "a disabled component";
+  ra.enabled = true;
+  // A component that deactivates its own object: the rest of that object still runs in
+  // this pass, none of it in the next.
+  sw.on_update = [&] { a.set_active(false); };
+  EXPECT_EQ(updates(), "abc");
+  EXPECT_EQ(updates(), "bc");
+  a.set_active(true);
+  // A component added during the pass to an object not yet passed runs in the same pass.
+  sw.on_update = [&] {
+    c.add<Recorder>(&journal, "n");
+    sw.on_update = [] {};
+  };
+  EXPECT_EQ(updates(), "abcn");
+  EXPECT_EQ(updates(), "abcn");
 }
 
 TEST(Frame, PhysicsStepsFollowScaledTimeWithACap) {
