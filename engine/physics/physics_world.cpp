@@ -94,6 +94,10 @@ PhysicsWorld::PhysicsWorld() {
   filter_ = std::make_unique<SameBodyFilter>();
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
+  // Bullet refreshes the bounds of bodies that move; sync_placements refreshes those of
+  // static pieces and triggers when their objects are moved, so the hundreds of pieces of
+  // scenery that never move cost nothing per step.
+  world_->setForceUpdateAllAabbs(false);
   link_ = std::make_shared<PhysicsWorld*>(this);
   // Room for a race's contacts from the start, so the steps that follow make no new memory.
   constexpr size_t kContacts = 128;
@@ -378,6 +382,9 @@ std::unique_ptr<PhysicsWorld::Entry> PhysicsWorld::build_entry(
     obj->setCollisionFlags(
         btCollisionObject::CF_NO_CONTACT_RESPONSE |
         (e->root ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT));
+    // A trigger standing on its own rests like static scenery (its bounds are refreshed
+    // when it is moved); one riding on a body moves with it every step.
+    obj->forceActivationState(e->root ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     e->object = std::move(obj);
   } else {
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e->shape);
@@ -508,8 +515,23 @@ const std::vector<PhysicsWorld::Entry*>& PhysicsWorld::entry_list() {
     entry_list_.clear();
     for (auto& [id, e] : entries_) entry_list_.push_back(e.get());
     entry_list_valid_ = true;
+    ++list_generation_;
   }
   return entry_list_;
+}
+
+// The (last) non-trigger body of an object, remembered for the object asked last: a car
+// casts its wheel rays ignoring itself several times a step.
+const btCollisionObject* PhysicsWorld::body_of(const GameObject* owner) {
+  const std::vector<Entry*>& list = entry_list();
+  if (owner != ignored_owner_ || list_generation_ != ignored_generation_) {
+    ignored_owner_ = owner;
+    ignored_generation_ = list_generation_;
+    ignored_object_ = nullptr;
+    for (const Entry* e : list)
+      if (e->owner == owner && e->kind != Kind::trigger) ignored_object_ = e->object.get();
+  }
+  return ignored_object_;
 }
 
 void PhysicsWorld::body_changed(RigidBody& b) {
@@ -578,6 +600,8 @@ void PhysicsWorld::sync_placements() {
     // Bullet derives their speed from the move and pushes dynamic bodies accordingly.
     if (e.moving || e.kind == Kind::fixed || e.kind == Kind::trigger)
       e.object->setInterpolationWorldTransform(t);
+    // Bullet refreshes only the bounds of what it moves itself.
+    if (!e.object->isActive()) world_->updateSingleAabb(e.object.get());
   }
 }
 
@@ -754,9 +778,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
     }
   };
   Callback cb(to_bt(from), to_bt(to));
-  if (ignore)
-    for (auto& [id, e] : entries_)
-      if (e->owner == ignore && e->kind != Kind::trigger) cb.ignore = e->object.get();
+  if (ignore) cb.ignore = body_of(ignore);
   world_->rayTest(to_bt(from), to_bt(to), cb);
   if (!cb.hasHit()) return std::nullopt;
   auto* e = static_cast<const Entry*>(cb.m_collisionObject->getUserPointer());

@@ -149,6 +149,11 @@ class PhysicsWorld {
   const std::vector<Entry*>& entry_list();
   std::vector<Entry*> entry_list_;
   bool entry_list_valid_ = false;
+  uint64_t list_generation_ = 0;  // goes up whenever entry_list_ is made again
+  const btCollisionObject* body_of(const GameObject* owner);
+  const GameObject* ignored_owner_ = nullptr;
+  uint64_t ignored_generation_ = 0;
+  const btCollisionObject* ignored_object_ = nullptr;
   // Pairs touching after the last step, in pair order, and whether each is a trigger overlap.
   std::vector<std::pair<PairKey, bool>> touching_;
   // Per-step working lists, kept so a step makes no new memory.

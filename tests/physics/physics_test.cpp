@@ -397,6 +397,65 @@ TEST_F(Physics, RaycastSkipsTriggersAndTheIgnoredBody) {
   EXPECT_FALSE(physics.raycast({30, 10, 0}, {30, -10, 0})) << "off the ground: nothing";
 }
 
+// Static pieces and triggers rest between steps (nothing refreshes their bounds unless
+// they move): moved by hand, directly or through a parent, they are found where they are.
+TEST_F(Physics, StaticPiecesAndTriggersMovedByHandAreFoundAtTheirNewPlace) {
+  GameObject& scenery = engine.world.create("Scenery");
+  GameObject& wall = engine.world.create("Wall", {0, 0, 0});
+  wall.transform().set_parent(&scenery.transform());
+  wall.add<Collider>().set_box({2, 2, 2});
+  GameObject& zone = engine.world.create("Zone", {0, 0, 20});
+  zone.add<Collider>().set_box({2, 2, 2}).set_trigger();
+  Journal& z = zone.add<Journal>();
+  run(5);
+  auto wall_at = [&](float x) {
+    auto hit = physics.raycast({x, 10, 0}, {x, -10, 0});
+    return hit && hit->object == &wall;
+  };
+  ASSERT_TRUE(wall_at(0.0f));
+  struct Move {
+    const char* how;
+    std::function<void()> move;
+    float x;
+  };
+  const Move moves[] = {
+      {"the piece itself", [&] { wall.transform().local_position.x = 10.0f; }, 10.0f},
+      {"its parent", [&] { scenery.transform().local_position.x = -15.0f; }, -5.0f},
+  };
+  for (const Move& m : moves) {
+    m.move();
+    run(2);  // at least one step
+    EXPECT_TRUE(wall_at(m.x)) << m.how;
+    EXPECT_FALSE(wall_at(0.0f)) << m.how;
+  }
+  // The trigger moved across the path of a ball that would have missed it.
+  zone.transform().set_position({0, 0, 5});
+  GameObject& ball = engine.world.create("Ball", {-6, 0, 5});
+  ball.add<Collider>().set_sphere(0.5f);
+  auto& rb = ball.add<RigidBody>(1.0f);
+  rb.use_gravity = false;
+  rb.set_velocity({6, 0, 0});
+  run(120);
+  EXPECT_EQ(z.count("enter"), 1);
+}
+
+TEST_F(Physics, TheIgnoredBodyIsLookedUpAfreshWhenBodiesChange) {
+  ground();
+  GameObject& box = engine.world.create("Box", {0, 5, 0});
+  auto ray = [&] {
+    engine.world.initialize_pending();
+    auto hit = physics.raycast({0, 10, 0}, {0, -10, 0}, &box);
+    return hit ? hit->object->name() : std::string("nothing");
+  };
+  EXPECT_EQ(ray(), "Ground") << "no body yet";
+  box.add<Collider>().set_box(glm::vec3(1.0f));
+  box.add<RigidBody>(10.0f).freeze();
+  EXPECT_EQ(ray(), "Ground") << "its new body";
+  box.get<Collider>()->set_box(glm::vec3(2.0f));
+  EXPECT_EQ(ray(), "Ground") << "rebuilt with a changed collider";
+  EXPECT_EQ(physics.raycast({0, 10, 0}, {0, -10, 0})->object, &box) << "not ignored: the box";
+}
+
 TEST_F(Physics, CentreOfMassOffsetKeepsTheObjectsPlacement) {
   ground();
   GameObject& box = crate({3, 0.5f, 0});
