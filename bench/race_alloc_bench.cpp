@@ -12,6 +12,7 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,7 @@ thread_local long allocations = 0;
 // (to find them: read the symbol names, or addr2line -e race_alloc_bench).
 long trace_left = 0;
 thread_local bool tracing = false;
+long frame_index = 0;  // the counted frame running now, for the traces
 
 void trace(const char* what) {
   if (trace_left <= 0 || tracing) return;
@@ -43,9 +45,9 @@ void trace(const char* what) {
   --trace_left;
   void* frames[24];
   int n = backtrace(frames, 24);
-  (void)!write(2, "--- ", 4);
-  (void)!write(2, what, std::strlen(what));
-  (void)!write(2, " in a race frame:\n", 18);
+  char head[96];
+  int len = std::snprintf(head, sizeof head, "--- %s in race frame %ld:\n", what, frame_index);
+  (void)!write(2, head, static_cast<size_t>(std::max(0, std::min(len, int(sizeof head) - 1))));
   backtrace_symbols_fd(frames, n, 2);
   tracing = false;
 }
@@ -119,6 +121,7 @@ void allocations_per_frame(benchmark::State& state, int level, bool silent) {
   for (auto _ : state) {
     long before = allocations, casts_before = casts;
     uint64_t lookups_before = race.e.world.name_lookups();
+    frame_index = frames;
     counting = true;
     race.frame();
     counting = false;

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/audio_voice.h"
@@ -19,6 +20,15 @@ namespace {
 using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
 using LoopbackOpenFn = ALCdevice*(ALC_APIENTRY*)(const ALCchar*);
 using FormatSupportedFn = ALCboolean(ALC_APIENTRY*)(ALCdevice*, ALCsizei, ALCenum, ALCenum);
+// OpenAL Soft's buffer mapping (AL_SOFT(X)_map_buffer): storage that may be written while
+// it plays, mapped once for good.
+using MapFlags = unsigned int;  // ALbitfieldSOFT
+using BufferStorageFn = void(AL_APIENTRY*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei, MapFlags);
+using MapBufferFn = void*(AL_APIENTRY*)(ALuint, ALsizei, ALsizei, MapFlags);
+using UnmapBufferFn = void(AL_APIENTRY*)(ALuint);
+using FlushMappedFn = void(AL_APIENTRY*)(ALuint, ALsizei, ALsizei);
+constexpr MapFlags kMapWrite = 0x02;       // AL_MAP_WRITE_BIT_SOFT
+constexpr MapFlags kMapPersistent = 0x04;  // AL_MAP_PERSISTENT_BIT_SOFT
 
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
@@ -122,9 +132,57 @@ bool AudioSystem::open_loopback(int rate) {
 
 void AudioSystem::configure_context() {
   make_current();
+  find_ring_functions();
   // Game sounds are not placed in space: no distance attenuation.
   alDistanceModel(AL_NONE);
   alListenerf(AL_GAIN, master_volume_);
+  alGetError();
+}
+
+void AudioSystem::find_ring_functions() {
+  storage_fn_ = map_fn_ = unmap_fn_ = flush_fn_ = nullptr;
+  if (!alIsExtensionPresent("AL_SOFT_map_buffer") && !alIsExtensionPresent("AL_SOFTX_map_buffer")) return;
+  storage_fn_ = alGetProcAddress("alBufferStorageSOFT");
+  map_fn_ = alGetProcAddress("alMapBufferSOFT");
+  unmap_fn_ = alGetProcAddress("alUnmapBufferSOFT");
+  flush_fn_ = alGetProcAddress("alFlushMappedBufferSOFT");
+  if (!storage_fn_ || !map_fn_ || !unmap_fn_) storage_fn_ = map_fn_ = unmap_fn_ = flush_fn_ = nullptr;
+}
+
+unsigned AudioSystem::new_ring_buffer(int channels, int rate, size_t frames, int16_t** data) {
+  *data = nullptr;
+  if (!storage_fn_ || !make_current()) return 0;
+  const auto bytes = static_cast<ALsizei>(frames * static_cast<size_t>(channels) * sizeof(int16_t));
+  alGetError();
+  ALuint id = 0;
+  alGenBuffers(1, &id);
+  if (alGetError() != AL_NO_ERROR || id == 0) return 0;
+  std::vector<int16_t> silence(frames * static_cast<size_t>(channels), 0);
+  reinterpret_cast<BufferStorageFn>(storage_fn_)(id, channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
+                                                 silence.data(), bytes, rate, kMapWrite | kMapPersistent);
+  void* mapped = alGetError() == AL_NO_ERROR
+                     ? reinterpret_cast<MapBufferFn>(map_fn_)(id, 0, bytes, kMapWrite | kMapPersistent)
+                     : nullptr;
+  if (!mapped || alGetError() != AL_NO_ERROR) {
+    alDeleteBuffers(1, &id);
+    alGetError();
+    return 0;
+  }
+  *data = static_cast<int16_t*>(mapped);
+  return id;
+}
+
+void AudioSystem::delete_ring_buffer(unsigned buffer) {
+  if (buffer == 0 || !make_current()) return;
+  ALuint id = buffer;
+  reinterpret_cast<UnmapBufferFn>(unmap_fn_)(id);
+  alDeleteBuffers(1, &id);
+  alGetError();
+}
+
+void AudioSystem::flush_ring_buffer(unsigned buffer, size_t offset, size_t bytes) {
+  if (!flush_fn_ || bytes == 0) return;
+  reinterpret_cast<FlushMappedFn>(flush_fn_)(buffer, static_cast<ALsizei>(offset), static_cast<ALsizei>(bytes));
   alGetError();
 }
 
@@ -214,6 +272,7 @@ void AudioSystem::render(int64_t frames) {
     }
     if (capturing_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.end());
     if (recording_) recording_->append(scratch_.data(), static_cast<size_t>(n));
+    rendered_ += n;
     frames -= n;
   }
 }
@@ -221,6 +280,12 @@ void AudioSystem::render(int64_t frames) {
 void AudioSystem::feed_streams() {
   for (AudioVoice* v : voices_)
     if (v->streaming()) v->feed();
+}
+
+double AudioSystem::output_clock() const {
+  if (mode_ == Mode::loopback) return sample_rate_ ? static_cast<double>(rendered_) / sample_rate_ : 0.0;
+  // A sound card plays in real time, whatever the game's clock says.
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool AudioSystem::record_to(const std::filesystem::path& path) {

@@ -92,6 +92,15 @@ class AudioSystem {
   // A fresh source, or 0 (null mode, or the device is out of sources).
   unsigned new_source();
   void delete_source(unsigned source);
+  // A buffer of `frames` 16-bit frames that stays writable through `*data` while a source
+  // plays it, for streaming without asking the device for memory: 0 when the device
+  // cannot do that (the voice queues buffers instead).
+  unsigned new_ring_buffer(int channels, int rate, size_t frames, int16_t** data);
+  void delete_ring_buffer(unsigned buffer);
+  // Seconds of output so far: the loopback's mixed frames, a sound card's real time.
+  double output_clock() const;
+  // Hands what was written to [offset, offset + bytes) over to the mixer.
+  void flush_ring_buffer(unsigned buffer, size_t offset, size_t bytes);
   void register_voice(AudioVoice* voice);
   void unregister_voice(AudioVoice* voice);
 
@@ -101,6 +110,7 @@ class AudioSystem {
   void configure_context();
   void close();
   void render(int64_t frames);
+  void find_ring_functions();
   void feed_streams();
 
   struct Buffer {
@@ -117,6 +127,12 @@ class AudioSystem {
   bool float_output_ = false;
   float master_volume_ = 1.0f;
   double sample_carry_ = 0.0;
+  // Buffer mapping (0 where the device has none).
+  void* storage_fn_ = nullptr;
+  void* map_fn_ = nullptr;
+  void* unmap_fn_ = nullptr;
+  void* flush_fn_ = nullptr;
+  int64_t rendered_ = 0;  // loopback frames mixed so far
 
   bool capturing_ = false;
   std::vector<float> captured_;

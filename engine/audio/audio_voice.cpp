@@ -13,6 +13,8 @@ namespace {
 // OpenAL needs a positive pitch; its resampler handles up to a few octaves each way.
 constexpr float kMinPitch = 1.0f / 64.0f;
 constexpr float kMaxPitch = 16.0f;
+// Frames left unwritten just behind a ring's source, where the mixer may still look.
+constexpr int64_t kRingGuard = 256;
 }  // namespace
 
 AudioVoice::AudioVoice(AudioSystem* system) : system_(system) {
@@ -26,6 +28,7 @@ AudioVoice::~AudioVoice() {
   if (system_) {
     end_stream();
     if (buffers_[0] && system_->make_current()) alDeleteBuffers(stream_buffers, buffers_.data());
+    system_->delete_ring_buffer(ring_);
     system_->delete_source(source_);
     system_->unregister_voice(this);
   }
@@ -67,7 +70,9 @@ void AudioVoice::set_pitch(float pitch) {
 
 void AudioVoice::apply_params() {
   if (!source_ || !system_->make_current()) return;
-  alSourcei(source_, AL_LOOPING, loop_ && !streamed_on_device() ? AL_TRUE : AL_FALSE);
+  // A streamed voice loops by its stream running on: its source loops only a ring.
+  const bool looping = streamed_on_device() ? ring_data_ != nullptr : loop_;
+  alSourcei(source_, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
   alSourcef(source_, AL_GAIN, gain_);
   alSourcef(source_, AL_PITCH, pitch_);
 }
@@ -76,6 +81,7 @@ void AudioVoice::play() {
   if (!clip_ || clip_->empty()) return;
   if (streamed_on_device()) {
     if (state_ == State::paused && stream_) {
+      ring_clock_ = system_->output_clock();  // no time passed for the source while paused
       if (system_->make_current()) alSourcePlay(source_);
       state_ = State::playing;
       return;
@@ -135,6 +141,7 @@ AudioVoice::State AudioVoice::state() const {
     // A stream that does not loop has ended once all of it is made and played.
     if (loop_ || made_frames_ < static_cast<int64_t>(clip_->frames()) || !system_->make_current())
       return State::playing;
+    if (ring_data_) return ring_played() < made_frames_ ? State::playing : State::stopped;
     ALint s = AL_STOPPED;
     alGetSourcei(source_, AL_SOURCE_STATE, &s);
     return s == AL_PLAYING ? State::playing : State::stopped;
@@ -150,9 +157,13 @@ AudioVoice::State AudioVoice::state() const {
 
 double AudioVoice::stream_time() const {
   if (!stream_ || state() == State::stopped) return 0.0;
-  ALint offset = 0;
-  if (system_->make_current()) alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
-  double t = static_cast<double>(played_frames_ + offset) / clip_->sample_rate();
+  int64_t played = ring_played();
+  if (!ring_data_) {
+    ALint offset = 0;
+    if (system_->make_current()) alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+    played = played_frames_ + offset;
+  }
+  double t = static_cast<double>(played) / clip_->sample_rate();
   double len = static_cast<double>(clip_->frames()) / clip_->sample_rate();
   return loop_ && len > 0.0 ? std::fmod(t, len) : std::min(t, len);
 }
@@ -211,6 +222,15 @@ void AudioVoice::start_stream(int64_t frame) {
   if (!system_->make_current()) return;
   stream_ = clip_->open_stream();
   if (!stream_) return;
+  frame = std::clamp<int64_t>(frame, 0, static_cast<int64_t>(clip_->frames()));
+  if (ring_ready()) {
+    if (frame > 0) stream_->seek(frame);
+    made_frames_ = played_frames_ = ring_origin_ = frame;
+    fill_ring();
+    apply_params();
+    alSourcePlay(source_);
+    return;
+  }
   if (!buffers_[0]) {
     alGetError();
     alGenBuffers(stream_buffers, buffers_.data());
@@ -221,7 +241,6 @@ void AudioVoice::start_stream(int64_t frame) {
     }
   }
   free_buffers_.assign(buffers_.begin(), buffers_.end());
-  frame = std::clamp<int64_t>(frame, 0, static_cast<int64_t>(clip_->frames()));
   if (frame > 0) stream_->seek(frame);
   made_frames_ = played_frames_ = frame;
   while (queue_block()) {
@@ -284,6 +303,10 @@ bool AudioVoice::queue_block() {
 
 void AudioVoice::feed() {
   if (!streamed_on_device() || !stream_ || state_ != State::playing || !system_->make_current()) return;
+  if (ring_data_) {
+    feed_ring();
+    return;
+  }
   unqueue_played();
   while (queue_block()) {
   }
@@ -299,6 +322,106 @@ void AudioVoice::feed() {
   }
 }
 
+// --- the ring ------------------------------------------------------------------------------
+//
+// The source loops one buffer of ring_frames frames. Frame f of the clip sits at
+// (f - ring_origin_) modulo the ring; everything from played_frames_ to made_frames_ (at
+// most a ring) is written and not yet heard, and the rest of the ring is free to write.
+
+bool AudioVoice::ring_ready() {
+  const int rate = clip_->sample_rate(), channels = clip_->channels();
+  if (ring_ && (ring_rate_ != rate || ring_channels_ != channels)) {
+    system_->delete_ring_buffer(ring_);
+    ring_ = 0;
+    ring_data_ = nullptr;
+  }
+  if (!ring_) {
+    ring_ = system_->new_ring_buffer(channels, rate, ring_frames, &ring_data_);
+    if (!ring_) return false;
+    ring_rate_ = rate;
+    ring_channels_ = channels;
+    scratch_.assign(stream_block * static_cast<size_t>(channels), 0.0f);
+  }
+  return system_->make_current();
+}
+
+void AudioVoice::fill_ring() {
+  for (size_t written = 0; written < ring_frames; written += stream_block) write_ring(stream_block);
+  ring_offset_ = 0;
+  ring_clock_ = system_->output_clock();
+  alSourcei(source_, AL_BUFFER, static_cast<ALint>(ring_));
+  alSourcei(source_, AL_LOOPING, AL_TRUE);
+}
+
+// Writes the next `frames` frames of the stream into the ring. At the end of a clip that
+// does not loop, the rest of the ring is silence (so the source, running on until the
+// next feed stops it, plays nothing old).
+void AudioVoice::write_ring(size_t frames) {
+  size_t sound = frames;
+  bool ends = false;
+  if (!loop_) {
+    const int64_t left = static_cast<int64_t>(clip_->frames()) - made_frames_;
+    if (left <= 0) return;
+    ends = left <= static_cast<int64_t>(frames);
+    sound = std::min(frames, static_cast<size_t>(left));
+  }
+  stream_->render(scratch_.data(), sound);
+  const size_t ch = static_cast<size_t>(ring_channels_);
+  size_t at = static_cast<size_t>((made_frames_ - ring_origin_) % static_cast<int64_t>(ring_frames));
+  const size_t silence = ends ? ring_frames - static_cast<size_t>(made_frames_ + static_cast<int64_t>(sound) - played_frames_) : 0;
+  for (size_t i = 0; i < sound + silence; ++i, at = at + 1 == ring_frames ? 0 : at + 1)
+    for (size_t c = 0; c < ch; ++c) ring_data_[at * ch + c] = i < sound ? to_pcm16(scratch_[i * ch + c]) : 0;
+  system_->flush_ring_buffer(ring_, 0, ring_frames * ch * sizeof(int16_t));
+  made_frames_ += static_cast<int64_t>(sound);
+}
+
+// Frames heard so far: what was counted at the last feed, and the source's way round the
+// ring since.
+int64_t AudioVoice::ring_played() const {
+  ALint offset = 0;
+  if (system_->make_current()) alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  const auto ring = static_cast<int64_t>(ring_frames);
+  return std::min(played_frames_ + (offset - ring_offset_ + ring) % ring, made_frames_);
+}
+
+void AudioVoice::feed_ring() {
+  ALint offset = 0;
+  alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  const auto ring = static_cast<int64_t>(ring_frames);
+  int64_t moved = (offset - ring_offset_ + ring) % ring;
+  // The offset only tells where in the ring the source is; the output's time since the
+  // last feed tells how many times round it went.
+  const double now = system_->output_clock();
+  const double expected = (now - ring_clock_) * ring_rate_ * pitch_;
+  ring_clock_ = now;
+  moved += std::max<int64_t>(0, std::llround((expected - static_cast<double>(moved)) / static_cast<double>(ring))) * ring;
+  if (moved > made_frames_ - played_frames_) {
+    // Past what was written it played old sound (a stall longer than the ring, or the
+    // silence after a clip's end): the ring starts again from where the stream has got to.
+    played_frames_ = ring_origin_ = made_frames_;
+    alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
+    if (!loop_ && made_frames_ >= static_cast<int64_t>(clip_->frames())) {
+      end_stream();
+      state_ = State::stopped;
+      return;
+    }
+    fill_ring();
+    alSourcePlay(source_);
+    return;
+  }
+  played_frames_ += moved;
+  ring_offset_ = offset;
+  // Blocks go where the source has been, a little way behind it.
+  while (made_frames_ - played_frames_ + static_cast<int64_t>(stream_block + kRingGuard) <= ring &&
+         (loop_ || made_frames_ < static_cast<int64_t>(clip_->frames())))
+    write_ring(stream_block);
+  if (!loop_ && played_frames_ >= static_cast<int64_t>(clip_->frames())) {
+    end_stream();
+    state_ = State::stopped;
+  }
+}
+
 void AudioVoice::orphan() {
   if (!system_) return;
   state_ = state();
@@ -306,6 +429,9 @@ void AudioVoice::orphan() {
   end_stream();
   if (buffers_[0] && system_->make_current()) alDeleteBuffers(stream_buffers, buffers_.data());
   buffers_.fill(0);
+  system_->delete_ring_buffer(ring_);
+  ring_ = 0;
+  ring_data_ = nullptr;
   system_->delete_source(source_);
   source_ = 0;
   clip_bound_ = false;

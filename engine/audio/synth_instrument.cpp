@@ -24,9 +24,8 @@ double drum_seconds(const Instrument& in) {
   return 0.0;
 }
 
-std::vector<float> render_drum(const Instrument& in, float velocity, int rate, uint64_t seed) {
+void render_drum(const Instrument& in, float velocity, int rate, uint64_t seed, float* out, size_t n) {
   const double len = drum_seconds(in);
-  std::vector<float> out(static_cast<size_t>(len * rate) + 1);
   Rng rng(seed);
   const double tune = std::pow(2.0, in.tune / 12.0);
   Oscillator osc;
@@ -36,7 +35,7 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
     case Drum::kick: {
       // A sine falling fast from a knock to the low thump, with a short click on top.
       double phase = 0.0;
-      for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         double t = i / r;
         double f = (48.0 + 110.0 * std::exp(-t / 0.035)) * tune;
         phase += f / r;
@@ -50,7 +49,7 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
       bp.set(Biquad::Type::bandpass, 2200.0 * tune, 0.7, r);
       hp.set(Biquad::Type::highpass, 900.0, 0.7, r);
       double phase = 0.0;
-      for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         double t = i / r;
         phase += (180.0 + 60.0 * std::exp(-t / 0.02)) * tune / r;
         float tone = sine01(phase) * decay_env(t, 0.05, 0.001);
@@ -67,7 +66,7 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
       bp.set(Biquad::Type::bandpass, (shaker ? 7000.0 : 10000.0) * tune, 0.6, r);
       const double tau = in.drum == Drum::open_hat ? 0.14 : (shaker ? 0.035 : 0.022);
       const double attack = shaker ? 0.015 : 0.0008;
-      for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         double t = i / r;
         float n = rng.bipolar();
         out[i] = (hp.process(n) * 0.7f + bp.process(n) * 0.6f) * decay_env(t, tau * in.length, attack);
@@ -76,7 +75,7 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
     }
     case Drum::clap: {
       bp.set(Biquad::Type::bandpass, 1300.0 * tune, 1.1, r);
-      for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         double t = i / r;
         // Three quick slaps and then the room.
         float env = 0.0f;
@@ -88,7 +87,7 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
     }
     case Drum::tom: {
       double phase = 0.0;
-      for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         double t = i / r;
         phase += (110.0 + 60.0 * std::exp(-t / 0.05)) * tune / r;
         out[i] = sine01(phase) * decay_env(t, 0.14 * in.length, 0.001) +
@@ -99,7 +98,7 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
     case Drum::crash: {
       hp.set(Biquad::Type::highpass, 4000.0 * tune, 0.7, r);
       bp.set(Biquad::Type::bandpass, 6500.0 * tune, 0.5, r);
-      for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t i = 0; i < n; ++i) {
         double t = i / r;
         float n = rng.bipolar();
         float env = decay_env(t, 0.5 * in.length, 0.002);
@@ -114,10 +113,9 @@ std::vector<float> render_drum(const Instrument& in, float velocity, int rate, u
       break;
   }
   // Fade the last few milliseconds of every drum so no hit ends on a step.
-  size_t fade = std::min(out.size(), static_cast<size_t>(0.004 * r));
-  for (size_t i = 0; i < fade; ++i) out[out.size() - 1 - i] *= static_cast<float>(i) / fade;
-  for (auto& s : out) s *= velocity * in.gain;
-  return out;
+  size_t fade = std::min(n, static_cast<size_t>(0.004 * r));
+  for (size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / fade;
+  for (size_t i = 0; i < n; ++i) out[i] *= velocity * in.gain;
 }
 
 }  // namespace
@@ -127,12 +125,25 @@ double tail_seconds(const Instrument& in) {
   return in.env.tail();
 }
 
+size_t note_frames(const Instrument& in, double held, int rate) {
+  if (in.drum != Drum::none) return static_cast<size_t>(drum_seconds(in) * rate) + 1;
+  return static_cast<size_t>((std::max(held, 0.0) + in.env.tail()) * rate) + 1;
+}
+
 std::vector<float> render_note(const Instrument& in, double freq, float velocity, double held,
                                int rate, uint64_t seed) {
-  if (in.drum != Drum::none) return render_drum(in, velocity, rate, seed);
+  std::vector<float> out(note_frames(in, held, rate));
+  render_note(in, freq, velocity, held, rate, seed, out.data(), out.size());
+  return out;
+}
+
+void render_note(const Instrument& in, double freq, float velocity, double held, int rate,
+                 uint64_t seed, float* out, size_t n) {
+  if (in.drum != Drum::none) {
+    render_drum(in, velocity, rate, seed, out, n);
+    return;
+  }
   held = std::max(held, 0.0);
-  const double total = held + in.env.tail();
-  std::vector<float> out(static_cast<size_t>(total * rate) + 1);
   Rng rng(seed);
   const double r = rate;
   // Start the oscillators at seeded phases so stacked notes do not all line up.
@@ -145,7 +156,7 @@ std::vector<float> render_note(const Instrument& in, double freq, float velocity
   const bool filtered = in.cutoff < r * 0.45 || in.cutoff_env > 0.0f;
   // Slow controls (vibrato, modulation index, filter sweep) move every 16 samples.
   double f = freq, index = in.fm_index;
-  for (size_t i = 0; i < out.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     const double t = i / r;
     const bool control = (i & 15) == 0;
     if (control && in.vibrato_cents > 0.0f && t > in.vibrato_delay) {
@@ -174,7 +185,6 @@ std::vector<float> render_note(const Instrument& in, double freq, float velocity
     if (in.drive > 0.0f) s = std::tanh(s * (1.0f + in.drive)) / (1.0f + in.drive * 0.5f);
     out[i] = s * in.env.level(t, held) * velocity * in.gain;
   }
-  return out;
 }
 
 }  // namespace engine::synth

@@ -2,6 +2,7 @@
 // Instruments of the clip synthesizer: a small subtractive/FM voice for tones and a set of
 // drum voices. An instrument is a plain struct of settings; render_note turns one note into
 // mono samples (held part plus release tail).
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,5 +63,11 @@ double tail_seconds(const Instrument& instrument);
 // One note at `freq` Hz held `held` seconds (drums ignore both), at velocity 0..1.
 std::vector<float> render_note(const Instrument& instrument, double freq, float velocity,
                                double held, int rate, uint64_t seed);
+// How many samples that note is (its held part and its tail).
+size_t note_frames(const Instrument& instrument, double held, int rate);
+// The same note written into `out`, `frames` = note_frames(...) long: a player that keeps
+// its notes in memory it made beforehand renders into that.
+void render_note(const Instrument& instrument, double freq, float velocity, double held, int rate,
+                 uint64_t seed, float* out, size_t frames);
 
 }  // namespace engine::synth

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/audio/synth_core.h"
@@ -11,9 +13,12 @@ namespace engine::synth {
 
 namespace {
 
-// Rendered notes kept for reuse, at most this many samples (about 8 MB): past it the
-// store starts afresh (notes sounding now keep their own samples).
+// Rendered notes are kept for reuse in a store of about this many samples (8 MB), in
+// pieces of kPiece samples: a note takes as many pieces as it needs, wherever they are
+// free. When the store is full, the notes played longest ago that are not sounding give
+// theirs back (a note that comes again is rendered again).
 constexpr size_t kNoteStoreSamples = 2'000'000;
+constexpr size_t kPiece = 4096;
 
 class ScoreStream : public AudioStream {
  public:
@@ -27,6 +32,7 @@ class ScoreStream : public AudioStream {
       if (t.echo) track.echo.emplace(*t.echo, s.rate);
       tracks_.push_back(std::move(track));
     }
+    find_notes();
     if (s.room) room_.emplace(*s.room, s.rate);
     dc_r_ = 1.0f - static_cast<float>(two_pi * 10.0 / s.rate);
     knee_ = s.ceiling * 0.7f;
@@ -38,6 +44,7 @@ class ScoreStream : public AudioStream {
     frame = std::max<int64_t>(frame, 0);
     position_ = frame;
     active_.clear();
+    for (Note& n : notes_) n.sounding = 0;
     for (auto& t : tracks_) {
       if (t.echo) t.echo->reset();
       if (loop_frames_ <= 0 || t.placed.empty()) continue;
@@ -70,17 +77,8 @@ class ScoreStream : public AudioStream {
       }
       float* l = own_bus ? bus_l_.data() : mix_l_.data();
       float* r = own_bus ? bus_r_.data() : mix_r_.data();
-      for (Active& a : active_) {
-        if (a.track != ti) continue;
-        int64_t from = std::max(a.start, begin);
-        size_t i = static_cast<size_t>(from - a.start);
-        const std::vector<float>& v = *a.samples;
-        for (int64_t k = from; k < end && i < v.size(); ++k, ++i) {
-          l[k - begin] += v[i] * a.gl;
-          r[k - begin] += v[i] * a.gr;
-        }
-        a.done = i >= v.size();
-      }
+      for (Active& a : active_)
+        if (a.track == ti) mix_note(a, begin, end, l, r);
       if (own_bus) {
         for (size_t k = 0; k < frames; ++k) {
           t.echo->process(bus_l_[k], bus_r_[k]);
@@ -89,6 +87,8 @@ class ScoreStream : public AudioStream {
         }
       }
     }
+    for (const Active& a : active_)
+      if (a.done) --notes_[a.note].sounding;
     active_.erase(std::remove_if(active_.begin(), active_.end(), [](const Active& a) { return a.done; }),
                   active_.end());
     for (size_t k = 0; k < frames; ++k) {
@@ -103,18 +103,90 @@ class ScoreStream : public AudioStream {
  private:
   struct Track {
     std::vector<Sequence::Placed> placed;
+    std::vector<uint32_t> note_of;  // per placed note: which of the piece's notes it is
     double spb = 0.5;
     std::optional<Echo> echo;
     size_t next = 0;   // the next note to start
     int64_t base = 0;  // the frame where the current pass began
   };
+  // One distinct note of the piece (identical notes are rendered once, as a sampler
+  // would): the pieces of the store holding its samples, while it is rendered.
+  struct Note {
+    const Sequence::Placed* first;  // the first placed note that plays it
+    uint64_t seed;
+    size_t frames;
+    size_t pieces_at;  // where its piece numbers are in pieces_of_
+    size_t pieces;
+    bool made = false;
+    int sounding = 0;        // active notes playing it now: its pieces stay
+    uint64_t last_used = 0;  // when it last started
+  };
   struct Active {
-    std::shared_ptr<const std::vector<float>> samples;
+    uint32_t note;
     size_t track;
     int64_t start;
     float gl, gr;
     bool done = false;
   };
+
+  static size_t pieces_for(size_t frames) { return (frames + kPiece - 1) / kPiece; }
+
+  // Names every distinct note of the piece once, when the stream opens, and sets aside
+  // everything playing needs: the store, the lists of which pieces hold which note, room
+  // for the notes sounding at once. While the piece plays the stream asks for no memory
+  // at all. The store is only reserved: its pages are touched as notes are rendered.
+  void find_notes() {
+    std::unordered_map<std::string, uint32_t> ids;
+    size_t slots = 0, longest = 0;
+    struct Span {
+      int64_t start, end;
+      uint32_t note;
+    };
+    std::vector<Span> spans;  // every note of two passes (tails ring into the next)
+    for (Track& t : tracks_) {
+      t.note_of.reserve(t.placed.size());
+      for (const Sequence::Placed& p : t.placed) {
+        std::string key = Sequence::note_key(*p.instrument, p.midi, p.length_beats, p.velocity);
+        auto [it, fresh] = ids.emplace(key, static_cast<uint32_t>(notes_.size()));
+        if (fresh) {
+          size_t n = note_frames(*p.instrument, p.held_seconds, score_->rate);
+          notes_.push_back({&p, std::hash<std::string>{}(key) | 1u, n, slots, pieces_for(n)});
+          slots += pieces_for(n);
+          longest = std::max(longest, n);
+        }
+        const uint32_t id = it->second;
+        t.note_of.push_back(id);
+        const auto start = static_cast<int64_t>(p.frame);
+        // A finished note leaves at the end of the block it ends in.
+        const auto length = static_cast<int64_t>(notes_[id].frames) + kLongestBlock;
+        for (int64_t pass : {int64_t{0}, loop_frames_}) spans.push_back({start + pass, start + pass + length, id});
+      }
+    }
+    pieces_of_.assign(slots, 0);
+    // The most sounding at once, and the most pieces their distinct notes hold at once:
+    // the store always has room for those and one more of the longest note.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+    std::vector<Span> by_end = spans;
+    std::sort(by_end.begin(), by_end.end(), [](const Span& a, const Span& b) { return a.end < b.end; });
+    std::vector<int> count(notes_.size(), 0);
+    size_t sounding = 0, most_sounding = 0, held = 0, most_held = 0, ended = 0;
+    for (const Span& sp : spans) {
+      for (; ended < by_end.size() && by_end[ended].end <= sp.start; ++ended) {
+        --sounding;
+        if (--count[by_end[ended].note] == 0) held -= notes_[by_end[ended].note].pieces;
+      }
+      ++sounding;
+      if (count[sp.note]++ == 0) held += notes_[sp.note].pieces;
+      most_sounding = std::max(most_sounding, sounding);
+      most_held = std::max(most_held, held);
+    }
+    const size_t pieces = std::max(pieces_for(kNoteStoreSamples), most_held + pieces_for(longest));
+    store_.reset(new float[pieces * kPiece]);
+    free_.reserve(pieces);
+    for (size_t i = pieces; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));
+    scratch_.reset(new float[std::max<size_t>(longest, 1)]);
+    active_.reserve(most_sounding + 8);
+  }
 
   // Starts every note that begins before `end`.
   void start_notes(int64_t end) {
@@ -127,8 +199,13 @@ class ScoreStream : public AudioStream {
         if (at >= end) break;
         double angle = (std::clamp(p.instrument->pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
         float g = score_->tracks[ti].gain * 1.41421356f;
-        active_.push_back({note(p), ti, at, static_cast<float>(std::cos(angle)) * g,
-                           static_cast<float>(std::sin(angle)) * g});
+        const uint32_t id = t.note_of[t.next];
+        if (make(id)) {
+          ++notes_[id].sounding;
+          notes_[id].last_used = ++starts_;
+          active_.push_back({id, ti, at, static_cast<float>(std::cos(angle)) * g,
+                             static_cast<float>(std::sin(angle)) * g});
+        }
         if (++t.next == t.placed.size()) {
           t.next = 0;
           t.base += loop_frames_;
@@ -137,20 +214,54 @@ class ScoreStream : public AudioStream {
     }
   }
 
-  std::shared_ptr<const std::vector<float>> note(const Sequence::Placed& p) {
-    std::string key = Sequence::note_key(*p.instrument, p.midi, p.length_beats, p.velocity);
-    auto it = store_.find(key);
-    if (it != store_.end()) return it->second;
-    uint64_t seed = std::hash<std::string>{}(key) | 1u;
-    auto v = std::make_shared<const std::vector<float>>(
-        render_note(*p.instrument, midi_hz(p.midi), p.velocity, p.held_seconds, score_->rate, seed));
-    if (stored_ + v->size() > kNoteStoreSamples) {
-      store_.clear();
-      stored_ = 0;
+  // Renders a note into free pieces of the store the first time it is needed.
+  bool make(uint32_t id) {
+    Note& n = notes_[id];
+    if (n.made) return true;
+    while (free_.size() < n.pieces)
+      if (!give_back_oldest()) return false;  // cannot happen: the store was sized for it
+    const Sequence::Placed& p = *n.first;
+    render_note(*p.instrument, midi_hz(p.midi), p.velocity, p.held_seconds, score_->rate, n.seed,
+                scratch_.get(), n.frames);
+    for (size_t k = 0; k < n.pieces; ++k) {
+      uint32_t piece = free_.back();
+      free_.pop_back();
+      pieces_of_[n.pieces_at + k] = piece;
+      size_t from = k * kPiece, count = std::min(kPiece, n.frames - from);
+      std::copy_n(scratch_.get() + from, count, store_.get() + piece * kPiece);
     }
-    stored_ += v->size();
-    store_.emplace(std::move(key), v);
-    return v;
+    n.made = true;
+    return true;
+  }
+
+  // The note played longest ago that is not sounding gives its pieces back.
+  bool give_back_oldest() {
+    Note* oldest = nullptr;
+    for (Note& n : notes_)
+      if (n.made && n.sounding == 0 && (!oldest || n.last_used < oldest->last_used)) oldest = &n;
+    if (!oldest) return false;
+    for (size_t k = 0; k < oldest->pieces; ++k) free_.push_back(pieces_of_[oldest->pieces_at + k]);
+    oldest->made = false;
+    return true;
+  }
+
+  // Adds the part of an active note inside [begin, end), piece by piece.
+  void mix_note(Active& a, int64_t begin, int64_t end, float* l, float* r) {
+    const Note& n = notes_[a.note];
+    int64_t k = std::max(a.start, begin);
+    size_t i = static_cast<size_t>(k - a.start);
+    while (k < end && i < n.frames) {
+      const float* v = store_.get() + pieces_of_[n.pieces_at + i / kPiece] * kPiece;
+      size_t in_piece = i % kPiece;
+      size_t run = std::min({kPiece - in_piece, n.frames - i, static_cast<size_t>(end - k)});
+      for (size_t j = 0; j < run; ++j) {
+        l[k - begin + static_cast<int64_t>(j)] += v[in_piece + j] * a.gl;
+        r[k - begin + static_cast<int64_t>(j)] += v[in_piece + j] * a.gr;
+      }
+      k += static_cast<int64_t>(run);
+      i += run;
+    }
+    a.done = i >= n.frames;
   }
 
   // No DC, the mix's gain, then a soft knee: untouched below it, tanh-shaped above,
@@ -165,13 +276,20 @@ class ScoreStream : public AudioStream {
     return std::copysign(knee_ + room_left_ * std::tanh((a - knee_) / room_left_), v);
   }
 
+  // Players ask for blocks of a few thousand frames; the sums above allow for this long.
+  static constexpr int64_t kLongestBlock = 8192;
+
   std::shared_ptr<const Score> score_;
   int64_t loop_frames_ = 0;
   std::vector<Track> tracks_;
+  std::vector<Note> notes_;
+  std::vector<uint32_t> pieces_of_;  // every note's piece numbers, one run per note
+  std::unique_ptr<float[]> store_;
+  std::vector<uint32_t> free_;       // pieces holding no note
+  std::unique_ptr<float[]> scratch_; // one note as it is rendered, before it is cut up
+  uint64_t starts_ = 0;
   std::vector<Active> active_;
   std::optional<Reverb> room_;
-  std::unordered_map<std::string, std::shared_ptr<const std::vector<float>>> store_;
-  size_t stored_ = 0;
   std::vector<float> mix_l_, mix_r_, bus_l_, bus_r_;
   float dc_x_[2] = {0, 0}, dc_y_[2] = {0, 0};
   float dc_r_ = 0.998f, knee_ = 0.665f, room_left_ = 0.285f;
