@@ -227,7 +227,7 @@ void CarController::physics_step(float dt) {
   std::array<float, wheel_count> spring{};
   std::array<glm::vec3, wheel_count> contact{}, normal{}, heading{};
   std::array<float, wheel_count> grip{};
-  std::array<engine::GameObject*, wheel_count> ground{};
+  std::array<engine::RigidBody*, wheel_count> ground{};  // a moving body under the wheel
   const float reach = spec_.suspension_length + r;
   for (int i = 0; i < wheel_count; ++i) {
     Wheel& w = wheels_[size_t(i)];
@@ -246,7 +246,7 @@ void CarController::physics_step(float dt) {
     w.compression = std::max(0.0f, reach - hit->distance);
     contact[size_t(i)] = hit->point;
     normal[size_t(i)] = hit->normal;
-    ground[size_t(i)] = hit->object;
+    ground[size_t(i)] = hit->body;
     w.surface = surface_from_number(hit->surface);
     grip[size_t(i)] = spec_.grip * (w.front ? spec_.front_grip : spec_.rear_grip) * hit->friction *
                       surface_traits(w.surface).grip;
@@ -321,9 +321,8 @@ void CarController::physics_step(float dt) {
     f = glm::length(f) > 1e-4f ? glm::normalize(f) : fwd;
     const glm::vec3 s = glm::cross(n, f);
     glm::vec3 vc = rb->point_velocity(contact[size_t(i)]);
-    if (ground[size_t(i)])
-      if (auto* under = ground[size_t(i)]->get<engine::RigidBody>())
-        vc -= under->point_velocity(contact[size_t(i)]);  // a moving platform
+    if (engine::RigidBody* under = ground[size_t(i)])
+      vc -= under->point_velocity(contact[size_t(i)]);  // a moving platform
     const float vx = glm::dot(vc, f);
     const float vy = glm::dot(vc, s);
     const float denom = std::max(std::abs(vx), kMinSlipSpeed);

@@ -47,6 +47,7 @@ void WheelSpray::on_start() {
     r.cast_shadows = false;
     r.visible = false;
     p.object = o.ref();
+    p.renderer = &r;
   }
 }
 
@@ -77,7 +78,7 @@ void WheelSpray::throw_puff(const glm::vec3& at, const glm::vec3& car_velocity, 
   p.velocity = car_velocity * 0.35f +
                glm::vec3((random01() - 0.5f) * 1.5f, look.lift * (0.6f + 0.6f * random01()),
                          (random01() - 0.5f) * 1.5f);
-  if (auto* r = p.object.get() ? p.object.get()->get<engine::MeshRenderer>() : nullptr) {
+  if (auto* r = p.object.get() ? p.renderer : nullptr) {
     r->tint = glm::vec4(traits.spray_color[0], traits.spray_color[1], traits.spray_color[2], p.alpha);
     r->visible = true;
   }
@@ -109,7 +110,7 @@ void WheelSpray::update() {
     p.age += dt;
     if (p.age >= p.life || !o) {
       p.live = false;
-      if (o) o->get<engine::MeshRenderer>()->visible = false;
+      if (o) p.renderer->visible = false;
       continue;
     }
     p.velocity.y -= kGravity * p.fall * dt;
@@ -118,8 +119,7 @@ void WheelSpray::update() {
     const float t = p.age / p.life;
     o->transform().set_position(p.position);
     o->transform().local_scale = glm::vec3(p.size * (0.3f + 0.7f * t));
-    auto* r = o->get<engine::MeshRenderer>();
-    r->tint.a = p.alpha * (1.0f - t);
+    p.renderer->tint.a = p.alpha * (1.0f - t);
   }
 }
 

@@ -13,6 +13,10 @@
 #include "engine/core/object_ref.h"
 #include "vehicle/surface.h"
 
+namespace engine {
+class MeshRenderer;
+}
+
 namespace vehicle {
 
 class WheelSpray : public engine::Component {
@@ -29,6 +33,7 @@ class WheelSpray : public engine::Component {
  private:
   struct Puff {
     engine::ObjectRef object;
+    engine::MeshRenderer* renderer = nullptr;  // the object's, kept while it is there
     glm::vec3 position{0.0f}, velocity{0.0f};
     float age = 0.0f, life = 0.0f, size = 0.0f, alpha = 0.0f;
     float fall = 0.0f;  // share of gravity: water drops fall, dust hangs

@@ -788,6 +788,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
   hit.distance = float(cb.m_closestHitFraction) * glm::length(to - from);
   if (e) {
     hit.object = e->ref.get();
+    if (hit.object) hit.body = e->body;
     if (!e->child_friction.empty()) {
       const size_t child = e->compound && cb.part >= 0 && size_t(cb.part) < e->child_friction.size()
                                ? size_t(cb.part)

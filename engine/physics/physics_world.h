@@ -49,6 +49,7 @@ struct RaycastHit {
   glm::vec3 normal{0.0f};  // faces back toward the ray's start
   float distance = 0.0f;
   GameObject* object = nullptr;  // the body's object (valid until the next frame's end)
+  RigidBody* body = nullptr;     // its moving body (dynamic or kinematic), if it has one
   float friction = 1.0f;         // of the collider that was hit
   int surface = 0;               // of the collider, or of the mesh triangle that was hit
 };
