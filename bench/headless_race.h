@@ -26,10 +26,14 @@
 
 namespace bench {
 
+// Where the race's sound goes: mixed in the frame through the loopback output (as a run
+// that records its sound does), to a sound card (as a window does: OpenAL mixes on its
+// own thread), or nowhere (the headless program: no mixing at all).
+enum class Sound { loopback, device, none };
+
 struct HeadlessRace {
-  // `level` 0: the test course; else the level scene "Level" + level. `silent`: a null
-  // sound device (no mixing at all) instead of the headless program's own.
-  explicit HeadlessRace(int level = 0, bool silent = false) : audio(audio_options(silent)) {
+  // `level` 0: the test course; else the level scene "Level" + level.
+  explicit HeadlessRace(int level = 0, Sound sound = Sound::loopback) : audio(audio_options(sound)) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "quendal-race-bench-XXXXXX").string();
     if (::mkdtemp(tmpl.data())) dir = tmpl;
     engine::Log::set_min_level(engine::LogLevel::error);
@@ -89,9 +93,10 @@ struct HeadlessRace {
   std::unique_ptr<engine::Device> device;
   engine::Input input;
   engine::PhysicsWorld physics;
-  static engine::AudioSystem::Options audio_options(bool silent) {
+  static engine::AudioSystem::Options audio_options(Sound sound) {
     engine::AudioSystem::Options o;
-    o.force_null = silent;
+    o.force_null = sound == Sound::none;
+    o.headless = sound != Sound::device;
     return o;
   }
   engine::AudioSystem audio;

@@ -5,6 +5,7 @@
 // label says whether that is none. The same way it counts the frame's run-time type casts
 // (its own __dynamic_cast in front of the C++ library's: "casts_per_frame") and the
 // world's finds by name or tag ("lookups_per_frame"): a frame should make none either.
+// Counted over long stretches of a race, so an allocation that comes once in a while shows.
 #include <benchmark/benchmark.h>
 
 #include <cxxabi.h>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "bench/headless_race.h"
+#include "tools/autopilot/Autopilot.h"
 
 extern "C" {
 void* __libc_malloc(size_t);
@@ -52,7 +54,35 @@ void trace(const char* what) {
   tracing = false;
 }
 
+// The autopilot stands in for the player: what its own code asks for is counted apart
+// (what it makes the game do, such as touching the screen, is the game's).
+bool tools_apart = false;
+thread_local long tool_allocations = 0;
+thread_local bool looking = false;
+
+bool made_by_the_autopilot() {
+  if (!tools_apart || looking) return false;
+  looking = true;
+  void* frames[8];
+  int n = backtrace(frames, 8);
+  bool tool = false;
+  for (int i = 2; i < n; ++i) {
+    Dl_info info{};
+    if (!dladdr(frames[i], &info) || !info.dli_sname) continue;
+    const char* name = info.dli_sname;
+    if (std::strncmp(name, "_Zn", 3) == 0 || std::strstr(name, "alloc")) continue;  // new, malloc
+    tool = std::strstr(name, "9autopilot") != nullptr;
+    break;
+  }
+  looking = false;
+  return tool;
+}
+
 void counted() {
+  if (made_by_the_autopilot()) {
+    ++tool_allocations;
+    return;
+  }
   ++allocations;
   trace("allocation");
 }
@@ -108,50 +138,97 @@ extern "C" void* __dynamic_cast(const void* object, const __class_type_info* fro
 
 namespace {
 
-void allocations_per_frame(benchmark::State& state, int level, bool silent) {
-  bench::HeadlessRace race(level, silent);
-  race.start_driving();
+struct Counts {
+  long frames = 0, allocations = 0, casts = 0;
+  uint64_t lookups = 0;
+};
+
+// Runs one frame, counting what it asks for.
+void count_frame(bench::HeadlessRace& race, Counts& c) {
+  long before = allocations, casts_before = casts;
+  uint64_t lookups_before = race.e.world.name_lookups();
+  frame_index = c.frames;
+  counting = true;
+  race.frame();
+  counting = false;
+  c.allocations += allocations - before;
+  c.casts += casts - casts_before;
+  c.lookups += race.e.world.name_lookups() - lookups_before;
+  ++c.frames;
+}
+
+void start_tracing() {
   if (const char* trace = std::getenv("QUENDAL_ALLOC_TRACE")) {
     void* warm[4];
     backtrace(warm, 4);  // loads the unwinder now, not inside a counted allocation
     trace_left = std::atol(trace);
   }
-  long frames = 0, counted = 0, cast_count = 0;
-  uint64_t lookups = 0;
-  for (auto _ : state) {
-    long before = allocations, casts_before = casts;
-    uint64_t lookups_before = race.e.world.name_lookups();
-    frame_index = frames;
-    counting = true;
-    race.frame();
-    counting = false;
-    counted += allocations - before;
-    cast_count += casts - casts_before;
-    lookups += race.e.world.name_lookups() - lookups_before;
-    ++frames;
-  }
-  auto per_frame = [frames](double n) { return frames ? n / static_cast<double>(frames) : 0.0; };
-  state.counters["allocs_per_frame"] = per_frame(static_cast<double>(counted));
-  state.counters["casts_per_frame"] = per_frame(static_cast<double>(cast_count));
-  state.counters["lookups_per_frame"] = per_frame(static_cast<double>(lookups));
-  state.counters["frames"] = static_cast<double>(frames);
-  std::string label = counted == 0 ? "no allocations" : "ALLOCATES";
-  label += cast_count == 0 ? ", no casts" : ", CASTS";
-  label += lookups == 0 ? ", no lookups" : ", LOOKS UP BY NAME";
+}
+
+void report(benchmark::State& state, const Counts& c, const bench::HeadlessRace& race, bool own_lookups) {
+  auto per_frame = [&c](double n) { return c.frames ? n / static_cast<double>(c.frames) : 0.0; };
+  state.counters["allocs_per_frame"] = per_frame(static_cast<double>(c.allocations));
+  state.counters["casts_per_frame"] = per_frame(static_cast<double>(c.casts));
+  state.counters["lookups_per_frame"] = per_frame(static_cast<double>(c.lookups));
+  state.counters["frames"] = static_cast<double>(c.frames);
+  std::string label = c.allocations == 0 ? "no allocations" : "ALLOCATES";
+  label += c.casts == 0 ? ", no casts" : ", CASTS";
+  if (own_lookups) label += c.lookups == 0 ? ", no lookups" : ", LOOKS UP BY NAME";
+  label += std::string(", sound: ") + race.audio.mode_name();
   state.SetLabel(label);
 }
 
-// Sound as the headless program has it (its mixing counts: it runs in the frame).
+// The accelerator held and the device tilted a little, from a second after the start.
+void held_accelerator(benchmark::State& state, int level, bench::Sound sound) {
+  bench::HeadlessRace race(level, sound);
+  race.start_driving();
+  start_tracing();
+  Counts c;
+  for (auto _ : state) count_frame(race, c);
+  report(state, c, race, true);
+}
+
+// Sound mixed in the frame (the loopback output): the mixing counts too.
 void BM_RaceFrameAllocations(benchmark::State& state) {
-  allocations_per_frame(state, static_cast<int>(state.range(0)), false);
+  held_accelerator(state, static_cast<int>(state.range(0)), bench::Sound::loopback);
 }
 BENCHMARK(BM_RaceFrameAllocations)->Arg(0)->Arg(10)->Arg(30)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
-// The same frame on a null sound device: everything but the mixing.
+// The same frame on a null sound device: everything but the mixing (the headless program).
 void BM_RaceFrameAllocationsSilent(benchmark::State& state) {
-  allocations_per_frame(state, static_cast<int>(state.range(0)), true);
+  held_accelerator(state, static_cast<int>(state.range(0)), bench::Sound::none);
 }
 BENCHMARK(BM_RaceFrameAllocationsSilent)->Arg(10)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// A real race, the way a player in a window has it: the autopilot drives the level (bends,
+// braking, kerbs, grass and dust, skids, the song moving through its sections) and the
+// sound goes to OpenAL's device, which mixes on its own thread. Counted over 40 s of
+// racing from 3 s after the start. The autopilot's own finds by name are not the game's:
+// they are counted but do not decide the label.
+void BM_AutopilotRaceAllocations(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const auto sound = state.range(1) ? bench::Sound::device : bench::Sound::loopback;
+  bench::HeadlessRace race(level, sound);
+  autopilot::attach(race.e, level);
+  for (int i = 0; i < 60 * 10 && !race.pedals_on(); ++i) race.frame();
+  for (int i = 0; i < 60 * 3; ++i) race.frame();
+  start_tracing();
+  tools_apart = true;
+  tool_allocations = 0;
+  Counts c;
+  for (auto _ : state) count_frame(race, c);
+  report(state, c, race, false);
+  state.counters["autopilot_allocs_per_frame"] =
+      static_cast<double>(tool_allocations) / static_cast<double>(std::max(1L, c.frames));
+  tools_apart = false;
+}
+BENCHMARK(BM_AutopilotRaceAllocations)
+    ->ArgNames({"level", "device"})
+    ->Args({10, 1})
+    ->Args({30, 1})
+    ->Args({30, 0})
+    ->Iterations(60 * 40)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
