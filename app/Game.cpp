@@ -100,7 +100,9 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   // Each level kind's rig: races get the standard race rig, the first level the tutorial's.
   levels::LevelRigs rigs = levels::race_level_rigs();
   rigs.add("tutorial", tutorial::add_tutorial_level);
-  levels::add_level_scenes(engine_.scenes.catalogue, rigs);
+  // Without a window nothing is drawn: the levels build only what the race reads.
+  levels::add_level_scenes(engine_.scenes.catalogue, rigs,
+                           windowed_ ? levels::LevelMeshes::drawn : levels::LevelMeshes::for_physics);
   add_test_level_scene(engine_.scenes.catalogue);
   add_menu_scenes(engine_.scenes.catalogue);
   // Any way to a scene that does not exist ends on the level list, never on a crash.

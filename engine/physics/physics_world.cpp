@@ -85,7 +85,13 @@ struct PhysicsWorld::Entry {
 };
 
 PhysicsWorld::PhysicsWorld() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet keeps pools of contact records and pair handlers made up front (4096 of each,
+  // 4.4 MB, by default). A race has a few pairs touching at once (a car on a road: under
+  // ten); beyond the pool Bullet takes memory as it goes, so this is room, not a limit.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -797,7 +803,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
       hit.surface = e->child_surface[child];
       const PhysicsMesh* mesh = e->child_mesh[child];
       if (mesh && !e->compound) {
-        const int own = mesh->surface_of(cb.triangle);
+        const int own = mesh->surface_of(cb.triangle, to_glm(e->object->getWorldTransform().invXform(cb.m_hitPointWorld)));
         if (own >= 0) hit.surface = own;
       }
     }

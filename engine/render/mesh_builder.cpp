@@ -169,10 +169,16 @@ std::vector<glm::vec3> catmull_rom(const std::vector<glm::vec3>& control, int su
   return out;
 }
 
-MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonStyle& style) {
+MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonStyle& style,
+                          std::vector<RibbonPart>* parts) {
   MeshData m;
+  if (parts) parts->clear();
   size_t n = points.size();
   if (n < 2) return m;
+  // Names the triangles added since the last call (degenerate quads add none).
+  auto tag = [&](RibbonPart part) {
+    if (parts) parts->resize(m.triangle_count(), part);
+  };
 
   // A frame at every point: direction of travel t, right side s, surface normal u.
   struct Frame {
@@ -208,6 +214,7 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
     add_triangle(m, l0, l1, r0);
     add_triangle(m, r0, l1, r1);
   }
+  tag(RibbonPart::surface);
 
   // Per segment: kerbs, skirts and centre-line dashes. Stripes and dashes are cut at
   // their own lengths, however long the segments are.
@@ -253,6 +260,7 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
           }
         }
       });
+      tag(RibbonPart::kerb);
       extra = kw;
     }
     if (style.edges && style.edge_depth > 0.0f) {
@@ -261,6 +269,7 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
       for (float dir : {1.0f, -1.0f})
         add_quad_facing(m, at(a, dir * oa, d), at(b, dir * ob, d), at(b, dir * ob, 0), at(a, dir * oa, 0),
                         side * dir, style.edge_color);
+      tag(RibbonPart::edge);
     }
     if (style.center_line && style.line_width > 0.0f) {
       const float w = style.line_width * 0.5f, l = style.lift;
@@ -269,6 +278,7 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
         add_quad_facing(m, at(fa, -w, l), at(fb, -w, l), at(fb, w, l), at(fa, w, l), glm::normalize(fa.u + fb.u),
                         style.line_color);
       });
+      tag(RibbonPart::line);
     }
   }
   return m;

@@ -55,7 +55,10 @@ struct RibbonStyle {
 // Extrudes a road along `points` (at least two; fewer give an empty mesh). The surface's
 // right side is cross(up, direction of travel), so a road driven along +z with up +y
 // has its right edge towards +x.
-MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonStyle& style = {});
+// `parts`, when given, receives what each triangle is, in the mesh's order.
+enum class RibbonPart : uint8_t { surface, kerb, edge, line };
+MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonStyle& style = {},
+                          std::vector<RibbonPart>* parts = nullptr);
 
 // A smooth centre line through control points (Catmull-Rom, passing through each one),
 // with `subdivisions` points per span (at least 1). Returns the control points themselves

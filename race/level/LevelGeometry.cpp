@@ -2,31 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "race/level/LevelParser.h"
+#include "engine/core/parallel.h"
 #include "engine/render/mesh_builder.h"
 
 namespace levels {
 namespace {
 
-std::vector<glm::vec3> positions_of(const engine::MeshData& m) {
-  std::vector<glm::vec3> p;
-  p.reserve(m.vertices.size());
-  for (const engine::Vertex& v : m.vertices) p.push_back(v.position);
-  return p;
-}
-
 PhysicsMeshPtr collision_of(const engine::MeshData& m, const std::vector<uint8_t>& surfaces = {}) {
-  if (m.indices.empty()) return nullptr;
-  return engine::PhysicsMesh::build(positions_of(m), m.indices, surfaces);
-}
-
-glm::vec3 face_middle(const engine::MeshData& m, size_t face) {
-  return (m.vertices[m.indices[face * 3]].position + m.vertices[m.indices[face * 3 + 1]].position +
-          m.vertices[m.indices[face * 3 + 2]].position) /
-         3.0f;
+  if (m.indices.empty() || m.vertices.empty()) return nullptr;
+  return engine::PhysicsMesh::build(&m.vertices.data()->position, m.vertices.size(), sizeof(engine::Vertex), m.indices,
+                                    surfaces);
 }
 
 // How a patch of ground of each kind looks from the driver's seat.
@@ -50,59 +40,89 @@ const Ground* patch_at(const Level& level, glm::vec2 xz) {
 }
 
 // --- ground -------------------------------------------------------------------------------
-void make_terrain(LevelGeometry& g) {
+// Every face's surface: a ground patch over its middle, else the shoulder (a face with a
+// corner on it), else the ground at large. Two faces per cell, cells in row order, as the
+// drawn mesh and the collision grid number them.
+std::vector<uint8_t> terrain_surfaces(const LevelGeometry& g) {
   const Terrain& t = g.level.terrain;
   const TerrainGrid& grid = g.grid;
-  if (grid.empty()) return;
+  const size_t across = size_t(grid.columns - 1), down = size_t(grid.rows - 1);
+  std::vector<uint8_t> surfaces(across * down * 2);
+  engine::parallel_ranges(down, [&](size_t first, size_t last) {
+    for (size_t r = first; r < last; ++r)
+      for (size_t c = 0; c < across; ++c) {
+        const size_t a = r * size_t(grid.columns) + c, b = a + size_t(grid.columns), cc = a + 1, d = b + 1;
+        const float x0 = grid.origin.x + static_cast<float>(c) * grid.cell;
+        const float x1 = grid.origin.x + static_cast<float>(c + 1) * grid.cell;
+        const float z0 = grid.origin.y + static_cast<float>(r) * grid.cell;
+        const float z1 = grid.origin.y + static_cast<float>(r + 1) * grid.cell;
+        // The face at the cell's first corner (a, b, cc), then the one across its diagonal.
+        const glm::vec2 mids[2] = {{(x0 + x0 + x1) / 3.0f, (z0 + z1 + z0) / 3.0f},
+                                   {(x1 + x0 + x1) / 3.0f, (z0 + z1 + z1) / 3.0f}};
+        const float verges[2] = {std::max({grid.verge[a], grid.verge[b], grid.verge[cc]}),
+                                 std::max({grid.verge[cc], grid.verge[b], grid.verge[d]})};
+        for (int k = 0; k < 2; ++k) {
+          vehicle::Surface kind = verges[k] > 0.5f ? t.verge_surface : t.surface;
+          if (const Ground* patch = patch_at(g.level, mids[k])) kind = patch->surface;
+          surfaces[(r * across + c) * 2 + size_t(k)] = uint8_t(kind);
+        }
+      }
+  });
+  return surfaces;
+}
+
+// The drawn ground: the grid with a colour at every corner, cut into tiles.
+void make_terrain_mesh(LevelGeometry& g, float high) {
+  const Terrain& t = g.level.terrain;
+  const TerrainGrid& grid = g.grid;
   engine::HeightField field;
   field.columns = grid.columns;
   field.rows = grid.rows;
   field.cell_size = grid.cell;
   field.origin = glm::vec3(grid.origin.x, 0.0f, grid.origin.y);
   field.heights = grid.heights;
-  float lo = *std::min_element(grid.heights.begin(), grid.heights.end());
-  float hi = *std::max_element(grid.heights.begin(), grid.heights.end());
-  g.lowest_ground = lo;
   float road_level = g.path.empty() ? 0.0f : g.path.samples().front().position.y;
   field.colors.resize(grid.heights.size());
-  for (int r = 0; r < grid.rows; ++r)
-    for (int c = 0; c < grid.columns; ++c) {
-      size_t i = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
-      float x = grid.origin.x + static_cast<float>(c) * grid.cell;
-      float z = grid.origin.y + static_cast<float>(r) * grid.cell;
-      float h = grid.heights[i];
-      float up = std::clamp((h - road_level) / std::max(hi - road_level, 1.0f), 0.0f, 1.0f);
-      glm::vec4 col = glm::mix(t.low_color, t.high_color, glm::smoothstep(0.15f, 0.9f, up));
-      float steep = 1.0f - grid.normal_at(x, z).y;
-      col = glm::mix(col, glm::vec4(0.42f, 0.4f, 0.38f, 1.0f), std::clamp(steep * 3.0f, 0.0f, 0.8f));
-      if (h < road_level - 6.0f)  // gorges and basins: bare dark rock
-        col = glm::mix(col, glm::vec4(0.26f, 0.24f, 0.23f, 1.0f),
-                       std::clamp((road_level - 6.0f - h) / 10.0f, 0.0f, 0.85f));
-      col = glm::mix(col, t.verge_color, grid.verge[i] * 0.8f);
-      if (const Ground* patch = patch_at(g.level, {x, z})) col = ground_color(patch->surface, col);
-      col = shade(col, 0.9f + 0.2f * hash01(x, z));
-      field.colors[i] = col;
-    }
-  engine::MeshData mesh = engine::make_heightfield(field);
-  // Every triangle's surface: a ground patch over it, else the shoulder (a triangle with a
-  // corner on it), else the ground at large. The mesh's corners are the grid's, in order.
-  std::vector<uint8_t> surfaces(mesh.indices.size() / 3);
-  for (size_t f = 0; f < surfaces.size(); ++f) {
-    const glm::vec3 mid = face_middle(mesh, f);
-    float verge = 0.0f;
-    for (int k = 0; k < 3; ++k) verge = std::max(verge, grid.verge[mesh.indices[f * 3 + size_t(k)]]);
-    vehicle::Surface kind = verge > 0.5f ? t.verge_surface : t.surface;
-    if (const Ground* patch = patch_at(g.level, {mid.x, mid.z})) kind = patch->surface;
-    surfaces[f] = uint8_t(kind);
-  }
-  g.terrain_collision = collision_of(mesh, surfaces);
-  g.terrain_meshes = split_into_tiles(mesh, kSceneryTile);
+  engine::parallel_ranges(size_t(grid.rows), [&](size_t first, size_t last) {
+    for (int r = int(first); r < int(last); ++r)
+      for (int c = 0; c < grid.columns; ++c) {
+        size_t i = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
+        float x = grid.origin.x + static_cast<float>(c) * grid.cell;
+        float z = grid.origin.y + static_cast<float>(r) * grid.cell;
+        float h = grid.heights[i];
+        float up = std::clamp((h - road_level) / std::max(high - road_level, 1.0f), 0.0f, 1.0f);
+        glm::vec4 col = glm::mix(t.low_color, t.high_color, glm::smoothstep(0.15f, 0.9f, up));
+        float steep = 1.0f - grid.normal_at(x, z).y;
+        col = glm::mix(col, glm::vec4(0.42f, 0.4f, 0.38f, 1.0f), std::clamp(steep * 3.0f, 0.0f, 0.8f));
+        if (h < road_level - 6.0f)  // gorges and basins: bare dark rock
+          col = glm::mix(col, glm::vec4(0.26f, 0.24f, 0.23f, 1.0f),
+                         std::clamp((road_level - 6.0f - h) / 10.0f, 0.0f, 0.85f));
+        col = glm::mix(col, t.verge_color, grid.verge[i] * 0.8f);
+        if (const Ground* patch = patch_at(g.level, {x, z})) col = ground_color(patch->surface, col);
+        col = shade(col, 0.9f + 0.2f * hash01(x, z));
+        field.colors[i] = col;
+      }
+  });
+  g.terrain_meshes = split_into_tiles(engine::make_heightfield(field), kSceneryTile);
+}
+
+void make_terrain(LevelGeometry& g, LevelMeshes meshes) {
+  const TerrainGrid& grid = g.grid;
+  if (grid.empty()) return;
+  auto [lo, hi] = std::minmax_element(grid.heights.begin(), grid.heights.end());
+  const float low = *lo, high = *hi;
+  g.lowest_ground = low;
+  // The physics reads the grid itself: no triangles are stored for the ground.
+  g.terrain_collision = engine::PhysicsMesh::build_grid(grid.columns, grid.rows, grid.cell, grid.origin,
+                                                         grid.heights, terrain_surfaces(g));
+  if (meshes == LevelMeshes::drawn) make_terrain_mesh(g, high);
 }
 
 // --- road and bridges ------------------------------------------------------------------
-void make_road(LevelGeometry& g) {
+void make_road(LevelGeometry& g, LevelMeshes meshes) {
   const Road& road = g.level.road;
   std::vector<engine::RibbonPoint> points;
+  points.reserve(g.path.samples().size());
   for (const RoadSample& s : g.path.samples()) points.push_back({s.position, s.up, s.width});
   engine::RibbonStyle style;
   style.surface_color = road.color;
@@ -117,34 +137,36 @@ void make_road(LevelGeometry& g) {
     style.kerb_color_b = shade(style.kerb_color_b, 0.8f);
     style.line_color = shade(style.line_color, 0.85f);
   }
-  engine::MeshData mesh = engine::make_road_ribbon(points, style);
-  // The driving surface is the road's own; kerbs and edges (beyond its half width) are kerb.
-  std::vector<uint8_t> surfaces(mesh.indices.size() / 3, uint8_t(road.surface));
-  int hint = -1;
-  for (size_t f = 0; f < surfaces.size() && !g.path.empty(); ++f) {
-    const glm::vec3 mid = face_middle(mesh, f);
-    RoadProjection q = g.path.project(mid, hint);
-    if (hint >= 0 && std::abs(q.lateral) > g.path.at(q.distance).width) q = g.path.project(mid);
-    hint = q.index;
-    if (std::abs(q.lateral) > g.path.at(q.distance).width * 0.5f - 0.02f)
-      surfaces[f] = uint8_t(vehicle::Surface::kerb);
-  }
+  if (meshes == LevelMeshes::drawn) g.road_meshes = split_into_tiles(engine::make_road_ribbon(points, style), kSceneryTile);
+  // What the car touches is the same ribbon without what only the eye needs: the kerbs
+  // in one piece per stretch instead of cut at every colour stripe, and no painted line
+  // (paint has no thickness to bump a tyre). Its driving surface is the road's own; the
+  // kerbs and the edges are kerb.
+  engine::RibbonStyle touched = style;
+  touched.kerb_stripe_length = std::numeric_limits<float>::max();
+  touched.center_line = false;
+  std::vector<engine::RibbonPart> parts;
+  engine::MeshData mesh = engine::make_road_ribbon(points, touched, &parts);
+  std::vector<uint8_t> surfaces(parts.size());
+  for (size_t f = 0; f < parts.size(); ++f)
+    surfaces[f] = parts[f] == engine::RibbonPart::surface ? uint8_t(road.surface) : uint8_t(vehicle::Surface::kerb);
   g.road_collision = collision_of(mesh, surfaces);
-  g.road_meshes = split_into_tiles(mesh, kSceneryTile);
+  mesh = {};
 
   engine::MeshData rails, piers;
   const glm::vec4 rail_color(0.78f, 0.78f, 0.8f, 1.0f);
   const glm::vec4 post_color(0.35f, 0.36f, 0.4f, 1.0f);
   const glm::vec4 pier_color(0.52f, 0.5f, 0.47f, 1.0f);
+  const bool drawn = meshes == LevelMeshes::drawn;
   for (const Bridge& b : g.level.bridges) {
     // Deck underside and piers.
-    for (float s = b.start; s <= b.end; s += 2.0f) {
+    for (float s = b.start; s <= b.end && drawn; s += 2.0f) {
       RoadSample r = g.path.at(s);
       float yaw = glm::degrees(std::atan2(r.tangent.x, r.tangent.z));
       engine::append(piers, engine::make_box({r.width + 1.4f, 1.2f, 2.05f}, pier_color),
                      placed(r.position - glm::vec3(0, 1.4f, 0), yaw));
     }
-    for (float s = b.start + 12.0f; s < b.end - 6.0f; s += 24.0f) {
+    for (float s = b.start + 12.0f; s < b.end - 6.0f && drawn; s += 24.0f) {
       RoadSample r = g.path.at(s);
       float yaw = glm::degrees(std::atan2(r.tangent.x, r.tangent.z));
       float ground = g.grid.height_at(r.position.x, r.position.z);
@@ -175,7 +197,7 @@ void make_road(LevelGeometry& g) {
   }
   if (!rails.indices.empty()) {
     g.railing_collision = collision_of(rails);
-    g.railing_mesh = std::make_shared<engine::MeshData>(std::move(rails));
+    if (drawn) g.railing_mesh = std::make_shared<engine::MeshData>(std::move(rails));
   }
   if (!piers.indices.empty()) g.piers_mesh = std::make_shared<engine::MeshData>(std::move(piers));
 }
@@ -217,12 +239,15 @@ void make_surfaces(LevelGeometry& g) {
 }
 
 // --- scenery ------------------------------------------------------------------------------
-void make_scenery(LevelGeometry& g, SceneryParts& parts) {
+void make_scenery(LevelGeometry& g, SceneryParts& parts, LevelMeshes meshes) {
   const SurfaceHeight height = [&g](float x, float z) { return g.surface_height(x, z); };
   SceneryLook look;
   look.dark = g.dark;
   look.setting = g.level.setting;
-  for (const Decoration& d : g.level.decorations) add_decoration(parts, d, height, look);
+  for (const Decoration& d : g.level.decorations) {
+    add_decoration(parts, d, height, look);
+    if (meshes == LevelMeshes::for_physics) parts.drop_meshes();
+  }
   // Checkpoint posts: a pair of yellow and black posts at every place a reset puts the car.
   std::vector<glm::vec3> seen;
   auto checkpoint = [&](const Placement& p) {
@@ -436,39 +461,47 @@ float LevelGeometry::surface_height(float x, float z) const {
   return r.position.y + r.right.y * q.lateral + 0.02f;
 }
 
-std::shared_ptr<LevelGeometry> build_geometry(const Level& level) {
+std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes meshes) {
   auto g = std::make_shared<LevelGeometry>();
   g->level = level;
   g->path = RoadPath(level.road, level.bridges);
   g->grid = build_terrain(level, g->path);
-  make_terrain(*g);
-  make_road(*g);
-  make_surfaces(*g);
   g->dark = is_dark(level);
   index_road(*g);
+  // The ground, the road and the scenery read the path and the grid and write only
+  // their own parts: they are built at once.
   SceneryParts parts;
-  make_scenery(*g, parts);
-  make_hazard_lights(*g, parts);
-  make_puddles(*g, parts);
-  make_sea(*g);
-  make_obstacles(*g);
-  make_finish(*g);
-  g->solids = std::move(parts.solids);
-  g->lights = std::move(parts.lights);
-  g->scenery_meshes = split_into_tiles(parts.lit, kSceneryTile);
-  g->glow_meshes = split_into_tiles(parts.glow, kSceneryTile);
-  g->pools_meshes = split_into_tiles(parts.pools, kSceneryTile);
+  engine::run_together({
+      [&] { make_road(*g, meshes); },
+      [&] { make_terrain(*g, meshes); },
+      [&] {
+        make_surfaces(*g);
+        make_scenery(*g, parts, meshes);
+        make_hazard_lights(*g, parts);
+        if (meshes == LevelMeshes::drawn) make_puddles(*g, parts);
+        make_sea(*g);
+        make_obstacles(*g);
+        make_finish(*g);
+        g->solids = std::move(parts.solids);
+        g->lights = std::move(parts.lights);
+        if (meshes == LevelMeshes::drawn) {
+          g->scenery_meshes = split_into_tiles(parts.lit, kSceneryTile);
+          g->glow_meshes = split_into_tiles(parts.glow, kSceneryTile);
+          g->pools_meshes = split_into_tiles(parts.pools, kSceneryTile);
+        }
+      },
+  });
   return g;
 }
 
-PreparedLevel prepare_level(int number) {
+PreparedLevel prepare_level(int number, LevelMeshes meshes) {
   PreparedLevel out;
   LevelResult r = load_level_file(level_file_path(number));
   if (!r.ok()) {
     out.error = r.summary();
     return out;
   }
-  out.geometry = build_geometry(*r.level);
+  out.geometry = build_geometry(*r.level, meshes);
   return out;
 }
 

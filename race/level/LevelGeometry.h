@@ -33,7 +33,7 @@ struct LevelGeometry {
   TerrainGrid grid;
 
   std::vector<MeshPtr> terrain_meshes;  // drawn in tiles (see kSceneryTile)
-  PhysicsMeshPtr terrain_collision;
+  PhysicsMeshPtr terrain_collision;     // a grid of heights: stands at its origin()
   std::vector<MeshPtr> road_meshes;
   PhysicsMeshPtr road_collision;
   MeshPtr railing_mesh;             // empty when no bridge has railings
@@ -72,14 +72,19 @@ struct LevelGeometry {
 // Whether a level is driven in the dark (its lamps and hazard lights are on).
 bool is_dark(const Level& level);
 
+// What a build makes. A run without a window draws nothing: it needs the collision
+// shapes, the solids and the hazards' meshes (the blocks carry their renderers), never
+// the ground, road and scenery meshes to draw (those stay empty).
+enum class LevelMeshes { drawn, for_physics };
+
 // Reads, checks and builds level `number` from content/levels. A bad file gives no
 // geometry and its first fault in `error`.
 struct PreparedLevel {
   std::shared_ptr<LevelGeometry> geometry;
   std::string error;
 };
-PreparedLevel prepare_level(int number);
+PreparedLevel prepare_level(int number, LevelMeshes meshes = LevelMeshes::drawn);
 // The same from a level already read (tests, tools).
-std::shared_ptr<LevelGeometry> build_geometry(const Level& level);
+std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes meshes = LevelMeshes::drawn);
 
 }  // namespace levels

@@ -136,14 +136,16 @@ bool build_level_scene(engine::Engine& engine, const LevelGeometry& g, const Lev
   return true;
 }
 
-void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs) {
+void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs, LevelMeshes meshes) {
   auto table = std::make_shared<const LevelRigs>(rigs);
   for (int n = 1; n <= kLevelCount; ++n) {
     engine::SceneDefinition def;
-    def.prepare = [n]() -> std::shared_ptr<void> { return std::make_shared<PreparedLevel>(prepare_level(n)); };
-    def.build = [n, table](engine::Engine& engine, std::shared_ptr<void> prepared) {
+    def.prepare = [n, meshes]() -> std::shared_ptr<void> {
+      return std::make_shared<PreparedLevel>(prepare_level(n, meshes));
+    };
+    def.build = [n, table, meshes](engine::Engine& engine, std::shared_ptr<void> prepared) {
       auto p = std::static_pointer_cast<PreparedLevel>(prepared);
-      if (!p) p = std::make_shared<PreparedLevel>(prepare_level(n));
+      if (!p) p = std::make_shared<PreparedLevel>(prepare_level(n, meshes));
       if (!p->geometry) {
         engine::Log::error("level", p->error);
         engine.scenes.load("StoreLevelReal");

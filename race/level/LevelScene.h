@@ -11,8 +11,10 @@
 namespace levels {
 
 // `rigs` gives each level kind its rig; a level whose kind has none is logged and the game
-// goes back to the level list.
-void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs);
+// goes back to the level list. `meshes`: what the levels build (a run without a window
+// builds nothing to draw).
+void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs,
+                      LevelMeshes meshes = LevelMeshes::drawn);
 
 // The same build the catalogue uses, for a level already prepared (tests and tools).
 // False (and nothing built) when `rigs` has no rig for the level's kind.

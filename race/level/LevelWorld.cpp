@@ -54,11 +54,16 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
   engine::GameObject& terrain = engine.world.create("Terrain");
   tiled(terrain, "TerrainTile", g.terrain_meshes);
   // Tyres take their grip from each triangle's surface (grass, sand...); friction 1 here.
-  solid_mesh(terrain, g.terrain_collision, 1.0f);
+  // The ground's grid of heights stands where its shape is centred.
+  if (g.terrain_collision && !g.terrain_collision->empty()) {
+    engine::GameObject& ground = engine.world.create("TerrainGround", g.terrain_collision->origin());
+    ground.transform().set_parent(&terrain.transform());
+    solid_mesh(ground, g.terrain_collision, 1.0f);
+  }
   engine::GameObject& road = engine.world.create("Road");
   tiled(road, "RoadTile", g.road_meshes);
   solid_mesh(road, g.road_collision, 1.0f);
-  if (g.railing_mesh) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);
+  if (g.railing_collision) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);
   if (g.piers_mesh) drawn(engine, "Piers", g.piers_mesh);
   for (size_t i = 0; i < g.surfaces.size(); ++i) {
     engine::GameObject& s = drawn(engine, "Surface" + std::to_string(i), g.surfaces[i].mesh,

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -165,21 +163,52 @@ float hash01(float x, float z) {
 }
 
 std::vector<std::shared_ptr<const MeshData>> split_into_tiles(const MeshData& mesh, float tile) {
-  std::map<std::pair<int, int>, std::pair<MeshData, std::unordered_map<uint32_t, uint32_t>>> tiles;
-  for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+  const size_t faces = mesh.indices.size() / 3;
+  // Each face's tile by its middle; the tiles come out in the order of their keys, each
+  // with its faces in the mesh's order and its corners in the order first used.
+  std::vector<std::pair<int, int>> key(faces);
+  for (size_t f = 0; f < faces; ++f) {
+    const size_t t = f * 3;
     glm::vec3 mid = (mesh.vertices[mesh.indices[t]].position + mesh.vertices[mesh.indices[t + 1]].position +
                      mesh.vertices[mesh.indices[t + 2]].position) / 3.0f;
-    auto& [part, remap] = tiles[{static_cast<int>(std::floor(mid.x / tile)), static_cast<int>(std::floor(mid.z / tile))}];
-    for (size_t k = 0; k < 3; ++k) {
-      uint32_t i = mesh.indices[t + k];
-      auto [it, fresh] = remap.try_emplace(i, static_cast<uint32_t>(part.vertices.size()));
-      if (fresh) part.vertices.push_back(mesh.vertices[i]);
-      part.indices.push_back(it->second);
-    }
+    key[f] = {static_cast<int>(std::floor(mid.x / tile)), static_cast<int>(std::floor(mid.z / tile))};
   }
+  std::vector<uint32_t> order(faces);
+  for (size_t f = 0; f < faces; ++f) order[f] = static_cast<uint32_t>(f);
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key[a] < key[b]; });
+
   std::vector<std::shared_ptr<const MeshData>> out;
-  out.reserve(tiles.size());
-  for (auto& [key, entry] : tiles) out.push_back(std::make_shared<const MeshData>(std::move(entry.first)));
+  // The last tile that counted each corner and the last that took it, and where it went.
+  constexpr uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<uint32_t> counted(mesh.vertices.size(), kNone), taken(mesh.vertices.size(), kNone);
+  std::vector<uint32_t> remap(mesh.vertices.size(), 0);
+  for (size_t begin = 0; begin < faces;) {
+    size_t end = begin;
+    while (end < faces && key[order[end]] == key[order[begin]]) ++end;
+    const uint32_t number = static_cast<uint32_t>(out.size());
+    // Counted first, so the tile holds exactly what it needs.
+    size_t corners = 0;
+    for (size_t k = begin; k < end; ++k)
+      for (size_t c = 0; c < 3; ++c) {
+        const uint32_t i = mesh.indices[size_t(order[k]) * 3 + c];
+        if (counted[i] != number) counted[i] = number, ++corners;
+      }
+    MeshData part;
+    part.vertices.reserve(corners);
+    part.indices.reserve((end - begin) * 3);
+    for (size_t k = begin; k < end; ++k)
+      for (size_t c = 0; c < 3; ++c) {
+        const uint32_t i = mesh.indices[size_t(order[k]) * 3 + c];
+        if (taken[i] != number) {
+          taken[i] = number;
+          remap[i] = static_cast<uint32_t>(part.vertices.size());
+          part.vertices.push_back(mesh.vertices[i]);
+        }
+        part.indices.push_back(remap[i]);
+      }
+    out.push_back(std::make_shared<const MeshData>(std::move(part)));
+    begin = end;
+  }
   return out;
 }
 

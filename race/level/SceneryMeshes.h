@@ -37,6 +37,15 @@ struct SceneryParts {
   engine::MeshData pools;  // see-through light on the ground after dark
   std::vector<SolidBox> solids;
   std::vector<LightSpot> lights;
+
+  // Forgets the meshes made so far (a build that draws nothing keeps only the solids and
+  // the lights; the room stays for the next piece).
+  void drop_meshes() {
+    for (engine::MeshData* m : {&lit, &glow, &pools}) {
+      m->vertices.clear();
+      m->indices.clear();
+    }
+  }
 };
 
 struct SceneryLook {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine/core/parallel.h"
+
 namespace levels {
 namespace {
 
@@ -144,60 +146,63 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
   const auto& samples = road.samples();
   const float rim = std::max(t.margin * 0.6f, t.cell_size * 2.0f);
 
-  for (int r = 0; r < grid.rows; ++r) {
-    for (int c = 0; c < grid.columns; ++c) {
-      float x = lo.x + static_cast<float>(c) * t.cell_size;
-      float z = lo.y + static_cast<float>(r) * t.cell_size;
-      float h = t.base_height + t.amplitude * terrain_noise(t.seed, x / t.wavelength, z / t.wavelength, t.octaves);
-      // The rim: ground rises toward the edge so nobody drives off the world.
-      float edge = std::min({x - lo.x, hi.x - x, z - lo.y, hi.y - z});
-      float rise = std::clamp(1.0f - edge / rim, 0.0f, 1.0f);
-      h += t.border_rise * rise * rise;
+  // Every corner depends only on the level and the road: the rows are shaped at once.
+  engine::parallel_ranges(size_t(grid.rows), [&](size_t first_row, size_t end_row) {
+    for (int r = int(first_row); r < int(end_row); ++r) {
+      for (int c = 0; c < grid.columns; ++c) {
+        float x = lo.x + static_cast<float>(c) * t.cell_size;
+        float z = lo.y + static_cast<float>(r) * t.cell_size;
+        float h = t.base_height + t.amplitude * terrain_noise(t.seed, x / t.wavelength, z / t.wavelength, t.octaves);
+        // The rim: ground rises toward the edge so nobody drives off the world.
+        float edge = std::min({x - lo.x, hi.x - x, z - lo.y, hi.y - z});
+        float rise = std::clamp(1.0f - edge / rim, 0.0f, 1.0f);
+        h += t.border_rise * rise * rise;
 
-      // The nearest road sample on the ground plane.
-      float best = std::numeric_limits<float>::max();
-      size_t nearest = 0;
-      buckets.near(x, z, reach, [&](size_t i) {
-        float d = std::hypot(samples[i].position.x - x, samples[i].position.z - z);
-        if (d < best) {
-          best = d;
-          nearest = i;
+        // The nearest road sample on the ground plane.
+        float best = std::numeric_limits<float>::max();
+        size_t nearest = 0;
+        buckets.near(x, z, reach, [&](size_t i) {
+          float d = std::hypot(samples[i].position.x - x, samples[i].position.z - z);
+          if (d < best) {
+            best = d;
+            nearest = i;
+          }
+        });
+        float verge = 0.0f;
+        if (best < reach) {
+          const RoadSample& s = samples[nearest];
+          float road_y = s.position.y - kGroundBelowRoad;
+          float inner = s.width * 0.5f + t.shoulder;
+          if (s.bridge) {
+            float depth = 30.0f;
+            for (const Bridge& b : level.bridges)
+              if (s.distance >= b.start && s.distance <= b.end) depth = b.depth;
+            float wall = smoothstep01((best - inner - gorge_extra) / 10.0f);
+            h = glm::mix(std::min(h, road_y - depth), h, wall);
+          } else {
+            float k = smoothstep01((best - inner) / t.blend);
+            h = glm::mix(road_y, h, k);
+            verge = 1.0f - smoothstep01((best - s.width * 0.5f) / (t.shoulder + 2.0f));
+          }
         }
-      });
-      float verge = 0.0f;
-      if (best < reach) {
-        const RoadSample& s = samples[nearest];
-        float road_y = s.position.y - kGroundBelowRoad;
-        float inner = s.width * 0.5f + t.shoulder;
-        if (s.bridge) {
-          float depth = 30.0f;
-          for (const Bridge& b : level.bridges)
-            if (s.distance >= b.start && s.distance <= b.end) depth = b.depth;
-          float wall = smoothstep01((best - inner - gorge_extra) / 10.0f);
-          h = glm::mix(std::min(h, road_y - depth), h, wall);
-        } else {
-          float k = smoothstep01((best - inner) / t.blend);
-          h = glm::mix(road_y, h, k);
-          verge = 1.0f - smoothstep01((best - s.width * 0.5f) / (t.shoulder + 2.0f));
-        }
+        // Basins under water, mud and drops, so the zone's surface lies in a hollow.
+        auto sink = [&](const Placement& p, const glm::vec3& size, ZoneLook look) {
+          if (look == ZoneLook::plain) return;
+          float d = footprint_distance(p, size, x, z);
+          float bottom = p.position.y - size.y * 0.5f;
+          if (look == ZoneLook::mud) bottom = p.position.y - size.y * 0.5f - 0.05f;
+          float k = smoothstep01(d / 6.0f);
+          h = glm::mix(std::min(h, bottom), h, k);
+        };
+        for (const ResetZone& zn : level.reset_zones) sink(zn.placement, zn.size, zn.look);
+        for (const DeadlyZone& zn : level.deadly_zones)
+          if (zn.size.x < 600.0f && zn.size.z < 600.0f) sink(zn.placement, zn.size, zn.look);
+        size_t at = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
+        grid.heights[at] = h;
+        grid.verge[at] = verge;
       }
-      // Basins under water, mud and drops, so the zone's surface lies in a hollow.
-      auto sink = [&](const Placement& p, const glm::vec3& size, ZoneLook look) {
-        if (look == ZoneLook::plain) return;
-        float d = footprint_distance(p, size, x, z);
-        float bottom = p.position.y - size.y * 0.5f;
-        if (look == ZoneLook::mud) bottom = p.position.y - size.y * 0.5f - 0.05f;
-        float k = smoothstep01(d / 6.0f);
-        h = glm::mix(std::min(h, bottom), h, k);
-      };
-      for (const ResetZone& zn : level.reset_zones) sink(zn.placement, zn.size, zn.look);
-      for (const DeadlyZone& zn : level.deadly_zones)
-        if (zn.size.x < 600.0f && zn.size.z < 600.0f) sink(zn.placement, zn.size, zn.look);
-      size_t at = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
-      grid.heights[at] = h;
-      grid.verge[at] = verge;
     }
-  }
+  });
   return grid;
 }
 

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/parallel.h"
 
 using namespace engine;
 
@@ -446,4 +449,31 @@ TEST(Scenes, ANewSceneStartsItsPhysicsStepsAfresh) {
   };
   auto reference = steps_after_load(1);
   for (int before : {2, 3, 4, 7}) EXPECT_EQ(steps_after_load(before), reference) << before;
+}
+
+// Work split over threads: every index handed out exactly once whatever the count, and a
+// piece that fails is reported after all pieces have finished (none is left running on
+// results the caller is about to drop).
+TEST(Parallel, RangesCoverEveryIndexOnceAndFailuresComeBack) {
+  for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(1000)}) {
+    std::vector<std::atomic<int>> hits(count);
+    engine::parallel_ranges(count, [&](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) ++hits[i];
+    });
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(hits[i].load(), 1) << count << " " << i;
+  }
+  std::atomic<int> finished{0};
+  EXPECT_THROW(engine::parallel_ranges(64,
+                                       [&](size_t begin, size_t) {
+                                         if (begin == 0) throw std::runtime_error("bad row");
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         ++finished;
+                                       }),
+               std::runtime_error);
+  EXPECT_EQ(finished.load(), int(engine::worker_threads()) - 1);
+
+  int a = 0, b = 0;
+  engine::run_together({[&] { a = 1; }, [&] { b = 2; }});
+  EXPECT_EQ(a + b, 3);
+  EXPECT_THROW(engine::run_together({[] {}, [] { throw std::logic_error("second"); }}), std::logic_error);
 }

@@ -456,6 +456,57 @@ TEST_F(Physics, TheIgnoredBodyIsLookedUpAfreshWhenBodiesChange) {
   EXPECT_EQ(physics.raycast({0, 10, 0}, {0, -10, 0})->object, &box) << "not ignored: the box";
 }
 
+// Ground as a grid of heights, away from the world's origin and tilted, with a surface
+// number of its own on every face: each face's middle is found at its height, with its
+// own number and a normal facing up, and a box dropped on a slope comes to rest on it.
+TEST_F(Physics, GridOfHeightsReportsEachFacesHeightAndSurface) {
+  const int columns = 5, rows = 4;
+  const float cell = 2.0f;
+  const glm::vec2 corner(10.0f, -3.0f);
+  std::vector<float> heights;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) heights.push_back(1.0f + 0.5f * float(c) - 0.25f * float(r) + 0.3f * float((c * r) % 3));
+  std::vector<uint8_t> surfaces;
+  for (int f = 0; f < (columns - 1) * (rows - 1) * 2; ++f) surfaces.push_back(uint8_t(f + 1));
+  auto grid = PhysicsMesh::build_grid(columns, rows, cell, corner, heights, surfaces);
+  ASSERT_FALSE(grid->empty());
+  EXPECT_EQ(grid->triangle_count(), surfaces.size());
+  GameObject& ground = engine.world.create("Ground", grid->origin());
+  ground.add<Collider>().set_mesh(grid);
+  engine.world.initialize_pending();
+
+  auto corner_at = [&](int c, int r) {
+    return glm::vec3(corner.x + cell * float(c), heights[size_t(r * columns + c)], corner.y + cell * float(r));
+  };
+  for (int r = 0; r + 1 < rows; ++r)
+    for (int c = 0; c + 1 < columns; ++c)
+      for (int k = 0; k < 2; ++k) {
+        // The face at the cell's (c, r) corner, then the one across the diagonal.
+        glm::vec3 mid = k == 0 ? (corner_at(c, r) + corner_at(c, r + 1) + corner_at(c + 1, r)) / 3.0f
+                               : (corner_at(c + 1, r) + corner_at(c, r + 1) + corner_at(c + 1, r + 1)) / 3.0f;
+        const int face = (r * (columns - 1) + c) * 2 + k;
+        auto hit = physics.raycast(mid + glm::vec3(0, 10, 0), mid - glm::vec3(0, 10, 0));
+        ASSERT_TRUE(hit) << "face " << face;
+        EXPECT_NEAR(hit->point.y, mid.y, 1e-3f) << "face " << face;
+        EXPECT_EQ(hit->surface, face + 1) << "face " << face;
+        EXPECT_GT(hit->normal.y, 0.5f) << "face " << face;
+        EXPECT_EQ(hit->object, &ground);
+      }
+  EXPECT_FALSE(physics.raycast({corner.x - 1, 10, 0}, {corner.x - 1, -10, 0})) << "beside the grid: nothing";
+
+  // Dropped from a little above the middle, it lands and stays on the faces.
+  GameObject& box = crate({corner.x + 4.0f, 4.5f, corner.y + 3.0f});
+  run(40);
+  const glm::vec3 at = box.transform().position();
+  auto below = physics.raycast(at, at - glm::vec3(0, 5, 0), &box);
+  ASSERT_TRUE(below) << "the box is still over the grid";
+  EXPECT_GT(at.y - below->point.y, 0.3f) << "not sunk into the faces";
+  EXPECT_LT(at.y - below->point.y, 0.9f) << "lying on them";
+
+  EXPECT_TRUE(PhysicsMesh::build_grid(1, 4, cell, corner, heights)->empty());
+  EXPECT_TRUE(PhysicsMesh::build_grid(columns, rows, cell, corner, {1.0f, 2.0f})->empty());
+}
+
 TEST_F(Physics, CentreOfMassOffsetKeepsTheObjectsPlacement) {
   ground();
   GameObject& box = crate({3, 0.5f, 0});

@@ -282,6 +282,50 @@ TEST(RoadRibbon, KerbsAlternateAndSkirtsHangBelow) {
   expect_unit_normals(m);
 }
 
+// Each triangle is named for what it is, where it lies: the surface within the road's
+// half width, the painted line just above its middle, kerbs beyond the surface up to the
+// kerb's reach, the skirts below.
+TEST(RoadRibbon, NamesEveryTriangleForThePartItBelongsTo) {
+  std::vector<glm::vec3> centre;
+  for (float z = 0; z <= 24.0f; z += 1.5f) centre.push_back({0, 5, z});
+  engine::RibbonStyle s;
+  s.kerb_stripe_length = 2.0f;
+  std::vector<engine::RibbonPart> parts = {engine::RibbonPart::edge};  // replaced, not added to
+  MeshData m = engine::make_road_ribbon(along(centre, 8), s, &parts);
+  ASSERT_EQ(parts.size(), m.triangle_count());
+  int seen[4] = {};
+  for (size_t t = 0; t < m.triangle_count(); ++t) {
+    glm::vec3 mid(0.0f);
+    for (int k = 0; k < 3; ++k) mid += m.vertices[m.indices[t * 3 + size_t(k)]].position / 3.0f;
+    const float across = std::abs(mid.x);
+    ++seen[int(parts[t])];
+    switch (parts[t]) {
+      case engine::RibbonPart::surface:
+        EXPECT_LT(across, 4.0f) << t;
+        EXPECT_NEAR(mid.y, 5.0f, 1e-4f) << t;
+        break;
+      case engine::RibbonPart::line:
+        EXPECT_LT(across, s.line_width) << t;
+        EXPECT_NEAR(mid.y, 5.0f + s.lift, 1e-4f) << t;
+        break;
+      case engine::RibbonPart::kerb:
+        EXPECT_GE(across, 4.0f - 1e-4f) << t;
+        EXPECT_LE(across, 4.0f + s.kerb_width + 1e-4f) << t;
+        EXPECT_GE(mid.y, 5.0f - 1e-4f) << t;
+        break;
+      case engine::RibbonPart::edge:
+        EXPECT_NEAR(across, 4.0f + s.kerb_width, 1e-4f) << t;
+        EXPECT_LT(mid.y, 5.0f) << t;
+        break;
+    }
+  }
+  for (int k = 0; k < 4; ++k) EXPECT_GT(seen[k], 0) << "part " << k;
+  // Without kerbs, edges and line there is only surface.
+  make_road_ribbon(along(centre, 8), bare(), &parts);
+  EXPECT_EQ(std::count(parts.begin(), parts.end(), engine::RibbonPart::surface), long(parts.size()));
+  EXPECT_EQ(parts.size(), (centre.size() - 1) * 2);
+}
+
 TEST(CatmullRom, PassesThroughEveryControlPoint) {
   std::vector<glm::vec3> c = {{0, 0, 0}, {10, 2, 5}, {20, 0, 0}, {30, 5, 10}};
   auto p = engine::catmull_rom(c, 6);

@@ -37,10 +37,14 @@ json flat_level() {
   })");
 }
 
-TEST(LevelSurface, RaysReportTheRoadKerbShoulderGroundAndPatches) {
+// Built to be drawn or built for the physics alone (a run without a window), the level
+// reports the same surfaces.
+class LevelSurface : public ::testing::TestWithParam<levels::LevelMeshes> {};
+
+TEST_P(LevelSurface, RaysReportTheRoadKerbShoulderGroundAndPatches) {
   levels::LevelResult r = levels::parse_level(flat_level().dump(), "Level9.json");
   ASSERT_TRUE(r.ok()) << r.summary();
-  auto geometry = levels::build_geometry(*r.level);
+  auto geometry = levels::build_geometry(*r.level, GetParam());
   engine::Engine engine;
   engine::PhysicsWorld physics;
   physics.attach(engine);
@@ -68,6 +72,49 @@ TEST(LevelSurface, RaysReportTheRoadKerbShoulderGroundAndPatches) {
       {"beyond the sand", 30, 185, Surface::snow},
   };
   for (const Case& c : cases) EXPECT_EQ(under(c.x, c.z), c.expected) << c.where;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LevelSurface,
+                         ::testing::Values(levels::LevelMeshes::drawn, levels::LevelMeshes::for_physics));
+
+// A real course built for the physics alone: nothing to draw, and every ray down onto the
+// road, the kerbs, the ground beside them and the scenery's solids meets the same point
+// and surface as on the course built to be drawn.
+TEST(LevelBuilds, WithoutDrawingThePhysicsIsTheSame) {
+  levels::LevelResult r = levels::load_level_file(levels::level_file_path(12));
+  ASSERT_TRUE(r.ok()) << r.summary();
+  auto drawn = levels::build_geometry(*r.level, levels::LevelMeshes::drawn);
+  auto bare = levels::build_geometry(*r.level, levels::LevelMeshes::for_physics);
+  EXPECT_FALSE(drawn->terrain_meshes.empty());
+  EXPECT_FALSE(drawn->scenery_meshes.empty());
+  EXPECT_TRUE(bare->terrain_meshes.empty() && bare->road_meshes.empty() && bare->scenery_meshes.empty() &&
+              bare->glow_meshes.empty() && bare->pools_meshes.empty());
+  EXPECT_EQ(bare->solids.size(), drawn->solids.size());
+  EXPECT_EQ(bare->obstacle_meshes.size(), r.level->obstacles.size()) << "the blocks carry their meshes";
+
+  struct World {
+    engine::Engine engine;
+    engine::PhysicsWorld physics;
+  } a, b;
+  for (World* w : {&a, &b}) w->physics.attach(w->engine);
+  levels::build_level_world(a.engine, *drawn);
+  levels::build_level_world(b.engine, *bare);
+  a.engine.run_frame(1.0 / 60.0);
+  b.engine.run_frame(1.0 / 60.0);
+  int rays = 0;
+  for (float d = 5.0f; d < drawn->path.length(); d += 9.0f)
+    for (float across : {0.0f, 0.45f, 0.52f, 0.8f, -0.53f, -1.6f}) {
+      levels::RoadSample s = drawn->path.at(d);
+      glm::vec3 p = s.position + s.right * (across * s.width);
+      auto ha = a.physics.raycast(p + glm::vec3(0, 30, 0), p - glm::vec3(0, 60, 0));
+      auto hb = b.physics.raycast(p + glm::vec3(0, 30, 0), p - glm::vec3(0, 60, 0));
+      ASSERT_EQ(bool(ha), bool(hb)) << d << " " << across;
+      if (!ha) continue;
+      ++rays;
+      EXPECT_EQ(ha->point, hb->point) << d << " " << across;
+      EXPECT_EQ(ha->surface, hb->surface) << d << " " << across;
+    }
+  EXPECT_GT(rays, 1000);
 }
 
 TEST(LevelSurface, NamesAreCheckedAndReadBackAsWritten) {

@@ -1,0 +1,61 @@
+#include "engine/core/parallel.h"
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+unsigned worker_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+
+void parallel_ranges(size_t count, const std::function<void(size_t, size_t)>& each) {
+  if (count == 0) return;
+  const size_t pieces = std::min<size_t>(worker_threads(), count);
+  if (pieces == 1) {
+    each(0, count);
+    return;
+  }
+  std::vector<std::future<void>> others;
+  others.reserve(pieces - 1);
+  auto begin_of = [&](size_t k) { return count * k / pieces; };
+  for (size_t k = 1; k < pieces; ++k)
+    others.push_back(std::async(std::launch::async, [&, k] { each(begin_of(k), begin_of(k + 1)); }));
+  std::exception_ptr failure;
+  try {
+    each(0, begin_of(1));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (auto& f : others) {
+    try {
+      f.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void run_together(std::initializer_list<std::function<void()>> tasks) {
+  if (tasks.size() == 0) return;
+  std::vector<std::future<void>> others;
+  for (auto it = tasks.begin() + 1; it != tasks.end(); ++it) others.push_back(std::async(std::launch::async, *it));
+  std::exception_ptr failure;
+  try {
+    (*tasks.begin())();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (auto& f : others) {
+    try {
+      f.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace engine
