@@ -120,7 +120,7 @@ void CarStore::BestCar() {
 }
 
 float CarStore::getScale() {
-  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  warLabelFontSize = menu_scale(type_width(menu::screen_width(engine()), menu::screen_height(engine())));
   return warLabelFontSize;
 }
 

@@ -180,7 +180,7 @@ engine::GameObject& make_title(engine::World& world, engine::Engine& e, const st
   t.anchor = engine::TextAnchor::middle_center;
   // Laid out again whenever the window changes size.
   t.layout = [](engine::ScreenText& title_text, glm::ivec2 screen) {
-    title_text.font_size = screen_text_font_size(screen.x, 84.0f);
+    title_text.font_size = screen_text_font_size(type_width(screen.x, screen.y), 84.0f);
     title_text.pixel_offset = {percent_x(screen.x, 50.0f), percent_y(screen.y, 89.5f)};
   };
   t.lay_out({menu::screen_width(e), menu::screen_height(e)});

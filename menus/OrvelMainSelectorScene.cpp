@@ -47,7 +47,7 @@ void OrvelMainSelectorScene::on_start() {
 float OrvelMainSelectorScene::Convert(float x) { return engine::round_hundredths_half_even(x); }
 
 float OrvelMainSelectorScene::getScale() {
-  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  warLabelFontSize = menu_scale(type_width(menu::screen_width(engine()), menu::screen_height(engine())));
   return warLabelFontSize;
 }
 

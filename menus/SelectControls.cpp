@@ -29,7 +29,7 @@ engine::Routine SelectControls::StartUp() {
 }
 
 float SelectControls::getScale() {
-  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  warLabelFontSize = menu_scale(type_width(menu::screen_width(engine()), menu::screen_height(engine())));
   return warLabelFontSize;
 }
 

@@ -28,7 +28,7 @@ void TextRescale::on_start() {
   // Laid out again whenever the window changes size.
   text->layout = [](engine::ScreenText& t, glm::ivec2 screen) {
     t.pixel_offset = {percent_x(screen.x, 39.0625f), percent_y(screen.y, 13.020833f)};
-    t.font_size = screen_text_font_size(screen.x, 48.0f);
+    t.font_size = screen_text_font_size(type_width(screen.x, screen.y), 48.0f);
   };
   text->lay_out({menu::screen_width(e), menu::screen_height(e)});
   show();

@@ -92,7 +92,7 @@ engine::Routine VStoreLevel::LevelsCompletedT2() {
 }
 
 float VStoreLevel::getScale() {
-  warLabelFontSize = menu_scale(menu::screen_width(engine()));
+  warLabelFontSize = menu_scale(type_width(menu::screen_width(engine()), menu::screen_height(engine())));
   return warLabelFontSize;
 }
 
@@ -213,14 +213,18 @@ void VStoreLevel::on_gui() {
     if (i <= Circulation) {
       std::string caption = "Level " + std::to_string(i);
       // The chosen row stands out; each open row tells whether it is done and its best.
-      if (g->button(row, caption, i == MyLevelNumber ? "ChosenRowButton" : "RowButton") && is_playable_number(i)) {
+      // The caption keeps left of the status, which the narrowest rows would run into.
+      const engine::Rect caption_area{row.x, row.y, row.width * 0.58f, row.height};
+      const engine::Rect status_area{row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height};
+      if (g->button(row, caption, caption_area, i == MyLevelNumber ? "ChosenRowButton" : "RowButton") &&
+          is_playable_number(i)) {
         menu::play(DAudio);
         select(i);
       }
       const RowStatus status = row_status(i);
       const glm::vec4 before = g->content_color;
       g->content_color = status.completed ? glm::vec4(0.72f, 1.0f, 0.74f, 1.0f) : glm::vec4(1.0f, 0.93f, 0.75f, 1.0f);
-      g->label({row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height}, status.text, "RowStatus");
+      g->label(status_area, status.text, "RowStatus");
       g->content_color = before;
     } else {
       g->next.focusable = false;  // a locked row does nothing, so the focus passes it by

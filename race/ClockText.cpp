@@ -16,7 +16,7 @@ engine::ScreenText& lay_out_clock_text(engine::Component& clock, const engine::F
   t->color = {1.0f, 1.0f, 1.0f, 0.5f};
   t->anchor = engine::TextAnchor::upper_left;  // the offset is near the top edge
   t->layout = [](engine::ScreenText& text, glm::ivec2 screen) {
-    text.font_size = screen_text_font_size(screen.x, 48.0f);
+    text.font_size = screen_text_font_size(type_width(screen.x, screen.y), 48.0f);
     text.pixel_offset = {percent_x(screen.x, 33.723957f), percent_y(screen.y, 95.703125f)};
   };
   t->lay_out(race_screen_size(clock.engine()));

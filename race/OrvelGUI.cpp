@@ -242,7 +242,8 @@ void OrvelGUI::PausedMe() {
 // The HUD, every GUI pass.
 
 int OrvelGUI::getScale() {
-  warLabelFontSize = controller_scale(race_screen_size(engine()).x);
+  const glm::ivec2 s = race_screen_size(engine());
+  warLabelFontSize = controller_scale(type_width(s.x, s.y));
   return warLabelFontSize;
 }
 
@@ -318,7 +319,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     // The box says why the race ended.
     const std::string text = game_over_text(GameComplete, DeadlyEnd);
     gui.label(panel, "");
-    gui.box(panel, text);
+    gui.box(panel, text, above(F2));
     box_shown_ = text;
     gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();

@@ -34,7 +34,7 @@ void Starting::on_start() {
   // Laid out again whenever the window changes size.
   t->layout = [](engine::ScreenText& text, glm::ivec2 screen) {
     text.pixel_offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
-    text.font_size = screen_text_font_size(screen.x, 120.0f);
+    text.font_size = screen_text_font_size(type_width(screen.x, screen.y), 120.0f);
   };
   t->lay_out(race_screen_size(engine()));
 }

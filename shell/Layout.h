@@ -21,6 +21,14 @@ inline ScreenRect fraction_rect(int w, int h, float fx, float fy, float fw, floa
 inline float percent_x(int w, float p) { return (static_cast<float>(w) / 100.0f) * p; }
 inline float percent_y(int h, float p) { return (static_cast<float>(h) / 100.0f) * p; }
 
+// The width the type is scaled for: the screen's own up to a 21:9 shape; a wider screen
+// (a 5:1 desktop) sets its type as a 21:9 screen of its height would, or every text
+// would grow with the width until it stood out of the screen's height.
+inline int type_width(int w, int h) {
+  const int widest = static_cast<int>(std::floor(static_cast<float>(h) * 7.0f / 3.0f));
+  return w < widest ? w : widest;
+}
+
 constexpr float kFontUnit = 0.0009765625f;  // 1 / 1024: base sizes are for a 1024 px screen
 
 // Menu screens: scale = W * 40 / 1024 as a float.

@@ -278,7 +278,8 @@ void HowToPlayGui::PausedMe() {
 // The GUI pass.
 
 int HowToPlayGui::getScale() {
-  warLabelFontSize = controller_scale(race_screen_size(engine()).x);
+  const glm::ivec2 s = race_screen_size(engine());
+  warLabelFontSize = controller_scale(type_width(s.x, s.y));
   return warLabelFontSize;
 }
 
@@ -312,14 +313,24 @@ bool HowToPlayGui::missed_gate_shown() const {
 void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   auto* input = engine().services.get<engine::Input>();
   if (!input || input->has_accelerometer()) return;
-  const char* hint = page == tutorial_text::kPageA   ? "Keys: Up or W accelerates, Down or S brakes and reverses.\nGamepad: the right and left triggers."
-                     : page == tutorial_text::kPageB ? "Keys: Left and Right (or A and D) steer.\nGamepad: the left stick."
-                     : page == tutorial_text::kPageC ? "Keys: the arrows and Return work the menus, Esc goes back.\nGamepad: the d-pad, A and B."
-                     : page == tutorial_text::kPageE ? "Keys: C changes the camera, Esc or P pauses.\nGamepad: X changes the camera, Start pauses."
-                                                     : "Keys: Up drives, Left and Right steer.\nGamepad: the right trigger and the left stick.";
+  // Two short lines, so they keep a size close to the page's on a small or square screen.
+  const char* hint = page == tutorial_text::kPageA   ? "Keys: Up or W drives, Down or S brakes\nGamepad: right and left triggers"
+                     : page == tutorial_text::kPageB ? "Keys: Left and Right (A and D) steer\nGamepad: the left stick"
+                     : page == tutorial_text::kPageC ? "Keys: arrows and Return, Esc goes back\nGamepad: d-pad, A and B"
+                     : page == tutorial_text::kPageE ? "Keys: C camera, Esc or P pause\nGamepad: X camera, Start pause"
+                                                     : "Keys: Up drives, Left and Right steer\nGamepad: right trigger, left stick";
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-  gui.box({0.1f * w, 0.76f * h, 0.8f * w, 0.12f * h}, hint);
+  // The strip fills the room between the page and the speed label, with a thin margin
+  // (the box's own fixed padding would leave two lines a sliver of it), and its type is
+  // a little smaller than the page's, shrunk further only where the strip is too small.
+  const engine::Rect strip{0.1f * w, 0.755f * h, 0.8f * w, 0.14f * h};
+  const engine::GuiStyle* box = gui.skin().find("Box");
+  engine::GuiStyle style = box ? *box : engine::GuiStyle{};
+  const float across = 0.02f * strip.width, down = 0.06f * strip.height;
+  style.padding = {across, across, down, down};
+  style.font_size = std::max(1, static_cast<int>(0.8f * static_cast<float>(warLabelFontSize)));
+  gui.box(strip, hint, style);
   boxes_shown_.emplace_back(hint);
 }
 

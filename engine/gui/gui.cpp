@@ -168,7 +168,11 @@ void Gui::begin_pass() {
   container_ = 0;
   sequence_ = 0;
   press_claimed_ = false;
-  texts_.clear();
+  text_count_ = control_count_ = 0;
+  focus_ring_ = {};
+  draw_count_ = 0;
+  caption_of_ = -1;
+  covers_.clear();
   last_window_rects_.clear();
   for (auto& w : windows_) last_window_rects_.push_back(w.rect);
   windows_.clear();
@@ -259,6 +263,7 @@ void Gui::run_windows() {
     window_index_ = static_cast<int>(i);
     origin_ = {0.0f, 0.0f};
     clips_.assign(1, Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)});
+    covers_.push_back({w.rect.intersect(clip()), draw_order()});
     draw_styled(w.rect, w.text, *w.style, w.style->normal);
     push_clip(w.rect);
     origin_ = w.rect.position();
@@ -352,8 +357,14 @@ void Gui::register_focus(Id id, const Rect& r, std::string_view text, bool slide
 
 // A ring just outside the control, light on a dark edge, so the focus shows on any
 // control's own look and on any backdrop.
-void Gui::draw_focus_ring(const Rect& r, const GuiStyle& style) {
+// A control that hangs over the screen's edge gets its ring around the part that shows.
+void Gui::draw_focus_ring(const Rect& control, const GuiStyle& style) {
   float width = std::max(3.0f, 0.006f * static_cast<float>(std::min(screen_.x, screen_.y)));
+  const float edge = 2.0f * width;
+  Rect r = control.intersect(Rect{edge, edge, static_cast<float>(screen_.x) - 2.0f * edge,
+                                  static_cast<float>(screen_.y) - 2.0f * edge});
+  if (r.width <= 0.0f || r.height <= 0.0f) r = control;
+  focus_ring_ = r.inset(-2.0f * width, -2.0f * width, -2.0f * width, -2.0f * width).intersect(clip());
   Rect outer = r.inset(-2.0f * width, -2.0f * width, -2.0f * width, -2.0f * width);
   Rect inner = r.inset(-width, -width, -width, -width);
   paint::border(*layer_, outer, style.corner_radius + 2.0f * width, width, glm::vec4(0.05f, 0.07f, 0.1f, 0.85f));
@@ -412,7 +423,7 @@ void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& styl
   FontLibrary::Face face = fitting_face(style, area, text);
   const int first = layer_->VtxBuffer.Size;
   paint::text(*layer_, face, area, text, o);
-  record_text(box, text, first, face);
+  record_text(box, paint::text_block(face, area, text, o), text, first, face);
 }
 
 // The style's size, unless the text would then stand out of its box: then the largest
@@ -438,11 +449,30 @@ FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std
   return fonts_.get(family, lo);
 }
 
-void Gui::record_text(const Rect& box, std::string_view text, int first_vertex, const FontLibrary::Face& face) {
-  TextRecord t;
-  t.box = box;
-  t.text = std::string(text);
-  t.font_size = face.em;
+// Screen-space texts come before every widget, the windows after them.
+unsigned Gui::draw_order() {
+  const unsigned layer = layer_ == &window_layer() ? 2u : 1u;
+  return (layer << 24) | ++draw_count_;
+}
+
+Gui::TextRecord& Gui::next_text_record() {
+  if (text_count_ == texts_.size()) texts_.emplace_back();
+  return texts_[text_count_++];
+}
+
+int Gui::record_control(const Rect& r, std::string_view text) {
+  if (control_count_ == controls_.size()) controls_.emplace_back();
+  ControlRecord& c = controls_[control_count_];
+  c.rect = r;
+  c.clip = clip();
+  c.text.assign(text);
+  c.order = draw_order();
+  c.in_scroll_view = !scrolls_.empty();
+  return static_cast<int>(control_count_++);
+}
+
+void Gui::record_text(const Rect& box, const Rect& block, std::string_view text, int first_vertex,
+                      const FontLibrary::Face& face) {
   ImVec2 white = shared_->TexUvWhitePixel;
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
   for (int i = first_vertex; i < layer_->VtxBuffer.Size; ++i) {
@@ -451,21 +481,50 @@ void Gui::record_text(const Rect& box, std::string_view text, int first_vertex, 
     x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
     x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
   }
-  if (x1 < x0) return;  // nothing visible
-  t.drawn = {x0, y0, x1 - x0, y1 - y0};
+  if (x1 < x0 && block.width <= 0.0f) return;
+  TextRecord& t = next_text_record();
+  t.box = box;
+  t.drawn = x1 < x0 ? Rect{} : Rect{x0, y0, x1 - x0, y1 - y0};  // empty: wholly off the screen
+  t.block = block;
+  t.clip = clip();
+  t.text.assign(text);
+  t.font_size = face.em;
   t.shadow = std::max(1.0f, std::round(face.em * 0.1f));
-  texts_.push_back(std::move(t));
+  t.control = caption_of_;
+  t.order = draw_order();
+  t.in_scroll_view = !scrolls_.empty();
+}
+
+void Gui::record_screen_text(const Rect& drawn, const Rect& block, std::string_view text, float font_size) {
+  const Rect screen{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)};
+  TextRecord& t = next_text_record();
+  t.box = t.clip = screen;
+  t.drawn = drawn;
+  t.block = block;
+  t.text.assign(text);
+  t.font_size = font_size;
+  t.shadow = std::max(1.0f, std::round(font_size * 0.1f));
+  t.control = -1;
+  t.order = ++draw_count_;
+  t.in_scroll_view = false;  // layer 0: beneath every widget
 }
 
 // --- widgets ---
 
+void Gui::record_cover(const Rect& r, const StyleLook& look) {
+  if (look.background_top.a >= 0.9f && look.background_bottom.a >= 0.9f)
+    covers_.push_back({r.intersect(clip()), draw_order()});
+}
+
 void Gui::label(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  record_cover(to_screen(rect), style.normal);
   draw_styled(to_screen(rect), text, style, style.normal);
 }
 void Gui::label(const Rect& rect, std::string_view text, std::string_view style) {
   label(rect, text, named(style));
 }
 void Gui::box(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  record_cover(to_screen(rect), style.normal);
   draw_styled(to_screen(rect), text, style, style.normal);
 }
 void Gui::box(const Rect& rect, std::string_view text, std::string_view style) {
@@ -473,10 +532,19 @@ void Gui::box(const Rect& rect, std::string_view text, std::string_view style) {
 }
 void Gui::box(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style) {
   Rect area = to_screen(text_area);
+  record_cover(to_screen(rect), named(style).normal);
   draw_styled(to_screen(rect), text, named(style), named(style).normal, &area);
 }
 
 bool Gui::button(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  return button_in(rect, text, style, nullptr);
+}
+bool Gui::button(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style) {
+  const Rect area = to_screen(text_area);
+  return button_in(rect, text, named(style), &area);
+}
+
+bool Gui::button_in(const Rect& rect, std::string_view text, const GuiStyle& style, const Rect* text_area) {
   current_next_ = next;
   next = {};
   Rect r = to_screen(rect);
@@ -486,7 +554,9 @@ bool Gui::button(const Rect& rect, std::string_view text, const GuiStyle& style)
   register_focus(id, r, text, false);
   bool focused = interactive && current_next_.focusable && focus_.focused(id);
   const StyleLook& look = i.active ? style.active : (i.hit || focused) ? style.hover : style.normal;
-  draw_styled(r, text, style, look);
+  caption_of_ = record_control(r, text);
+  draw_styled(r, text, style, look, text_area);
+  caption_of_ = -1;
   if (focused) draw_focus_ring(r, style);
   return i.clicked;
 }
@@ -524,7 +594,9 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiS
   text_style.padding.left += side + side * 0.4f;
   StyleLook text_look = text_style.normal;
   text_look.text_color = base.text_color;
+  caption_of_ = record_control(r, text);
   draw_styled(r, text, text_style, text_look);
+  caption_of_ = -1;
   if (interactive && focus_.focused(id)) draw_focus_ring(r, style);
   return value;
 }
@@ -575,6 +647,7 @@ float Gui::horizontal_slider(const Rect& rect, float value, float min, float max
     t = std::clamp((value - min) / span, 0.0f, 1.0f);
     knob.x = r.x + t * travel;
   }
+  record_control(r, {});
   Interaction on_knob = i;
   bool focused = interactive && focus_.focused(id);
   on_knob.hit = (i.hit && (i.active || knob.contains(pointer_.position))) || focused;

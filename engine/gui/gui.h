@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ class Gui {
   void box(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style = "Box");
   bool button(const Rect& rect, std::string_view text, const GuiStyle& style);
   bool button(const Rect& rect, std::string_view text, std::string_view style = "Button");
+  // A button whose caption keeps to a part of it (a list row with a status beside it).
+  bool button(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style);
   bool toggle(const Rect& rect, bool value, std::string_view text, const GuiStyle& style);
   bool toggle(const Rect& rect, bool value, std::string_view text, std::string_view style = "Toggle");
   float horizontal_slider(const Rect& rect, float value, float min, float max,
@@ -148,15 +151,43 @@ class Gui {
   ImDrawData& draw_data();
   FontLibrary& fonts() { return fonts_; }
   // Every text drawn in the last pass: the box it belongs to and where its glyphs went,
-  // so a test can see that no text stands out of its box.
+  // so a test can see that no text stands out of its box; and every button, toggle and
+  // slider, so it can see that none is drawn over a text. `order` is the drawing order
+  // (screen-space texts, then the widgets, then the windows); `clip` the part of the
+  // screen the item may show in (a scroll view's inside).
   struct TextRecord {
     Rect box;
-    Rect drawn;
+    Rect drawn;  // the glyphs that were drawn (those outside the screen are not)
+    Rect block;  // where all its lines were laid out, the undrawn ones too
+    Rect clip;
     std::string text;
     float font_size = 0.0f;
     float shadow = 1.0f;  // how far its shadow may reach past the glyphs
+    int control = -1;     // the control it is the caption of (an index of drawn_controls)
+    unsigned order = 0;
+    bool in_scroll_view = false;
   };
-  const std::vector<TextRecord>& drawn_texts() const { return texts_; }
+  struct ControlRecord {
+    Rect rect;
+    Rect clip;
+    std::string text;
+    unsigned order = 0;
+    bool in_scroll_view = false;
+  };
+  std::span<const TextRecord> drawn_texts() const { return {texts_.data(), text_count_}; }
+  std::span<const ControlRecord> drawn_controls() const { return {controls_.data(), control_count_}; }
+  // The part of the focus ring that showed in the last pass (empty when none did).
+  const Rect& focus_ring() const { return focus_ring_; }
+  // What hides the items drawn before it: every window, and every label or box whose
+  // backdrop is opaque (a panel drawn over a page).
+  struct CoverRecord {
+    Rect rect;
+    unsigned order = 0;
+  };
+  const std::vector<CoverRecord>& drawn_covers() const { return covers_; }
+  // A text drawn outside the widgets (the screen-space texts of the overlay): recorded
+  // with the screen as its box, beneath every widget.
+  void record_screen_text(const Rect& drawn, const Rect& block, std::string_view text, float font_size);
   const GuiPointer& pointer() const { return pointer_; }
   // How far a press may travel inside a scroll view and still be a tap, in pixels.
   float tap_slop() const;
@@ -200,14 +231,20 @@ class Gui {
   bool blocked_at(glm::vec2 p) const;
   void register_focus(Id id, const Rect& screen_rect, std::string_view text, bool slider);
   void draw_focus_ring(const Rect& r, const GuiStyle& style);
+  bool button_in(const Rect& rect, std::string_view text, const GuiStyle& style, const Rect* text_area);
   FocusCommands read_focus_commands();
   const GuiStyle& named(std::string_view name);
   FontLibrary::Face face_of(const GuiStyle& style);
   FontLibrary::Face fitting_face(const GuiStyle& style, const Rect& area, std::string_view text);
-  void record_text(const Rect& box, std::string_view text, int first_vertex, const FontLibrary::Face& face);
+  void record_text(const Rect& box, const Rect& block, std::string_view text, int first_vertex,
+                   const FontLibrary::Face& face);
+  TextRecord& next_text_record();
+  int record_control(const Rect& r, std::string_view text);
+  unsigned draw_order();
   const StyleLook& look_of(const GuiStyle& style, const Interaction& i) const;
   void draw_styled(const Rect& screen_rect, std::string_view text, const GuiStyle& style,
                    const StyleLook& look, const Rect* text_rect = nullptr);
+  void record_cover(const Rect& r, const StyleLook& look);
   Rect to_screen(const Rect& r) const { return r.translated(origin_); }
   const Rect& clip() const { return clips_.back(); }
   void push_clip(const Rect& r);
@@ -248,7 +285,14 @@ class Gui {
   Id scroll_candidate_ = 0;  // the scroll view a press began in
   bool scroll_dragging_ = false;
 
+  // Kept from pass to pass with their strings, so recording takes no new memory.
   std::vector<TextRecord> texts_;
+  size_t text_count_ = 0;
+  std::vector<ControlRecord> controls_;
+  size_t control_count_ = 0;
+  unsigned draw_count_ = 0;
+  int caption_of_ = -1;
+  Rect focus_ring_;  // the control whose caption is being drawn
   std::vector<Finger> fingers_;
   std::map<int, Id> claims_;  // finger -> the button its press went to
   int window_index_ = -1;     // the window whose contents run now
@@ -259,6 +303,7 @@ class Gui {
 
   std::vector<WindowEntry> windows_;
   std::vector<Rect> last_window_rects_;
+  std::vector<CoverRecord> covers_;  // this pass's
   glm::vec2 wheel_{0.0f};
 };
 

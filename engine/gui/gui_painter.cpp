@@ -166,4 +166,20 @@ void text(ImDrawList& list, const FontLibrary::Face& face, const Rect& area, std
   }
 }
 
+Rect text_block(const FontLibrary::Face& face, const Rect& area, std::string_view str, const TextOptions& o) {
+  if (str.empty() || !face.font) return {};
+  thread_local std::vector<Line> lines;
+  lay_out(face, str, o.word_wrap ? area.width : 0.0f, lines);
+  const float total = face.line_height * static_cast<float>(lines.size());
+  const int column = static_cast<int>(o.alignment) % 3;
+  const int row = static_cast<int>(o.alignment) / 3;
+  const float y = row == 0 ? area.y : row == 1 ? area.y + (area.height - total) * 0.5f : area.y_max() - total;
+  float x0 = 1e9f, x1 = -1e9f;
+  for (const Line& l : lines) {
+    const float x = column == 0 ? area.x : column == 1 ? area.x + (area.width - l.width) * 0.5f : area.x_max() - l.width;
+    x0 = std::min(x0, x), x1 = std::max(x1, x + l.width);
+  }
+  return x1 < x0 ? Rect{} : Rect{x0, y, x1 - x0, total};
+}
+
 }  // namespace engine::paint

@@ -36,6 +36,9 @@ struct TextOptions {
 // asked), each line aligned on its own, the block aligned vertically, on whole pixels.
 void text(ImDrawList& list, const FontLibrary::Face& face, const Rect& area, std::string_view text,
           const TextOptions& options);
+// Where `text` lays the lines out in the area (all of them, also those outside the clip,
+// which are not drawn): the rectangle of the whole block, line heights included.
+Rect text_block(const FontLibrary::Face& face, const Rect& area, std::string_view str, const TextOptions& options);
 // The size the text takes (wrapped to `wrap_width` when it is above 0).
 glm::vec2 measure(const FontLibrary::Face& face, std::string_view text, float wrap_width = 0.0f);
 

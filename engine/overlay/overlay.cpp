@@ -14,6 +14,21 @@
 #include "engine/overlay/screen_text.h"
 
 namespace engine {
+namespace {
+
+// Where the vertices from `first` on went: the glyphs (and shadow) of one text.
+Rect glyph_extent(const ImDrawList& list, int first) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (int i = first; i < list.VtxBuffer.Size; ++i) {
+    const ImDrawVert& v = list.VtxBuffer[i];
+    x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
+    x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+  }
+  return x1 < x0 ? Rect{} : Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
 Overlay::~Overlay() { detach(); }
 
 void Overlay::attach(Engine& engine) {
@@ -142,7 +157,10 @@ void Overlay::build() {
       options.colour = t->color;
       options.shadow = t->shadow;
       options.shadow.a *= t->color.a;
+      const int first = list.VtxBuffer.Size;
       paint::text(list, face, area, t->text, options);
+      gui->record_screen_text(glyph_extent(list, first), paint::text_block(face, area, t->text, options), t->text,
+                              static_cast<float>(face.em));
       ++texts_drawn_;
     }
   }

@@ -1,7 +1,15 @@
 #pragma once
-// What a screen's last GUI pass drew outside the boxes its texts belong to: one line per
-// text whose glyphs (and shadow) reach past its widget's rectangle, empty when all fit.
+// What is wrong with the layout of a screen's last GUI pass, one line per fault, empty
+// when there is none:
+//   - a text whose glyphs (and shadow) reach past its widget's rectangle;
+//   - a text that a later button, toggle or slider is drawn over (not its own caption);
+//   - two texts drawn over each other;
+//   - a text or the focus ring cut by the screen's edge, a control mostly off the screen.
+// Only what shows counts: the parts of texts inside their clip (a scroll view's inside),
+// and nothing hidden under a window or an opaque panel drawn above it.
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,29 +17,127 @@
 
 namespace gui_testing {
 
+namespace detail {
+
+inline bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  engine::Rect i = a.intersect(b);
+  return i.width > 0.0f && i.height > 0.0f;
+}
+
+inline bool inside(const engine::Rect& a, const engine::Rect& b, float slack = 0.5f) {
+  return a.x >= b.x - slack && a.y >= b.y - slack && a.x_max() <= b.x_max() + slack && a.y_max() <= b.y_max() + slack;
+}
+
+inline std::string describe(const engine::Gui::TextRecord& t) {
+  char line[160];
+  std::snprintf(line, sizeof line, "\"%.40s\" at %.0f px (glyphs %.0f,%.0f..%.0f,%.0f)", t.text.c_str(),
+                t.font_size, t.drawn.x, t.drawn.y, t.drawn.x_max(), t.drawn.y_max());
+  return line;
+}
+
+inline std::string describe(const engine::Rect& r) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%.0f,%.0f..%.0f,%.0f", r.x, r.y, r.x_max(), r.y_max());
+  return line;
+}
+
+// The glyphs that show: inside the clip, less the slack a shadow and rounding may take.
+inline engine::Rect visible_core(const engine::Gui::TextRecord& t) {
+  const float slack = t.shadow + 1.0f;
+  engine::Rect v = t.drawn.inset(slack, slack, slack, slack);
+  if (v.width <= 0.0f || v.height <= 0.0f) return {};
+  return v.intersect(t.clip);
+}
+
+// An item wholly under an opaque panel or a window drawn after it does not show.
+inline bool hidden(const engine::Gui& gui, const engine::Rect& v, unsigned order) {
+  for (const engine::Gui::CoverRecord& c : gui.drawn_covers())
+    if (c.order > order && inside(v, c.rect)) return true;
+  return false;
+}
+
+}  // namespace detail
+
 inline std::vector<std::string> texts_outside_their_boxes(const engine::Gui& gui) {
   std::vector<std::string> faults;
+  const engine::Rect screen{0, 0, static_cast<float>(gui.screen_width()), static_cast<float>(gui.screen_height())};
   for (const engine::Gui::TextRecord& t : gui.drawn_texts()) {
     const float slack = t.shadow + 1.0f;
-    const engine::Rect& b = t.box;
-    const engine::Rect& d = t.drawn;
-    if (d.x >= b.x - slack && d.y >= b.y - slack && d.x_max() <= b.x_max() + slack && d.y_max() <= b.y_max() + slack)
-      continue;
-    char line[256];
-    std::snprintf(line, sizeof line, "\"%.40s\" at %.0f px: glyphs %.0f,%.0f..%.0f,%.0f, box %.0f,%.0f..%.0f,%.0f",
-                  t.text.c_str(), t.font_size, d.x, d.y, d.x_max(), d.y_max(), b.x, b.y, b.x_max(), b.y_max());
-    faults.emplace_back(line);
+    // The lines as laid out, for the glyphs off the screen were never drawn. A line's
+    // height reaches a little past its glyphs.
+    const float above = 0.25f * t.font_size + slack;
+    const engine::Rect lines = t.block.inset(slack, slack, above, above);
+    if (!t.in_scroll_view && lines.width > 0.0f && lines.height > 0.0f && !detail::inside(lines, screen))
+      faults.push_back(detail::describe(t) + " is cut by the edge of the screen");
+    const engine::Rect d = t.drawn.intersect(t.clip);
+    if (d.width <= 0.0f || d.height <= 0.0f) continue;  // scrolled out of its view
+    if (!detail::inside(d, t.box, slack))
+      faults.push_back(detail::describe(t) + " stands out of its box " + detail::describe(t.box));
   }
   return faults;
 }
 
-// The window sizes every screen is checked at: small and large landscape, 4:3, a wide
-// 20:9 phone, 21:9-ish desktop, and a portrait phone.
+inline std::vector<std::string> covered_texts(const engine::Gui& gui) {
+  std::vector<std::string> faults;
+  std::span<const engine::Gui::TextRecord> texts = gui.drawn_texts();
+  std::span<const engine::Gui::ControlRecord> controls = gui.drawn_controls();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const engine::Gui::TextRecord& t = texts[i];
+    const engine::Rect v = detail::visible_core(t);
+    if (v.width <= 0.0f || v.height <= 0.0f || detail::hidden(gui, v, t.order)) continue;
+    for (size_t c = 0; c < controls.size(); ++c) {
+      const engine::Gui::ControlRecord& k = controls[c];
+      if (static_cast<int>(c) == t.control || k.order < t.order) continue;
+      const engine::Rect shown = k.rect.intersect(k.clip);
+      if (detail::hidden(gui, shown, k.order)) continue;
+      if (detail::overlap(v, shown))
+        faults.push_back(detail::describe(t) + " lies under the control \"" + k.text + "\" " + detail::describe(k.rect));
+    }
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const engine::Gui::TextRecord& u = texts[j];
+      const engine::Rect w = detail::visible_core(u);
+      if (w.width <= 0.0f || w.height <= 0.0f || detail::hidden(gui, w, u.order)) continue;
+      if (detail::overlap(v, w)) faults.push_back(detail::describe(t) + " and " + detail::describe(u) + " overlap");
+    }
+  }
+  return faults;
+}
+
+inline std::vector<std::string> controls_off_screen(const engine::Gui& gui) {
+  std::vector<std::string> faults;
+  const engine::Rect screen{0, 0, static_cast<float>(gui.screen_width()), static_cast<float>(gui.screen_height())};
+  for (const engine::Gui::ControlRecord& k : gui.drawn_controls()) {
+    if (k.in_scroll_view) continue;  // it scrolls into view
+    // A tab may hang over the edge; most of it shows.
+    const engine::Rect on = k.rect.intersect(screen);
+    if (on.width < 0.75f * k.rect.width || on.height < 0.75f * k.rect.height)
+      faults.push_back("the control \"" + k.text + "\" " + detail::describe(k.rect) + " stands off the screen");
+  }
+  const engine::Rect& ring = gui.focus_ring();
+  if (ring.width > 0.0f && !detail::inside(ring, screen))
+    faults.push_back("the focus ring " + detail::describe(ring) + " stands off the screen");
+  return faults;
+}
+
+// Everything above.
+inline std::vector<std::string> layout_faults(const engine::Gui& gui) {
+  std::vector<std::string> faults = texts_outside_their_boxes(gui);
+  for (auto* check : {covered_texts, controls_off_screen}) {
+    std::vector<std::string> more = check(gui);
+    faults.insert(faults.end(), more.begin(), more.end());
+  }
+  return faults;
+}
+
+// The window sizes every screen is checked at: landscape from the smallest sane window
+// (320x240) to 8K, 4:3, wide phones, 21:9-ish and 5:1 desktops, and portrait phones.
 struct ScreenSize {
   int w, h;
 };
 inline const std::vector<ScreenSize>& checked_screen_sizes() {
-  static const std::vector<ScreenSize> sizes = {{800, 480}, {1024, 768}, {1600, 720}, {2400, 1080}, {720, 1280}};
+  static const std::vector<ScreenSize> sizes = {
+      {800, 480},  {1024, 768}, {1600, 720}, {2400, 1080}, {720, 1280}, {3840, 768}, {7680, 4320},
+      {3840, 2160}, {640, 360}, {480, 800},  {320, 240},   {1080, 2400}, {360, 800}};
   return sizes;
 }
 

@@ -19,7 +19,7 @@ class ScreenFit : public MenuFixture {
   std::vector<std::string> check(const std::string& what) {
     frames(2);
     std::vector<std::string> faults;
-    for (const std::string& f : gui_testing::texts_outside_their_boxes(*gui)) faults.push_back(what + ": " + f);
+    for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
     EXPECT_FALSE(gui->drawn_texts().empty()) << what << " drew no text";
     return faults;
   }
@@ -82,7 +82,7 @@ TEST_F(ScreenFit, AResizedWindowIsLaidOutAgainAtOnce) {
   frames(1);
   EXPECT_FLOAT_EQ(play_button().x, 0.3f * 2400);
   EXPECT_FLOAT_EQ(play_button().y, 0.84f * 1080);
-  EXPECT_TRUE(gui_testing::texts_outside_their_boxes(*gui).empty());
+  EXPECT_TRUE(gui_testing::layout_faults(*gui).empty());
 
   // The game's name over the title page follows too.
   load("MenuReal");

@@ -14,7 +14,7 @@ class RaceFit : public RaceFixture {
   std::vector<std::string> check(const std::string& what) {
     frames(2);
     std::vector<std::string> faults;
-    for (const std::string& f : gui_testing::texts_outside_their_boxes(*gui)) faults.push_back(what + ": " + f);
+    for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
     return faults;
   }
 };
@@ -86,7 +86,7 @@ TEST_F(RaceFit, AResizeDuringTheRaceMovesTheHudAndTheBoxesAtOnce) {
     EXPECT_FLOAT_EQ(f.rect.y, 0.55f * 720);
   }
   EXPECT_TRUE(found);
-  EXPECT_TRUE(gui_testing::texts_outside_their_boxes(*gui).empty());
+  EXPECT_TRUE(gui_testing::layout_faults(*gui).empty());
 }
 
 TEST_F(RaceFit, TheCountdownTextHidesWhileABoxShows) {

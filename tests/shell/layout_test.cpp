@@ -36,6 +36,17 @@ TEST(Layout, ControllerAndScreenTextSizesRoundDown) {
   EXPECT_EQ(screen_text_font_size(1280, 48), 60);
 }
 
+TEST(Layout, TypeKeepsToTheWidthUpToA21To9Shape) {
+  struct Case {
+    int w, h, type;
+  } cases[] = {
+      {1024, 768, 1024}, {2400, 1080, 2400}, {720, 1280, 720},  // up to 21:9: the width
+      {2520, 1080, 2520},                                      // 21:9 itself
+      {3840, 768, 1792}, {7680, 1080, 2520},                   // wider: a 21:9 of the height
+  };
+  for (const Case& c : cases) EXPECT_EQ(type_width(c.w, c.h), c.type) << c.w << "x" << c.h;
+}
+
 TEST(Layout, PercentFormReproducesDesignPixels) {
   struct Case {
     bool horizontal;

@@ -1,0 +1,77 @@
+// The tutorial's pages, its pause box, the missed-gate message and the result box at every
+// checked window size: no text stands out of its box, lies under a button or another
+// text, or is cut by the screen's edge; the desktop strip that names the keys is as
+// readable as the page above it.
+#include "TutorialFixture.h"
+#include "tests/gui/text_fit.h"
+#include "tutorial/TutorialTexts.h"
+
+namespace quendal::testing {
+namespace {
+
+class TutorialFit : public TutorialFixture {
+ protected:
+  std::vector<std::string> check(const std::string& what) {
+    frames(2);
+    std::vector<std::string> faults;
+    for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
+    return faults;
+  }
+  const engine::Gui::TextRecord* text_starting(const std::string& start) const {
+    for (const engine::Gui::TextRecord& t : gui->drawn_texts())
+      if (t.text.rfind(start, 0) == 0) return &t;
+    return nullptr;
+  }
+};
+
+TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
+  std::vector<std::string> faults;
+  auto add = [&](std::vector<std::string> f) { faults.insert(faults.end(), f.begin(), f.end()); };
+  for (const auto& size : gui_testing::checked_screen_sizes()) {
+    device->set_headless_screen_size(size.w, size.h);
+    const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
+    load();
+    frames(2);
+    for (const char* page : {"A", "B", "C", "E", "F"}) {
+      add(check(at + "page " + page));
+      if (std::string(page) == "C") {
+        tutorial().PausedMe();
+        add(check(at + "page C, paused"));
+        tutorial().PausedMe();
+      }
+      tap_next();
+    }
+    ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0)) << at;
+    add(check(at + "driving"));
+    tutorial().MissedGate();
+    add(check(at + "missed gate"));
+    finish().on_trigger_enter({});
+    ASSERT_TRUE(run_until([this] { return tutorial().result_panel_ready(); }, 4.0)) << at;
+    add(check(at + "result"));
+  }
+  EXPECT_TRUE(faults.empty()) << [&] {
+    std::string all;
+    for (auto& f : faults) all += f + "\n";
+    return all;
+  }();
+}
+
+TEST_F(TutorialFit, TheKeyStripIsAsReadableAsThePage) {
+  for (const auto& size : gui_testing::checked_screen_sizes()) {
+    device->set_headless_screen_size(size.w, size.h);
+    load();
+    frames(2);
+    const engine::Gui::TextRecord* page = text_starting(tutorial_text::kPageA);
+    const engine::Gui::TextRecord* keys = text_starting("Keys:");
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(keys, nullptr) << "a desktop shows the key strip";
+    // The strip's type keeps close to the page's: at least 70 % of it everywhere, three
+    // quarters of it wherever that is 12 px or less (a small window), where every pixel
+    // counts. (It was 18 px under a 47 px page at 1600x720.)
+    EXPECT_GE(keys->font_size, 0.7f * page->font_size) << size.w << "x" << size.h;
+    EXPECT_GE(keys->font_size, std::min(0.75f * page->font_size, 12.0f)) << size.w << "x" << size.h;
+  }
+}
+
+}  // namespace
+}  // namespace quendal::testing
