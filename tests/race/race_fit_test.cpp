@@ -1,4 +1,5 @@
 // The race HUD and its boxes at every checked window size: no text stands out of its box,
+// lies under a button or another text or is cut by the screen's edge,
 // the boxes hide what lies under them, the round buttons stay round, and a window resized
 // during a race is laid out again at once.
 #include "RaceFixture.h"
@@ -29,6 +30,8 @@ TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
     // a lost race (the box follows the outcome as it is set).
     load();
     frames(2);
+    add(check(at + "countdown"));
+    finish_countdown();
     add(check(at + "racing"));
     race().PausedMe();
     add(check(at + "paused"));
