@@ -23,6 +23,9 @@ class Transform {
   void set_rotation(const glm::quat& q);
   void set_position_and_rotation(const glm::vec3& p, const glm::quat& q);
   glm::mat4 world_matrix() const;
+  // Goes up whenever the world placement is made again (after a change of the local
+  // placement or a parent's): two equal readings mean the same world placement.
+  uint64_t world_version() const { return world_cache().version; }
 
   // Local placement (relative to the parent; world when there is none).
   glm::vec3 local_position{0.0f};

@@ -75,6 +75,16 @@ struct PhysicsWorld::Entry {
   btVector3 inertia{1, 1, 1};
   glm::vec3 placed_position{0.0f};
   glm::quat placed_rotation{1, 0, 0, 0};
+  // What the placement above was read from, so a piece that did not move is seen as such
+  // without working out its world placement: the owner's local placement and its parent's
+  // world version. Cleared whenever the placement is set any other way.
+  struct Seen {
+    bool valid = false;
+    const Transform* parent = nullptr;
+    uint64_t parent_version = 0;
+    glm::vec3 local_position{0.0f};
+    glm::quat local_rotation{1, 0, 0, 0};
+  } seen;
   bool in_bullet = false;
   bool moving = false;  // integrated by Bullet (dynamic and not frozen)
 
@@ -567,6 +577,7 @@ void PhysicsWorld::push_placement(RigidBody& b) {
   btRigidBody* rb = e->rigid();
   e->placed_position = b.object().transform().position();
   e->placed_rotation = b.object().transform().rotation();
+  e->seen.valid = false;
   btTransform t = e->body_transform(e->placed_position, e->placed_rotation);
   rb->setWorldTransform(t);
   rb->setInterpolationWorldTransform(t);  // a teleport: kinematic bodies gain no speed
@@ -589,8 +600,15 @@ void PhysicsWorld::sync_placements() {
       remove_from_bullet(e);
       continue;
     }
-    const glm::vec3 p = e.owner->transform().position();
-    const glm::quat q = e.owner->transform().rotation();
+    const Transform& tr = e.owner->transform();
+    const Transform* parent = tr.parent();
+    // Most pieces stand still: the same local placement under an unchanged parent.
+    if (e.in_bullet && e.seen.valid && e.seen.parent == parent && e.seen.local_position == tr.local_position &&
+        e.seen.local_rotation == tr.local_rotation && (!parent || e.seen.parent_version == parent->world_version()))
+      continue;
+    const glm::vec3 p = tr.position();
+    const glm::quat q = tr.rotation();
+    e.seen = {true, parent, parent ? parent->world_version() : 0, tr.local_position, tr.local_rotation};
     bool moved = p != e.placed_position || q != e.placed_rotation;
     if (!e.in_bullet) {
       add_to_bullet(e);
@@ -621,6 +639,7 @@ void PhysicsWorld::write_back() {
     // What the Transform reads back (a parent may round it) is what counts as unmoved.
     e.placed_position = tr.position();
     e.placed_rotation = tr.rotation();
+    e.seen.valid = false;
   }
 }
 

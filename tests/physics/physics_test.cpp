@@ -400,7 +400,9 @@ TEST_F(Physics, RaycastSkipsTriggersAndTheIgnoredBody) {
 // Static pieces and triggers rest between steps (nothing refreshes their bounds unless
 // they move): moved by hand, directly or through a parent, they are found where they are.
 TEST_F(Physics, StaticPiecesAndTriggersMovedByHandAreFoundAtTheirNewPlace) {
+  GameObject& land = engine.world.create("Land");
   GameObject& scenery = engine.world.create("Scenery");
+  scenery.transform().set_parent(&land.transform());
   GameObject& wall = engine.world.create("Wall", {0, 0, 0});
   wall.transform().set_parent(&scenery.transform());
   wall.add<Collider>().set_box({2, 2, 2});
@@ -421,6 +423,10 @@ TEST_F(Physics, StaticPiecesAndTriggersMovedByHandAreFoundAtTheirNewPlace) {
   const Move moves[] = {
       {"the piece itself", [&] { wall.transform().local_position.x = 10.0f; }, 10.0f},
       {"its parent", [&] { scenery.transform().local_position.x = -15.0f; }, -5.0f},
+      {"its parent's parent", [&] { land.transform().local_position.x = 3.0f; }, -2.0f},
+      {"a turn of its parent",
+       [&] { scenery.transform().local_rotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)); },
+       -22.0f},
   };
   for (const Move& m : moves) {
     m.move();
