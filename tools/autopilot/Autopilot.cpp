@@ -31,11 +31,22 @@ std::string result_line(const RaceResult& r) {
   return buffer;
 }
 
+template <class Find>
+engine::GameObject* Autopilot::resolve(engine::ObjectRef& ref, Find&& find) {
+  engine::GameObject* o = ref.get();
+  if (o && !o->destroy_pending() && o->active()) return o;
+  o = find();
+  ref = o ? o->ref() : engine::ObjectRef();
+  return o;
+}
+
 void Autopilot::begin_level() {
   planner_.reset();
   result_.reset();
   ended_for_ = 0.0f;
   last_positions_.clear();
+  main_ = car_ = start_ = engine::ObjectRef();
+  obstacles_.clear();
   levels::LevelResult r = levels::load_level_file(levels::level_file_path(level));
   if (!r.ok()) {
     engine::Log::error("autopilot", r.summary());
@@ -89,7 +100,11 @@ void Autopilot::hold(Pedal pedal) {
 
 void Autopilot::update() {
   engine::Engine& e = engine();
-  const std::string wanted = "Level" + std::to_string(level);
+  if (named_level_ != level) {
+    named_level_ = level;
+    level_scene_ = "Level" + std::to_string(level);
+  }
+  const std::string& wanted = level_scene_;
   if (e.scenes.current() != wanted) {
     if (!scene_.empty()) release();
     scene_.clear();
@@ -100,9 +115,10 @@ void Autopilot::update() {
     begin_level();
   }
   if (!planner_) return;
-  engine::GameObject* main = e.world.find("Main");
+  engine::World& w = e.world;
+  engine::GameObject* main = resolve(main_, [&] { return w.find("Main"); });
   auto* race = main ? main->get<quendal::OrvelGUI>() : nullptr;
-  engine::GameObject* car = e.world.find_with_tag("Player");
+  engine::GameObject* car = resolve(car_, [&] { return w.find_with_tag("Player"); });
   auto* controller = car ? car->get<vehicle::CarController>() : nullptr;
   auto* input = e.services.get<engine::Input>();
   if (!race || !controller || !input) return;
@@ -119,7 +135,7 @@ void Autopilot::update() {
     r.level = level;
     r.outcome = race->GameComplete;
     r.time = race->YourTime;
-    engine::GameObject* start = e.world.find("StartTimer");
+    engine::GameObject* start = resolve(start_, [&] { return w.find("StartTimer"); });
     auto* starting = start ? start->get<quendal::Starting>() : nullptr;
     r.lives = starting ? starting->Life : 0;
     r.distance = planner_->progress();
@@ -137,12 +153,14 @@ void Autopilot::update() {
   state.max_steer = controller->max_steer_angle(state.speed);
   state.wheelbase = controller->spec().wheelbase;
 
-  std::vector<ObstacleView> seen;
+  std::vector<ObstacleView>& seen = seen_;
+  seen.clear();
   const float dt = std::max(e.clock.delta_time(), 1e-4f);
   const size_t count = planner_->obstacle_count();
   last_positions_.resize(count, glm::vec3(std::nanf("")));
+  obstacles_.resize(count);
   for (size_t i = 0; i < count; ++i) {
-    engine::GameObject* o = e.world.find(levels::obstacle_object_name(i));
+    engine::GameObject* o = resolve(obstacles_[i], [&] { return w.find(levels::obstacle_object_name(i)); });
     ObstacleView v;
     if (o) v.position = o->transform().position();
     if (!std::isnan(last_positions_[i].x)) v.velocity = (v.position - last_positions_[i]) / dt;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/object_ref.h"
 #include "tools/autopilot/DrivePlanner.h"
 
 namespace engine {
@@ -57,9 +58,18 @@ class Autopilot : public engine::Component {
   void hold(Pedal pedal);
   void steer_with_keys(float wanted, float now);
   void press(int key_side);  // -1 Left, +1 Right, 0 neither
+  // The object a handle holds while it is alive and active, else the one `find` gives
+  // (kept for the next frame): found once per level, not looked up by name every frame.
+  template <class Find>
+  engine::GameObject* resolve(engine::ObjectRef& ref, Find&& find);
 
   std::unique_ptr<DrivePlanner> planner_;
   std::string scene_;
+  std::string level_scene_;  // "Level7" for level 7
+  int named_level_ = -1;     // the level level_scene_ names
+  engine::ObjectRef main_, car_, start_;
+  std::vector<engine::ObjectRef> obstacles_;
+  std::vector<ObstacleView> seen_;
   std::optional<RaceResult> result_;
   Controls controls_;
   Pedal held_ = Pedal::none;
