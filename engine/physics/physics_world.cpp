@@ -593,22 +593,32 @@ void PhysicsWorld::sync() {
 }
 
 void PhysicsWorld::sync_placements() {
+  // Pieces of scenery come in runs under one parent: its state is read once per run (the
+  // loop itself moves nothing, so it holds for the whole walk).
+  const Transform* parent_read = nullptr;
+  bool parent_active = true;
+  uint64_t parent_version = 0;
   for (Entry* ep : entry_list()) {
     Entry& e = *ep;
-    bool active = e.owner->active() && (!e.trigger || e.trigger->enabled);
+    const Transform& tr = e.owner->transform();
+    const Transform* parent = tr.parent();
+    if (parent && parent != parent_read) {
+      parent_read = parent;
+      parent_active = parent->object().active();
+      parent_version = parent->world_version();
+    }
+    bool active = e.owner->active_self() && (!parent || parent_active) && (!e.trigger || e.trigger->enabled);
     if (!active) {
       remove_from_bullet(e);
       continue;
     }
-    const Transform& tr = e.owner->transform();
-    const Transform* parent = tr.parent();
     // Most pieces stand still: the same local placement under an unchanged parent.
     if (e.in_bullet && e.seen.valid && e.seen.parent == parent && e.seen.local_position == tr.local_position &&
-        e.seen.local_rotation == tr.local_rotation && (!parent || e.seen.parent_version == parent->world_version()))
+        e.seen.local_rotation == tr.local_rotation && (!parent || e.seen.parent_version == parent_version))
       continue;
     const glm::vec3 p = tr.position();
     const glm::quat q = tr.rotation();
-    e.seen = {true, parent, parent ? parent->world_version() : 0, tr.local_position, tr.local_rotation};
+    e.seen = {true, parent, parent ? parent_version : 0, tr.local_position, tr.local_rotation};
     bool moved = p != e.placed_position || q != e.placed_rotation;
     if (!e.in_bullet) {
       add_to_bullet(e);

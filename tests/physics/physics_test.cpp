@@ -434,6 +434,13 @@ TEST_F(Physics, StaticPiecesAndTriggersMovedByHandAreFoundAtTheirNewPlace) {
     EXPECT_TRUE(wall_at(m.x)) << m.how;
     EXPECT_FALSE(wall_at(0.0f)) << m.how;
   }
+  // Switched off through a parent: out of the world until switched on again.
+  land.set_active(false);
+  run(2);
+  EXPECT_FALSE(wall_at(-22.0f)) << "its parent's parent switched off";
+  land.set_active(true);
+  run(2);
+  EXPECT_TRUE(wall_at(-22.0f)) << "switched on again";
   // The trigger moved across the path of a ball that would have missed it.
   zone.transform().set_position({0, 0, 5});
   GameObject& ball = engine.world.create("Ball", {-6, 0, 5});
