@@ -39,6 +39,11 @@ constexpr double kMaxStepSeconds = 2.0;
 // Loopback mixing goes in chunks shorter than a stream block, and every streaming voice
 // is fed before each chunk, so no queue ever runs dry inside one.
 constexpr int64_t kChunkFrames = 1024;
+// OpenAL Soft hands each change of a playing source to its mixer in a container it makes
+// the first time more sources change at once than ever before. That many silent sources
+// changed together at the start make them all then, so a race's sounds starting one by
+// one reuse them.
+constexpr int kWarmSources = 48;
 
 }  // namespace
 
@@ -133,10 +138,52 @@ bool AudioSystem::open_loopback(int rate) {
 void AudioSystem::configure_context() {
   make_current();
   find_ring_functions();
+  warm_voice_updates();
   // Game sounds are not placed in space: no distance attenuation.
   alDistanceModel(AL_NONE);
   alListenerf(AL_GAIN, master_volume_);
   alGetError();
+}
+
+void AudioSystem::warm_voice_updates() {
+  const int16_t silence[64] = {};
+  alGetError();
+  alGenBuffers(1, &warm_buffer_);
+  if (alGetError() != AL_NO_ERROR) {
+    warm_buffer_ = 0;
+    return;
+  }
+  alBufferData(warm_buffer_, AL_FORMAT_MONO16, silence, sizeof silence, 8000);
+  for (int i = 0; i < kWarmSources; ++i) {
+    ALuint id = 0;
+    alGenSources(1, &id);
+    if (alGetError() != AL_NO_ERROR) break;
+    alSourcei(id, AL_BUFFER, static_cast<ALint>(warm_buffer_));
+    alSourcei(id, AL_LOOPING, AL_TRUE);
+    alSourcef(id, AL_GAIN, 0.0f);
+    alSourcePlay(id);
+    warm_sources_.push_back(id);
+  }
+  // A change to each while all are playing: one container each, all at once.
+  for (unsigned id : warm_sources_) alSourcef(id, AL_PITCH, 1.0f);
+  alGetError();
+  warm_since_ = output_clock();
+}
+
+void AudioSystem::end_warm_up() {
+  if (warm_sources_.empty() && !warm_buffer_) return;
+  if (make_current()) {
+    for (unsigned id : warm_sources_) {
+      ALuint s = id;
+      alSourceStop(s);
+      alSourcei(s, AL_BUFFER, 0);
+      alDeleteSources(1, &s);
+    }
+    if (warm_buffer_) alDeleteBuffers(1, &warm_buffer_);
+    alGetError();
+  }
+  warm_sources_.clear();
+  warm_buffer_ = 0;
 }
 
 void AudioSystem::find_ring_functions() {
@@ -190,6 +237,7 @@ void AudioSystem::close() {
   // Voices that outlive the system carry on by themselves.
   for (AudioVoice* v : std::vector<AudioVoice*>(voices_)) v->orphan();
   voices_.clear();
+  end_warm_up();
   if (context_) {
     make_current();
     for (auto& [key, b] : buffers_) alDeleteBuffers(1, &b.id);
@@ -248,12 +296,17 @@ void AudioSystem::advance(double seconds) {
   seconds = std::min(seconds, kMaxStepSeconds);
   for (AudioVoice* v : voices_)
     if (!v->on_device()) v->advance(seconds);
-  if (mode_ == Mode::device) feed_streams();
+  if (mode_ == Mode::device) {
+    feed_streams();
+    // The sound card's mixer has had a few of its periods to take the warm-up's changes.
+    if (!warm_sources_.empty() && output_clock() - warm_since_ > 0.25) end_warm_up();
+  }
   if (mode_ != Mode::loopback) return;
   sample_carry_ += seconds * sample_rate_;
   auto frames = static_cast<int64_t>(std::floor(sample_carry_));
   sample_carry_ -= static_cast<double>(frames);
   render(frames);
+  if (frames > 0) end_warm_up();  // the loopback has mixed once: the changes are taken
 }
 
 void AudioSystem::render(int64_t frames) {

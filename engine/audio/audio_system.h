@@ -111,6 +111,8 @@ class AudioSystem {
   void close();
   void render(int64_t frames);
   void find_ring_functions();
+  void warm_voice_updates();
+  void end_warm_up();
   void feed_streams();
 
   struct Buffer {
@@ -133,6 +135,10 @@ class AudioSystem {
   void* unmap_fn_ = nullptr;
   void* flush_fn_ = nullptr;
   int64_t rendered_ = 0;  // loopback frames mixed so far
+  // Silent sources playing from the start until the mixer has taken their updates.
+  std::vector<unsigned> warm_sources_;
+  unsigned warm_buffer_ = 0;
+  double warm_since_ = 0.0;
 
   bool capturing_ = false;
   std::vector<float> captured_;

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_memory.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
@@ -95,6 +96,8 @@ struct PhysicsWorld::Entry {
 };
 
 PhysicsWorld::PhysicsWorld() {
+  // Bullet's small blocks come from a pool, so new contacts in a race reuse old memory.
+  physics_memory::reserve();
   // Bullet keeps pools of contact records and pair handlers made up front (4096 of each,
   // 4.4 MB, by default). A race has a few pairs touching at once (a car on a road: under
   // ten); beyond the pool Bullet takes memory as it goes, so this is room, not a limit.
@@ -104,7 +107,7 @@ PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = physics_memory::make_solver();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
   filter_ = std::make_unique<SameBodyFilter>();
