@@ -168,7 +168,10 @@ RoadProjection RoadPath::project(const glm::vec3& point, int hint, int window) c
     lo = std::max(0, hint - window);
     hi = std::min(last, hint + window);
   }
+  // The nearest segment first; the frame on the road only for the one that wins.
   float best_d2 = std::numeric_limits<float>::max();
+  float best_f = 0.0f;
+  bool found = false;
   for (int i = lo; i <= hi; ++i) {
     const glm::vec3& a = samples_[static_cast<size_t>(i)].position;
     const glm::vec3& b = samples_[static_cast<size_t>(i) + 1].position;
@@ -181,14 +184,19 @@ RoadProjection RoadPath::project(const glm::vec3& point, int hint, int window) c
       best_d2 = d2;
       best.index = i;
       best.on_road = q;
-      const RoadSample& sa = samples_[static_cast<size_t>(i)];
-      const RoadSample& sb = samples_[static_cast<size_t>(i) + 1];
-      best.distance = glm::mix(sa.distance, sb.distance, f);
-      glm::vec3 right = glm::normalize(glm::mix(sa.right, sb.right, f));
-      glm::vec3 up = glm::normalize(glm::mix(sa.up, sb.up, f));
-      best.lateral = glm::dot(point - q, right);
-      best.height_above = glm::dot(point - q, up);
+      best_f = f;
+      found = true;
     }
+  }
+  if (found) {
+    const RoadSample& sa = samples_[static_cast<size_t>(best.index)];
+    const RoadSample& sb = samples_[static_cast<size_t>(best.index) + 1];
+    const glm::vec3& q = best.on_road;
+    best.distance = glm::mix(sa.distance, sb.distance, best_f);
+    glm::vec3 right = glm::normalize(glm::mix(sa.right, sb.right, best_f));
+    glm::vec3 up = glm::normalize(glm::mix(sa.up, sb.up, best_f));
+    best.lateral = glm::dot(point - q, right);
+    best.height_above = glm::dot(point - q, up);
   }
   return best;
 }
