@@ -79,7 +79,17 @@ void* Overlay::texture_for(const PictureRef& picture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width(), picture->height(), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, picture->pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap: a software GL
+    // builds shaders for the blits that make them, tens of milliseconds on the first
+    // frame a new screen shows.
+    const Picture* from = picture.get();
+    Picture level;
+    for (int i = 1; std::max(from->width(), from->height()) > 1; ++i) {
+      level = from->half_size();
+      from = &level;
+      glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width(), level.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   level.pixels().data());
+    }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     it = textures_.emplace(picture.get(), Texture{picture, id}).first;
   }

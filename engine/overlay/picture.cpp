@@ -30,6 +30,22 @@ void Picture::set_pixel(int x, int y, glm::u8vec4 c) {
   p[3] = c.a;
 }
 
+Picture Picture::half_size() const {
+  if (empty()) return {};
+  Picture half(std::max(1, width_ / 2), std::max(1, height_ / 2));
+  for (int y = 0; y < half.height_; ++y) {
+    const int y0 = std::min(y * 2, height_ - 1), y1 = std::min(y * 2 + 1, height_ - 1);
+    for (int x = 0; x < half.width_; ++x) {
+      const int x0 = std::min(x * 2, width_ - 1), x1 = std::min(x * 2 + 1, width_ - 1);
+      glm::u8vec4 a = pixel(x0, y0), b = pixel(x1, y0), c = pixel(x0, y1), d = pixel(x1, y1);
+      glm::u8vec4 mean;
+      for (int k = 0; k < 4; ++k) mean[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      half.set_pixel(x, y, mean);
+    }
+  }
+  return half;
+}
+
 void Picture::bleed_edges(int passes) {
   std::vector<uint8_t> filled(pixels_.size() / 4);
   for (size_t i = 0; i < filled.size(); ++i) filled[i] = pixels_[i * 4 + 3] > 0;

@@ -28,6 +28,10 @@ class Picture {
   // filtering at the edges of a shape does not darken it.
   void bleed_edges(int passes = 4);
 
+  // The next smaller mipmap level: half the size (rounded down, at least 1), each pixel the
+  // average of the 2x2 block it covers (an odd last row or column counts once more).
+  Picture half_size() const;
+
   std::string name;  // for logs
 
  private:

@@ -101,4 +101,24 @@ TEST(Canvas, PaintsOverWhatIsThere) {
   EXPECT_NEAR(px.b, 127, 1);
 }
 
+TEST(Picture, HalfSizeAveragesEachBlockDownToOnePixel) {
+  // A 5x3 picture: a white left column on black, alpha rising to the right.
+  Picture p(5, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      p.set_pixel(x, y, {x == 0 ? uint8_t{255} : uint8_t{0}, 0, 0, static_cast<uint8_t>(x * 60)});
+  struct Level { int width, height; };
+  const Level chain[] = {{2, 1}, {1, 1}};
+  Picture level = p;
+  for (const Level& want : chain) {
+    level = level.half_size();
+    EXPECT_EQ(level.width(), want.width);
+    EXPECT_EQ(level.height(), want.height);
+  }
+  Picture half = p.half_size();
+  EXPECT_EQ(half.pixel(0, 0), glm::u8vec4(128, 0, 0, 30)) << "mean of columns 0 and 1";
+  EXPECT_EQ(half.pixel(1, 0), glm::u8vec4(0, 0, 0, 150)) << "mean of columns 2 and 3";
+  EXPECT_TRUE(Picture().half_size().empty());
+}
+
 }  // namespace
