@@ -76,14 +76,19 @@ void Renderer::LitUniforms::find(GlProgram& p) {
 Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
     : engine_(engine), window_(&window), settings_(settings), alive_(std::make_shared<Renderer*>(this)) {
   window.make_current();
-  bool ok = lit_.build("lit", shaders::lit_vertex, shaders::lit_fragment);
-  ok = lit_shadowed_.build("lit with shadows", shaders::lit_vertex, shaders::lit_fragment, "#define SHADOWS\n") && ok;
+  static constexpr const char* kLitNames[kLitVariants] = {"lit", "lit by lamps", "lit with shadows",
+                                                          "lit by lamps with shadows"};
+  static constexpr const char* kLitDefines[kLitVariants] = {"", "#define LAMPS\n", "#define SHADOWS\n",
+                                                            "#define LAMPS\n#define SHADOWS\n"};
+  bool ok = true;
+  for (int v = 0; v < kLitVariants; ++v) {
+    ok = lit_[v].program.build(kLitNames[v], shaders::lit_vertex, shaders::lit_fragment, kLitDefines[v]) && ok;
+    lit_[v].u.find(lit_[v].program);
+  }
   ok = sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment) && ok;
   ok = sun_.build("sun", shaders::sun_vertex, shaders::sun_fragment) && ok;
   ok = depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment) && ok;
   if (!ok) Log::error("render", "shaders failed to build: the 3D view stays empty");
-  lit_u_.find(lit_);
-  lit_shadowed_u_.find(lit_shadowed_);
   sky_u_.view_proj = sky_.location("u_view_proj");
   sky_u_.top = sky_.location("u_top");
   sky_u_.horizon = sky_.location("u_horizon");
@@ -148,8 +153,7 @@ void Renderer::release_gl() {
   meshes_.release();
   scene_.release();
   shadow_.release();
-  lit_.release();
-  lit_shadowed_.release();
+  for (LitProgram& p : lit_) p.program.release();
   sky_.release();
   sun_.release();
   depth_.release();
@@ -284,14 +288,32 @@ glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
   return light;
 }
 
-void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, const LitUniforms& u) {
+// Whether some lamp of this frame reaches the item's bounding sphere: its light ends at
+// its reach, so the others are drawn without the lamps' loop and look the same.
+bool Renderer::reached_by_lamps(const Item& item) const {
+  if (item.unlit) return false;
+  for (int i = 0; i < lamp_count_; ++i) {
+    const glm::vec4& lamp = lamp_position_[static_cast<size_t>(i)];
+    if (glm::length(glm::vec3(lamp) - item.center) < item.radius + lamp.w) return true;
+  }
+  return false;
+}
+
+void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, bool shadows) {
   if (blended) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
   }
   GLenum front = 0;
+  const LitProgram* in_use = nullptr;
   for (const Item* item : items) {
+    const LitProgram& p = lit_[(shadows ? kShadows : kPlain) | (reached_by_lamps(*item) ? kLamps : kPlain)];
+    if (&p != in_use) {
+      in_use = &p;
+      p.program.use();
+    }
+    const LitUniforms& u = p.u;
     glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(item->model));
     // The view flips handedness (see Camera), so front faces are clockwise on screen;
     // a mirrored object flips them back.
@@ -308,6 +330,37 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, c
   if (blended) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+  }
+}
+
+// What every lit item of a frame shares.
+void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, const glm::vec3& eye,
+                                  const glm::vec3& to_sun, const glm::vec3& sun_color, const glm::vec3& fog_color,
+                                  float fog_density, const glm::vec2& fade, const glm::mat4& light) {
+  const LitUniforms& u = p.u;
+  const QualityLevel& q = quality_levels()[static_cast<size_t>(applied_quality_)];
+  const glm::vec3 ambient = rgb(settings_.ambient);
+  p.program.use();
+  glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+  glUniform3fv(u.camera_pos, 1, &eye[0]);
+  glUniform3fv(u.to_sun, 1, &to_sun[0]);
+  glUniform3fv(u.sun_color, 1, &sun_color[0]);
+  glUniform3fv(u.ambient, 1, &ambient[0]);
+  glUniform3fv(u.fog_color, 1, &fog_color[0]);
+  glUniform1f(u.fog_density, fog_density);
+  glUniform2fv(u.fade, 1, &fade[0]);
+  if (u.lamp_count >= 0) {
+    glUniform1i(u.lamp_count, lamp_count_);
+    if (lamp_count_ > 0) {
+      glUniform4fv(u.lamp, lamp_count_, &lamp_position_[0][0]);
+      glUniform3fv(u.lamp_color, lamp_count_, &lamp_color_[0][0]);
+    }
+  }
+  if (u.light_view_proj >= 0) {
+    glUniformMatrix4fv(u.light_view_proj, 1, GL_FALSE, &light[0][0]);
+    glUniform1f(u.shadow_texel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
+    glUniform1f(u.shadow_offset, q.shadow_distance / static_cast<float>(std::max(shadow_.size(), 1)) * 1.5f);
+    glUniform1i(u.shadow_map, 1);
   }
 }
 
@@ -467,42 +520,24 @@ void Renderer::draw() {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  GlProgram& lit = shadows ? lit_shadowed_ : lit_;
-  const LitUniforms& u = shadows ? lit_shadowed_u_ : lit_u_;
-  const glm::vec3 ambient = rgb(settings_.ambient);
   const glm::vec2 fade(far_plane * 0.8f, far_plane * 0.98f);
-  lit.use();
-  glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, &view_proj[0][0]);
-  glUniform3fv(u.camera_pos, 1, &eye[0]);
-  glUniform3fv(u.to_sun, 1, &to_sun[0]);
-  glUniform3fv(u.sun_color, 1, &sun_color[0]);
-  glUniform3fv(u.ambient, 1, &ambient[0]);
-  glUniform3fv(u.fog_color, 1, &fog_color[0]);
-  glUniform1f(u.fog_density, fog_density);
-  glUniform2fv(u.fade, 1, &fade[0]);
-  glUniform1i(u.lamp_count, lamp_count_);
-  if (lamp_count_ > 0) {
-    glUniform4fv(u.lamp, lamp_count_, &lamp_position_[0][0]);
-    glUniform3fv(u.lamp_color, lamp_count_, &lamp_color_[0][0]);
-  }
+  const int first = shadows ? kShadows : kPlain;
+  for (int v = first; v <= (first | kLamps); ++v)
+    if (v == first || lamp_count_ > 0)
+      set_frame_uniforms(lit_[v], view_proj, eye, to_sun, sun_color, fog_color, fog_density, fade, light);
   if (shadows) {
-    glUniformMatrix4fv(u.light_view_proj, 1, GL_FALSE, &light[0][0]);
-    glUniform1f(u.shadow_texel, 1.0f / static_cast<float>(shadow_.size()));
-    glUniform1f(u.shadow_offset, q.shadow_distance / static_cast<float>(shadow_.size()) * 1.5f);
-    glUniform1i(u.shadow_map, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
   }
-  draw_items(opaque_, false, u);
+  draw_items(opaque_, false, shadows);
 
   // The sky fills what no geometry covered.
   draw_sky(proj, view, to_sun, sun_color, fog_color, fog_density);
 
   if (!blended_.empty()) {
     glEnable(GL_CULL_FACE);
-    lit.use();
-    draw_items(blended_, true, u);
+    draw_items(blended_, true, shadows);
   }
   leave_tidy();
 }

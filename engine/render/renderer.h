@@ -100,13 +100,24 @@ class Renderer {
     GLint sun_view_proj = -1, sun_to_sun = -1, sun_right = -1, sun_up = -1, sun_extent = -1;
     GLint sun_sun_color = -1, sun_size = -1, sun_sun_glow = -1, sun_haze = -1;
   };
+  // The lit program's variants: with or without the sun's shadow map, with or without
+  // the lamps' loop (only meshes a lamp reaches pay for it).
+  struct LitProgram {
+    GlProgram program;
+    LitUniforms u;
+  };
+  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kLitVariants = 4 };
   void apply_quality(int level);
   void refresh_lists();
   Camera* active_camera() const;
   void collect(const glm::vec3& eye);
   void choose_lamps(const glm::vec3& eye);
   glm::mat4 shadow_pass(const Camera& camera, const glm::vec3& to_sun);
-  void draw_items(const std::vector<const Item*>& items, bool blended, const LitUniforms& u);
+  void set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, const glm::vec3& eye, const glm::vec3& to_sun,
+                          const glm::vec3& sun_color, const glm::vec3& fog_color, float fog_density,
+                          const glm::vec2& fade, const glm::mat4& light);
+  bool reached_by_lamps(const Item& item) const;
+  void draw_items(const std::vector<const Item*>& items, bool blended, bool shadows);
   void draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm::vec3& to_sun, const glm::vec3& sun_color,
                 const glm::vec3& fog_color, float fog_density);
   void build_sky_dome();
@@ -119,8 +130,8 @@ class Renderer {
   int close_listener_ = 0;
   bool gl_alive_ = true;
 
-  GlProgram lit_, lit_shadowed_, sky_, sun_, depth_;
-  LitUniforms lit_u_, lit_shadowed_u_;
+  std::array<LitProgram, kLitVariants> lit_;
+  GlProgram sky_, sun_, depth_;
   SkyUniforms sky_u_;
   GLuint empty_vao_ = 0;
   GLuint dome_vao_ = 0, dome_vertices_ = 0, dome_indices_ = 0;

@@ -10,7 +10,11 @@ namespace engine::shaders {
 // two triangles fogs as it should); with SHADOWS defined it also looks up the sun's
 // shadow map, the one other thing that changes inside a triangle.
 //
-// To add a kind of light: add its uniforms here and its term to `light_at` (per vertex,
+// The lamps' loop is built only with LAMPS defined: the renderer draws with that variant
+// just the meshes some lamp reaches, since a software rasteriser pays for the loop on every
+// vertex even when it runs no turn.
+//
+// To add a kind of light: add its uniforms here and its term to `lamps_at` (per vertex,
 // so the picture costs the same per pixel whatever the scene holds).
 const char* const lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -26,11 +30,6 @@ uniform vec3 u_camera_pos;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
-// Point lights (street lamps, headlights): position and reach, colour; the nearest first.
-#define MAX_LAMPS 8
-uniform int u_lamp_count;
-uniform vec4 u_lamp[MAX_LAMPS];        // xyz position, w reach in metres
-uniform vec3 u_lamp_color[MAX_LAMPS];
 out vec3 v_base;     // what every light but the sun gives (shadows leave it)
 out vec3 v_sun;      // what the sun adds where it is not shadowed
 out vec3 v_eye;      // from the camera to the vertex: the fog's distance
@@ -40,6 +39,12 @@ uniform mat4 u_light_view_proj;
 uniform float u_shadow_offset;
 out vec4 v_light;
 #endif
+#ifdef LAMPS
+// Point lights (street lamps, headlights): position and reach, colour; the nearest first.
+#define MAX_LAMPS 8
+uniform int u_lamp_count;
+uniform vec4 u_lamp[MAX_LAMPS];        // xyz position, w reach in metres
+uniform vec3 u_lamp_color[MAX_LAMPS];
 vec3 lamps_at(vec3 world, vec3 n) {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < MAX_LAMPS; ++i) {
@@ -52,6 +57,19 @@ vec3 lamps_at(vec3 world, vec3 n) {
     sum += u_lamp_color[i] * (fall * fall * facing);
   }
   return sum;
+}
+#else
+vec3 lamps_at(vec3 world, vec3 n) { return vec3(0.0); }
+#endif
+
+// x to the 40th by squaring: exact where pow() is an exp2/log2 approximation, and cheaper.
+float pow40(float x) {
+  float x8 = x * x;
+  x8 *= x8;
+  x8 *= x8;
+  float x32 = x8 * x8;
+  x32 *= x32;
+  return x32 * x8;
 }
 
 void main() {
@@ -66,7 +84,7 @@ void main() {
     vec3 ambient = u_ambient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
     vec3 view = normalize(u_camera_pos - world.xyz);
     vec3 half_way = normalize(view + u_to_sun);
-    float shine = pow(max(dot(n, half_way), 0.0), 40.0) * 0.18 * step(0.0001, direct);
+    float shine = pow40(max(dot(n, half_way), 0.0)) * 0.18 * step(0.0001, direct);
     v_base = color.rgb * (ambient + lamps_at(world.xyz, n)) + u_emissive;
     v_sun = color.rgb * u_sun_color * direct + u_sun_color * shine;
   }
