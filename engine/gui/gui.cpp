@@ -125,6 +125,8 @@ void Gui::begin_pass() {
 
   if (fonts_.prepare_frame()) {
     renderer_->fonts_changed(fonts_.atlas());
+    // Headless, nothing draws the glyphs: only their measures are kept.
+    if (engine_ && engine_->headless) fonts_.atlas().ClearTexData();
     refresh_font_data();
   }
   if (!renderer_->supports_vertex_offset()) shared_->InitialFlags &= ~ImDrawListFlags_AllowVtxOffset;

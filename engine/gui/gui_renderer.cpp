@@ -5,6 +5,8 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#include <cstdint>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -74,13 +76,45 @@ bool GuiRenderer::start(ImFontAtlas& atlas) {
 }
 
 void GuiRenderer::upload_fonts(ImFontAtlas& atlas) {
-  // The backend gives the atlas its texture's id; the draw lists keep using font_id_, so
-  // lists drawn before an upload stay valid. The CPU copy is not needed once uploaded.
+  // The atlas goes up as one byte of coverage a pixel, read back as white with that alpha
+  // (what the backend's four-byte copy holds, in a quarter of the memory, and without the
+  // four-byte copy on the CPU). The backend made its own copy when it started: it goes.
   backend().destroy_fonts_texture();
-  backend().create_fonts_texture();
-  font_texture_ = atlas.TexID;
+  delete_font_texture();
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  GLint previous = 0, alignment = 4, row_length = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
+  glGenTextures(1, &font_gl_);
+  glBindTexture(GL_TEXTURE_2D, font_gl_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  // The draw lists keep using font_id_, so lists drawn before an upload stay valid. The
+  // CPU copy is not needed once uploaded.
+  font_texture_ = reinterpret_cast<void*>(static_cast<intptr_t>(font_gl_));
   atlas.SetTexID(font_id_);
   atlas.ClearTexData();
+}
+
+void GuiRenderer::delete_font_texture() {
+  if (font_gl_) glDeleteTextures(1, &font_gl_);
+  font_gl_ = 0;
+  font_texture_ = nullptr;
 }
 
 void GuiRenderer::render(ImDrawData& data, ImFontAtlas& atlas, void* font_id) {
@@ -115,7 +149,10 @@ void GuiRenderer::shutdown() {
   {
     ContextScope scope(context_);
     // Without a current GL context the GL objects cannot be deleted (they went with it).
-    if (SDL_GL_GetCurrentContext()) backend().shutdown();
+    if (SDL_GL_GetCurrentContext()) {
+      delete_font_texture();
+      backend().shutdown();
+    }
   }
   ImGui::DestroyContext(context_);
   context_ = nullptr;

@@ -27,9 +27,11 @@ class GuiRenderer {
  private:
   bool start(ImFontAtlas& atlas);
   void upload_fonts(ImFontAtlas& atlas);
+  void delete_font_texture();
 
   ImGuiContext* context_ = nullptr;
   void* font_texture_ = nullptr;
+  unsigned int font_gl_ = 0;  // the atlas's texture
   void* font_id_ = nullptr;
   bool vertex_offset_ = true;
   bool failed_ = false;
