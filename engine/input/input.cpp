@@ -307,6 +307,15 @@ void Input::run_script() {
       case K::quit:
         if (engine_) engine_->quit_requested = true;
         break;
+      case K::wait_scene:
+        if (!engine_ || engine_->scenes.current() != e.scene) {
+          --script_next_;  // looked at again in the next frame
+          return;
+        }
+        // The lines below count their time from this frame.
+        script_start_ = clock_;
+        now = 1e-6;
+        break;
     }
   }
 }

@@ -122,6 +122,12 @@ struct LineParser {
       e.kind = K::quit;
       return expect_count(2, "<seconds> quit");
     }
+    if (verb == "wait") {
+      e.kind = K::wait_scene;
+      if (!expect_count(3, "<seconds> wait <scene>")) return false;
+      e.scene = std::string(words[2]);
+      return true;
+    }
     return fail("unknown verb " + quoted(verb));
   }
 };
@@ -140,6 +146,7 @@ std::string ScriptError::text() const {
 InputScript parse_input_script(std::string_view text) {
   InputScript script;
   int line_number = 0;
+  int part = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
@@ -151,10 +158,15 @@ InputScript parse_input_script(std::string_view text) {
     LineParser parser{split_words(line), line_number, script.errors};
     if (parser.words.empty()) continue;
     ScriptEvent event;
-    if (parser.parse(event)) script.events.push_back(event);
+    event.part = part;
+    if (parser.parse(event)) {
+      script.events.push_back(event);
+      if (event.kind == ScriptEvent::Kind::wait_scene) ++part;  // the lines below count anew
+    }
   }
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
+  std::stable_sort(script.events.begin(), script.events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+    return a.part != b.part ? a.part < b.part : a.time < b.time;
+  });
   return script;
 }
 

@@ -12,9 +12,10 @@
 //   <seconds> key down|up|tap <name>    a key ("Left", "W", "Escape", "GamepadA", ...)
 //   <seconds> accel <x> <y> <z>         device acceleration in units of g
 //   <seconds> quit                      ask the program to stop
+//   <seconds> wait <scene>              hold the lines below until that scene is on
 //
 // Times are seconds on the engine's unscaled clock, counted from the frame the script is
-// loaded in. Unscaled, so that a script keeps running while the game is paused (the game
+// loaded in, or from the frame the last `wait` above the line saw its scene. Unscaled, so that a script keeps running while the game is paused (the game
 // clock stands still then, and a script waiting on it could never press "continue").
 // Headless runs advance that clock by the fixed frame duration, so a script replays the
 // same way every time. Events of equal time keep their order in the file.
@@ -45,14 +46,16 @@ struct ScriptPoint {
 
 struct ScriptEvent {
   enum class Kind { touch_down, touch_move, touch_up, touch_cancel, touch_tap, key_down, key_up,
-                    key_tap, accel, quit };
+                    key_tap, accel, quit, wait_scene };
   double time = 0.0;
   Kind kind = Kind::quit;
   int finger = 0;
   ScriptPoint point;
   Key key = Key::unknown;
   glm::vec3 acceleration{0.0f};
-  int line = 0;  // where it stands in the file
+  std::string scene;  // wait_scene: the scene it waits for
+  int line = 0;       // where it stands in the file
+  int part = 0;       // how many waits stand above it: each wait starts a new count of time
 };
 
 struct ScriptError {
@@ -62,7 +65,7 @@ struct ScriptError {
 };
 
 struct InputScript {
-  std::vector<ScriptEvent> events;  // sorted by time, file order kept within a time
+  std::vector<ScriptEvent> events;  // by part, then time, file order kept within a time
   std::vector<ScriptError> errors;  // malformed lines, which were skipped
 };
 

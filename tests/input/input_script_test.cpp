@@ -63,6 +63,21 @@ TEST(InputScript, SortsByTimeKeepingFileOrderWithinATime) {
   EXPECT_EQ(script.events[3].line, 3);
 }
 
+TEST(InputScript, AWaitStartsANewCountOfTimeForTheLinesBelowIt) {
+  auto script = parse_input_script(
+      "2 key tap A\n"
+      "1 wait Menu\n"
+      "0.5 key tap B\n"  // half a second after the menu is on, whatever came before
+      "0 key tap C\n");
+  ASSERT_TRUE(script.errors.empty()) << script.errors[0].text();
+  ASSERT_EQ(script.events.size(), 4u);
+  EXPECT_EQ(script.events[0].kind, Kind::wait_scene);
+  EXPECT_EQ(script.events[0].scene, "Menu");
+  EXPECT_EQ(script.events[1].key, Key::a) << "above the wait, by time";
+  EXPECT_EQ(script.events[2].key, Key::c) << "below it, sorted among themselves";
+  EXPECT_EQ(script.events[3].key, Key::b);
+}
+
 struct BadLine {
   const char* line;
   const char* message_part;

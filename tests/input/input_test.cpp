@@ -97,6 +97,22 @@ TEST_F(InputTest, ScriptQuitAsksTheProgramToStop) {
   EXPECT_TRUE(engine.quit_requested);
 }
 
+TEST_F(InputTest, ScriptWaitsForASceneAndCountsOnFromIt) {
+  engine.scenes.catalogue.add("Menu", {nullptr, [](Engine&, std::shared_ptr<void>) {}});
+  input.play_script(parse_input_script(
+      "0 wait Menu\n"
+      "0.05 key down A\n"));
+  frame(30);
+  EXPECT_FALSE(input.key_held(Key::a)) << "no menu yet: the script holds";
+  engine.scenes.load("Menu");
+  frame();  // the menu comes at the end of this frame
+  frame(2);
+  EXPECT_FALSE(input.key_held(Key::a)) << "0.05 s after the menu, not after the start";
+  frame(2);
+  EXPECT_TRUE(input.key_held(Key::a));
+  EXPECT_TRUE(input.script_finished());
+}
+
 TEST_F(InputTest, DownAndUpBetweenTwoFramesShowBothPhases) {
   input.touch_down(4, {100, 100});
   input.touch_move(4, {120, 100});
