@@ -118,11 +118,7 @@ void OrvelGUI::setupGui() {
 void OrvelGUI::TexturePos() {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-  A = 0.1f * w, B = 0.25f * h, C = 0.8f * w, D = 0.5f * h;
-  E = 0.15f * w, Q = 0.55f * h, G = 0.31f * w, H = 0.12f * h;
-  I = 0.57f * w, R = 0.55f * h, K = 0.31f * w, L = 0.12f * h;
-  // "II" is a round button: as tall as 0.09 h and as wide, never wider than 0.1 w.
-  M = 0.01f * w, N = 0.01f * h, P = std::min(0.1f * w, 0.09f * h), O = P;
+  hud_.lay_out(s.x, s.y, guiSkin);
   E2 = 0.2f * w, F2 = 0.6f * h, G2 = 0.6f * w, H2 = 0.14f * h;
 }
 
@@ -241,12 +237,6 @@ void OrvelGUI::PausedMe() {
 // ---------------------------------------------------------------------------------------
 // The HUD, every GUI pass.
 
-int OrvelGUI::getScale() {
-  const glm::ivec2 s = race_screen_size(engine());
-  warLabelFontSize = controller_scale(type_width(s.x, s.y));
-  return warLabelFontSize;
-}
-
 void OrvelGUI::click() {
   if (DAudio) DAudio->play();
 }
@@ -272,28 +262,16 @@ void OrvelGUI::on_gui() {
 }
 
 void OrvelGUI::draw_hud(engine::Gui& gui) {
-  const glm::ivec2 s = race_screen_size(engine());
-  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
   // The boxes and buttons follow the window in the same pass when its size changes.
   TexturePos();
-
   gui.set_skin(guiSkin);
-  const int size = getScale();
-  if (guiSkin)
-    for (const char* style : {"Button", "Box", "Label", "Window"})
-      guiSkin->style(style).font_size = size;
-
-  tempZ = speed_figure(SpeedMS);
-  speed_label_ = speed_label_text(tempZ);
-  draw_speed_label(gui, w, h, speed_label_);
+  hud_.draw_speed(gui, speed_figure(SpeedMS));
 
   box_shown_.clear();
-  const engine::Rect panel{A, B, C, D};
-  // A box's text keeps above the buttons the box holds, so no button covers it.
-  auto above = [&](float buttons_top) { return engine::Rect{A, B, C, buttons_top - B}; };
+  const engine::Rect& panel = hud_.panel;
   if (GameComplete == 2 && WAitMe) {
     gui.label(panel, "");
-    gui.box(panel, FinalString, above(F2));
+    gui.box(panel, FinalString, hud_.above(F2));
     box_shown_ = FinalString;
     gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Share and Continue")) {
@@ -304,32 +282,26 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     }
   }
   if (paused) {
-    gui.label(panel, "");
-    gui.box(panel, "\nGAME PAUSED..", above(Q));
     box_shown_ = "\nGAME PAUSED..";
-    if (gui.button({E, Q, G, H}, "Reset")) back_to_level_list();
-    // Escape and GamepadB continue the race, like the box's own "Continue".
-    gui.next.default_focus = gui.next.back = true;
-    if (gui.button({I, R, K, L}, "Continue")) {
-      click();
-      PausedMe();
+    switch (hud_.draw_pause_box(gui)) {
+      case RaceHud::PauseChoice::reset: back_to_level_list(); break;
+      case RaceHud::PauseChoice::resume:
+        click();
+        PausedMe();
+        break;
+      case RaceHud::PauseChoice::none: break;
     }
   }
   if (GameComplete == 1 || GameComplete == 14) {
     // The box says why the race ended.
     const std::string text = game_over_text(GameComplete, DeadlyEnd);
     gui.label(panel, "");
-    gui.box(panel, text, above(F2));
+    gui.box(panel, text, hud_.above(F2));
     box_shown_ = text;
     gui.next.default_focus = gui.next.back = true;
     if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
   }
-  // "II" is for the finger: the keys reach it as the race's pause (P, GamepadStart) and,
-  // while nothing else shows, as its Back (Escape, GamepadB).
-  gui.next.focusable = false;
-  gui.next.pause = true;
-  gui.next.back = !paused && GameComplete == 0;
-  if (gui.button({M, N, O, P}, "II")) {
+  if (hud_.draw_pause_button(gui, !paused && GameComplete == 0)) {
     click();
     PausedMe();
   }
@@ -337,12 +309,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   // says for itself why the race stopped.
   if (auto* text = start_text_.get()) text->enabled = box_shown_.empty();
 
-  if (auto* sound = engine_sound_.get()) {
-    gear = sound->gear();
-    carGear = quendal::gear_label(gear);
-    gear_color_ = gear_label_color(gear);
-    draw_gear_label(gui, w, h, carGear, gear_color_);
-  }
+  hud_.draw_gear(gui, engine_sound_.get());
 }
 
 }  // namespace quendal

@@ -18,6 +18,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/core/world.h"
 #include "race/Placement.h"
+#include "race/RaceHud.h"
 #include "race/TurnAxis.h"
 
 namespace engine {
@@ -93,10 +94,10 @@ class OrvelGUI : public engine::Component, public TurnAxis {
   bool finish_box_ready() const { return WAitMe; }
   float reset_timer() const { return ResetTimer; }
   float steering_sensitivity() const { return hSliderValue; }
-  const std::string& speed_label() const { return speed_label_; }
-  const std::string& gear_text() const { return carGear; }
-  glm::vec4 gear_color() const { return gear_color_; }
-  int hud_font_size() const { return warLabelFontSize; }
+  const std::string& speed_label() const { return hud_.speed_label(); }
+  const std::string& gear_text() const { return hud_.gear_text(); }
+  glm::vec4 gear_color() const { return hud_.gear_color(); }
+  int hud_font_size() const { return hud_.font_size(); }
   // The boxes drawn in the last GUI pass, by their text ("" when none).
   const std::string& box_shown() const { return box_shown_; }
 
@@ -110,7 +111,6 @@ class OrvelGUI : public engine::Component, public TurnAxis {
   void ShareV();
   void draw_hud(engine::Gui& gui);
   engine::Routine WAitMeCH(float seconds);
-  int getScale();
 
   void end_race_controls();
   void click();
@@ -128,16 +128,12 @@ class OrvelGUI : public engine::Component, public TurnAxis {
   glm::vec3 dir{0.0f};
   float ResetTimer = 0.0f;
   float ResetTime = 3.0f;
-  int gear = 0;
-  std::string carGear;
-  int tempZ = 0;
-  int warLabelFontSize = 40;
   bool ScreenShot = true;
   bool WAitMe = false;
   float DVolume = 0.0f;
   engine::SoundPlayer* DAudio = nullptr;
-  float A = 0, B = 0, C = 0, D = 0, E = 0, G = 0, H = 0, I = 0, K = 0, L = 0, M = 0, N = 0,
-        O = 0, P = 0, Q = 0, R = 0, E2 = 0, F2 = 0, G2 = 0, H2 = 0;
+  RaceHud hud_;  // the panel, the pause box, "II", the speed and gear labels
+  float E2 = 0, F2 = 0, G2 = 0, H2 = 0;  // the button of the finish and game-over boxes
 
   engine::ObjectRef car_;
   engine::ObjectRef rig_;
@@ -150,8 +146,6 @@ class OrvelGUI : public engine::Component, public TurnAxis {
   engine::ComponentRef<Timer> timer_;
   engine::ComponentRef<engine::ScreenText> start_text_;  // the countdown's centre text
 
-  std::string speed_label_;
-  glm::vec4 gear_color_{1.0f};
   std::string box_shown_;
 };
 

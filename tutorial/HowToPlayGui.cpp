@@ -136,11 +136,7 @@ void HowToPlayGui::setupGui() {
 void HowToPlayGui::TexturePos() {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-  A = 0.1f * w, B = 0.25f * h, C = 0.8f * w, D = 0.5f * h;
-  E = 0.15f * w, Q = 0.55f * h, G = 0.31f * w, H = 0.12f * h;
-  I = 0.57f * w, R = 0.55f * h, K = 0.31f * w, L = 0.12f * h;
-  // "II" is a round button, as in the race.
-  M = 0.01f * w, N = 0.01f * h, P = std::min(0.1f * w, 0.09f * h), O = P;
+  hud_.lay_out(s.x, s.y, guiSkin);
   E1 = 0.31f * w, Q1 = 0.62f * h, G1 = 0.31f * w, H1 = 0.12f * h;
   Z1 = 0.7f * w, G2 = 0.17f * w;
   I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
@@ -277,12 +273,6 @@ void HowToPlayGui::PausedMe() {
 // ---------------------------------------------------------------------------------------
 // The GUI pass.
 
-int HowToPlayGui::getScale() {
-  const glm::ivec2 s = race_screen_size(engine());
-  warLabelFontSize = controller_scale(type_width(s.x, s.y));
-  return warLabelFontSize;
-}
-
 void HowToPlayGui::click() {
   if (DAudio) DAudio->play();
 }
@@ -329,7 +319,7 @@ void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   engine::GuiStyle style = box ? *box : engine::GuiStyle{};
   const float across = 0.02f * strip.width, down = 0.06f * strip.height;
   style.padding = {across, across, down, down};
-  style.font_size = std::max(1, static_cast<int>(0.8f * static_cast<float>(warLabelFontSize)));
+  style.font_size = std::max(1, static_cast<int>(0.8f * static_cast<float>(hud_.font_size())));
   gui.box(strip, hint, style);
   boxes_shown_.emplace_back(hint);
 }
@@ -343,9 +333,9 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
                      : StartF ? tutorial_text::kPageF
                               : nullptr;
   if (!text) return;
-  const engine::Rect panel{A, B, C, D};
+  const engine::Rect& panel = hud_.panel;
   gui.label(panel, "");
-  gui.box(panel, text, engine::Rect{A, B, C, Q1 - B});  // the text keeps above the buttons
+  gui.box(panel, text, hud_.above(Q1));  // the text keeps above the buttons
   boxes_shown_.emplace_back(text);
   draw_desktop_hint(gui, text);
   const engine::Rect next{E1, Q1, G1, H1};
@@ -407,20 +397,12 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
 void HowToPlayGui::on_gui() {
   auto* gui = engine().services.get<engine::Gui>();
   if (!gui) return;
-  const glm::ivec2 s = race_screen_size(engine());
-  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
   // The pages, boxes and buttons follow the window in the same pass when its size changes.
   TexturePos();
-
   gui->set_skin(guiSkin);
-  const int size = getScale();
-  if (guiSkin)
-    for (const char* style : {"Button", "Box", "Label", "Window"})
-      guiSkin->style(style).font_size = size;
-
-  tempZ = tutorial_speed_figure(SpeedMS);
-  speed_label_ = speed_label_text(tempZ);
-  draw_speed_label(*gui, w, h, speed_label_);
+  hud_.draw_speed(*gui, tutorial_speed_figure(SpeedMS));
+  const glm::ivec2 s = race_screen_size(engine());
+  const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
 
   boxes_shown_.clear();
   draw_pages(*gui);
@@ -429,39 +411,30 @@ void HowToPlayGui::on_gui() {
     boxes_shown_.emplace_back(kMissedGateText);
   }
 
-  const engine::Rect panel{A, B, C, D};
+  const engine::Rect& panel = hud_.panel;
   if ((GameComplete == 2 || GameComplete == 4) && WAitMe) {
     gui->label(panel, "");
-    gui->box(panel, FinalString, engine::Rect{A, B, C, J2 - B});
+    gui->box(panel, FinalString, hud_.above(J2));
     boxes_shown_.push_back(FinalString);
     gui->next.default_focus = gui->next.back = true;
     if (gui->button({I2, J2, K2, L2}, "Next Level >>")) leave_tutorial();
   }
   if (paused) {
-    gui->label(panel, "");
-    gui->box(panel, "\nGAME PAUSED..", engine::Rect{A, B, C, Q - B});
     boxes_shown_.emplace_back("\nGAME PAUSED..");
-    if (gui->button({E, Q, G, H}, "Reset")) leave_tutorial();
-    gui->next.default_focus = gui->next.back = true;
-    if (gui->button({I, R, K, L}, "Continue")) {
-      click();
-      PausedMe();
+    switch (hud_.draw_pause_box(*gui)) {
+      case RaceHud::PauseChoice::reset: leave_tutorial(); break;
+      case RaceHud::PauseChoice::resume:
+        click();
+        PausedMe();
+        break;
+      case RaceHud::PauseChoice::none: break;
     }
   }
-  // As in the race: pause and Back keys reach "II", which never takes the focus.
-  gui->next.focusable = false;
-  gui->next.pause = true;
-  gui->next.back = !paused && GameComplete == 0;
-  if (gui->button({M, N, O, P}, "II")) {
+  if (hud_.draw_pause_button(*gui, !paused && GameComplete == 0)) {
     click();
     PausedMe();
   }
-
-  if (auto* sound = engine_sound_.get()) {
-    gear = sound->gear();
-    carGear = gear_label(gear);
-    draw_gear_label(*gui, w, h, carGear, gear_label_color(gear));
-  }
+  hud_.draw_gear(*gui, engine_sound_.get());
 
   if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);
 }

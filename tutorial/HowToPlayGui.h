@@ -20,6 +20,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/core/world.h"
 #include "race/Placement.h"
+#include "race/RaceHud.h"
 #include "race/TurnAxis.h"
 
 namespace engine {
@@ -99,9 +100,9 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
   engine::Skin* skin_in_use() const { return guiSkin; }
   bool result_panel_ready() const { return WAitMe; }
   float steering_sensitivity() const { return hSliderValue; }
-  const std::string& speed_label() const { return speed_label_; }
-  const std::string& gear_text() const { return carGear; }
-  int hud_font_size() const { return warLabelFontSize; }
+  const std::string& speed_label() const { return hud_.speed_label(); }
+  const std::string& gear_text() const { return hud_.gear_text(); }
+  int hud_font_size() const { return hud_.font_size(); }
   // The texts of the boxes drawn in the last GUI pass, in drawing order.
   const std::vector<std::string>& boxes_shown() const { return boxes_shown_; }
   // A checkpoint was reached before an earlier one: a short message shows for a while
@@ -119,7 +120,6 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
   void SendInputA();
   engine::Routine StartRace();
   engine::Routine WAitMeCH(float seconds);
-  int getScale();
 
   void draw_pages(engine::Gui& gui);
   void skip_to_start();
@@ -139,17 +139,13 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
   glm::vec3 dir{0.0f};
   float ResetTimer = 0.0f;
   float ResetTime = 3.0f;
-  int gear = 0;
-  std::string carGear;
-  int tempZ = 0;
-  int warLabelFontSize = 40;
   bool ScreenShot = true;
   bool WAitMe = false;
   float DVolume = 0.0f;
   engine::SoundPlayer* DAudio = nullptr;
-  float A = 0, B = 0, C = 0, D = 0, E = 0, G = 0, H = 0, I = 0, K = 0, L = 0, M = 0, N = 0,
-        O = 0, P = 0, Q = 0, R = 0, E1 = 0, Q1 = 0, G1 = 0, H1 = 0, Z1 = 0, G2 = 0, I2 = 0,
-        J2 = 0, K2 = 0, L2 = 0;
+  RaceHud hud_;  // the panel, the pause box, "II", the speed and gear labels, as in the race
+  // The page buttons ("Next >>" or "Close", "Skip") and the result box's button.
+  float E1 = 0, Q1 = 0, G1 = 0, H1 = 0, Z1 = 0, G2 = 0, I2 = 0, J2 = 0, K2 = 0, L2 = 0;
 
   engine::ObjectRef car_;
   engine::ObjectRef rig_;
@@ -159,7 +155,6 @@ class HowToPlayGui : public engine::Component, public TurnAxis {
   engine::ComponentRef<vehicle::CarPause> car_pause_;
   engine::ComponentRef<RainSound> rain_;
 
-  std::string speed_label_;
   std::vector<std::string> boxes_shown_;
   float missed_gate_until_ = -1.0f;  // game time the missed-gate message shows until
   void draw_desktop_hint(engine::Gui& gui, const char* page);

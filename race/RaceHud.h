@@ -1,0 +1,58 @@
+#pragma once
+// What the race and the tutorial draw alike over the road in every GUI pass: the skin's
+// type for the screen, the speed and gear labels, the pause box with "Reset" and
+// "Continue", and the round "II" button. Each controller keeps one, lays it out at the
+// start of every pass (so it follows a resized window at once) and draws its own boxes
+// into the same panel.
+#include <string>
+
+#include <glm/vec4.hpp>
+
+#include "engine/gui/rect.h"
+
+namespace engine {
+class Gui;
+class Skin;
+}  // namespace engine
+
+namespace vehicle {
+class EngineSound;
+}
+
+namespace quendal {
+
+class RaceHud {
+ public:
+  enum class PauseChoice { none, reset, resume };
+
+  // The panel every box of a race fills, the pause box's two buttons, and "II".
+  engine::Rect panel, reset, resume, pause_button;
+
+  // Lays everything out for a w x h screen and sets the skin's sizes for it.
+  void lay_out(int w, int h, engine::Skin* skin);
+  // The part of the panel above the buttons that start at `buttons_top`: a box's text
+  // keeps there, so no button covers it.
+  engine::Rect above(float buttons_top) const;
+
+  void draw_speed(engine::Gui& gui, int speed_figure);
+  void draw_gear(engine::Gui& gui, const vehicle::EngineSound* sound);
+  // The box over the paused race; Escape and GamepadB continue, like its "Continue".
+  PauseChoice draw_pause_box(engine::Gui& gui);
+  // "II" is for the finger: the keys reach it as the pause (P, GamepadStart) and, with
+  // `is_back` (nothing else shows), as the Back (Escape, GamepadB). True when pressed.
+  bool draw_pause_button(engine::Gui& gui, bool is_back);
+
+  int font_size() const { return font_size_; }
+  const std::string& speed_label() const { return speed_label_; }
+  const std::string& gear_text() const { return gear_text_; }
+  glm::vec4 gear_color() const { return gear_color_; }
+
+ private:
+  float w_ = 1024.0f, h_ = 768.0f;
+  int font_size_ = 40;
+  std::string speed_label_;
+  std::string gear_text_;
+  glm::vec4 gear_color_{1.0f};
+};
+
+}  // namespace quendal
