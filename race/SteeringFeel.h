@@ -6,6 +6,9 @@
 // sensitivity. Keys and the gamepad stick point the wheel instead, and the wheel eases
 // there: slower the faster the car goes, so a tap on a straight is a small correction and
 // a held key builds the lock a bend needs; let go, it comes back to the centre smoothly.
+// They follow the sensitivity as tilt does, measured from the first-run setting: a held
+// key is the device tilted as far as gives full lock there, so a lower setting reaches
+// less lock, and builds it more slowly; a higher one builds it faster.
 #include <glm/vec3.hpp>
 
 #include "shell/TiltSettings.h"
@@ -21,6 +24,10 @@ class SteeringFeel {
   static constexpr float kRateSpeed = 12.0f;  // m/s
   static constexpr float kReturnTime = 0.15f;
   static constexpr float kReturnMin = 1.5f;
+  // The sensitivity at which keys and stick steer as described above (the first-run
+  // one); the building rate follows the setting within these factors of it.
+  static constexpr float kUsualSensitivity = 1.2f;
+  static constexpr float kRateFactorMin = 0.25f, kRateFactorMax = 2.5f;
 
   TiltSettings tilt;
 
@@ -33,7 +40,7 @@ class SteeringFeel {
   void reset() { value_ = 0.0f; }
 
  private:
-  float ease(float intent, float speed, float dt);
+  float ease(float intent, float speed, float dt, float rate_factor);
   float value_ = 0.0f;
   bool by_controls_ = false;
 };

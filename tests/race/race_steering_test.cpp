@@ -23,8 +23,8 @@ glm::vec3 held(float roll, float lean) {
 }
 
 // Holds `intent` on the keys for `seconds` at `speed`; the wheel's value then.
-float hold_keys(SteeringFeel& feel, float intent, float speed, float seconds) {
-  for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) feel.update(true, intent, kLevel, 1.2f, speed, kDt);
+float hold_keys(SteeringFeel& feel, float intent, float speed, float seconds, float sensitivity = 1.2f) {
+  for (int i = 0; i < int(seconds / kDt + 0.5f); ++i) feel.update(true, intent, kLevel, sensitivity, speed, kDt);
   return feel.value();
 }
 
@@ -46,6 +46,36 @@ TEST(SteeringFeel, KeysBuildTheLockSlowerTheFasterTheCarGoes) {
     SteeringFeel left;
     EXPECT_NEAR(hold_keys(left, -1.0f, c.speed, c.seconds), -c.expected, 0.02f);
   }
+}
+
+// The sensitivity setting works on the keys as on tilt: the first-run 1.2 as above, half
+// of it half the lock at half the pace, more of it the same full lock sooner.
+TEST(SteeringFeel, KeysFollowTheSensitivitySetting) {
+  struct Case {
+    float sensitivity, speed, seconds, expected;
+  } cases[] = {
+      {1.2f, 0.0f, 0.2f, 0.5f},   // as it always was
+      {0.6f, 0.0f, 0.2f, 0.25f},  // 1.25 per second standing,
+      {0.6f, 0.0f, 1.0f, 0.5f},   // up to half lock
+      {0.6f, 18.0f, 0.2f, 0.1f},
+      {0.3f, 0.0f, 1.0f, 0.25f},
+      {2.4f, 0.0f, 0.1f, 0.5f},   // 5 per second standing,
+      {2.4f, 0.0f, 1.0f, 1.0f},   // never past full lock
+      {2.4f, 18.0f, 0.2f, 0.4f},
+      {3.0f, 0.0f, 0.1f, 0.625f}, // the top of the slider
+      {0.1f, 0.0f, 2.0f, 0.083f}, // the bottom: a twelfth of the lock, as tilt gives
+      {0.0f, 0.0f, 0.2f, 0.5f},   // no setting stored: the first-run one
+  };
+  for (const Case& c : cases) {
+    SteeringFeel feel;
+    EXPECT_NEAR(hold_keys(feel, 1.0f, c.speed, c.seconds, c.sensitivity), c.expected, 0.02f)
+        << "sensitivity " << c.sensitivity << ", " << c.speed << " m/s for " << c.seconds << " s";
+    SteeringFeel left;
+    EXPECT_NEAR(hold_keys(left, -1.0f, c.speed, c.seconds, c.sensitivity), -c.expected, 0.02f);
+  }
+  // Half the stick at twice the sensitivity is the whole lock, as half the tilt is.
+  SteeringFeel stick;
+  EXPECT_NEAR(hold_keys(stick, 0.5f, 0.0f, 1.0f, 2.4f), 1.0f, 1e-5f);
 }
 
 TEST(SteeringFeel, LettingGoComesBackToTheCentreSmoothly) {
@@ -82,8 +112,8 @@ class TiltSteering : public RaceFixture {
     frames(2);
     return controller().inputs().steering;
   }
-  void start_race() {
-    store->set_float("Accelerometer", 1.2f);
+  void start_race(float sensitivity = 1.2f) {
+    store->set_float("Accelerometer", sensitivity);
     load();
     frame();
   }
@@ -163,6 +193,20 @@ TEST_F(TiltSteering, KeysEaseTheWheelThroughTheRaceController) {
   EXPECT_FLOAT_EQ(controller().inputs().steering, 0.0f);
   // A tilt from the device takes over at once.
   EXPECT_NEAR(steering_for({0.5f, -0.9f, -0.4f}), 0.6f, 1e-5f);
+}
+
+// The stored setting reaches the keys through the race controller: at half the usual
+// sensitivity a held key gives half the lock.
+TEST_F(TiltSteering, KeysFollowTheStoredSensitivity) {
+  start_race(0.6f);
+  input->key_down(engine::Key::right);
+  run_for(0.2);
+  EXPECT_NEAR(controller().inputs().steering, 0.25f, 0.05f);
+  run_for(1.0);
+  EXPECT_NEAR(controller().inputs().steering, 0.5f, 1e-5f);
+  input->key_up(engine::Key::right);
+  run_for(1.0);
+  EXPECT_FLOAT_EQ(controller().inputs().steering, 0.0f);
 }
 
 // How far the car swings at 18 m/s after a quarter-second tap of a steering key, with
