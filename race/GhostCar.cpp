@@ -67,7 +67,8 @@ void GhostCar::build_model(int car) {
     }
     return copy;
   };
-  auto part = [&](const char* name, const std::shared_ptr<const engine::MeshData>& mesh, glm::vec3 at) {
+  auto part = [&](const char* name, const std::shared_ptr<const engine::MeshData>& mesh,
+                  glm::vec3 at) -> engine::GameObject& {
     engine::GameObject& o = world().create(name);
     o.transform().set_parent(&root.transform());
     o.transform().local_position = at;
@@ -75,15 +76,18 @@ void GhostCar::build_model(int car) {
     r.mesh = pale(mesh);
     r.tint = tint;
     r.cast_shadows = false;
+    return o;
   };
   part("Ghost Body", look.body, glm::vec3(0.0f));
   part("Ghost Lights", look.lights, glm::vec3(0.0f));
   // The wheels where they sit at rest (the car data's mounts, as the car controller has them).
   vehicle::CarController wheels(spec);
+  static_assert(vehicle::CarController::wheel_count == std::tuple_size_v<decltype(wheels_)>);
   for (int i = 0; i < vehicle::CarController::wheel_count; ++i) {
     const auto& w = wheels.wheel(i);
-    part("Ghost Wheel", w.left ? look.wheel_left : look.wheel_right,
-         w.mount - glm::vec3(0.0f, spec.suspension_length, 0.0f));
+    wheels_[size_t(i)] = part("Ghost Wheel", w.left ? look.wheel_left : look.wheel_right,
+                              w.mount - glm::vec3(0.0f, spec.suspension_length, 0.0f))
+                             .ref();
   }
   root.set_active(false);  // until the clock starts
   model_ = root.ref();
@@ -94,14 +98,27 @@ void GhostCar::physics_step() {
   OrvelGUI* race = race_.get();
   Timer* timer = timer_.get();
   if (!race || !timer) return;
+  engine::GameObject* car = race->car();
+  // The car's own step came first (its listener is older than ours): its wheels have
+  // turned on already, while its body has not moved yet. The wheels as they stood after
+  // the last step go with this placement, as the car is drawn.
+  const GhostPose wheels = wheels_before_;
+  if (const auto* controller = car ? car->get<vehicle::CarController>() : nullptr) {
+    wheels_before_.steer = controller->steer_angle();
+    for (size_t i = 0; i < wheels_before_.roll.size(); ++i)
+      wheels_before_.roll[i] = controller->wheel(int(i)).angle;
+  }
   if (!started_) {
     if (!timer->working || race->GameComplete != 0) return;
     started_ = true;
   }
   if (race->GameComplete != 0) finished_ = true;
-  if (!finished_ && recording_.poses.size() < GhostRun::kMaxPoses)
-    if (engine::GameObject* car = race->car())
-      recording_.poses.push_back({car->transform().position(), car->transform().rotation()});
+  if (!finished_ && recording_.poses.size() < GhostRun::kMaxPoses && car) {
+    GhostPose pose = wheels;
+    pose.position = car->transform().position();
+    pose.rotation = car->transform().rotation();
+    recording_.poses.push_back(pose);
+  }
   ++steps_;
 }
 
@@ -119,7 +136,13 @@ void GhostCar::place_model() {
   if (!shown_) return;
   // The pose the ghost had after as many steps as the car has driven now.
   const size_t k = std::min(size_t(steps_), stored_->poses.size() - 1);
-  m->transform().set_position_and_rotation(stored_->poses[k].position, stored_->poses[k].rotation);
+  const GhostPose& pose = stored_->poses[k];
+  m->transform().set_position_and_rotation(pose.position, pose.rotation);
+  // Steered about the upright, then rolled about the axle, as the car places its own.
+  for (size_t i = 0; i < wheels_.size(); ++i)
+    if (engine::GameObject* w = wheels_[i].get())
+      w->transform().local_rotation = glm::angleAxis(i < 2 ? pose.steer : 0.0f, glm::vec3(0, 1, 0)) *
+                                      glm::angleAxis(pose.roll[i], glm::vec3(1, 0, 0));
 }
 
 void GhostCar::measure_gap() {

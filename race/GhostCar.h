@@ -5,9 +5,11 @@
 // when the race finishes faster than the stored ghost (or there is none yet), that run
 // becomes the level's ghost (GhostRun, in the data folder). In later races of the level
 // the stored run drives again as a translucent car, step for step from the start of the
-// clock, and the HUD shows the gap: how many seconds ago the ghost was where the car is
+// clock, its front wheels steering and every wheel rolling as the car's did, and the HUD
+// shows the gap: how many seconds ago the ghost was where the car is
 // now ("+" behind it, "-" ahead). "GhostCar" = 0 (the steering page's switch) hides the
 // ghost and its gap; the best run is still kept.
+#include <array>
 #include <optional>
 #include <string>
 
@@ -43,6 +45,8 @@ class GhostCar : public engine::Component {
   bool kept_this_run() const { return kept_; }
   const GhostRun& recording() const { return recording_; }
   engine::GameObject* model() const { return model_.get(); }
+  // The ghost's wheels, in the car's order (front left, front right, rear left, rear right).
+  engine::GameObject* wheel(int i) const { return wheels_[size_t(i)].get(); }
 
  private:
   void physics_step();
@@ -70,6 +74,8 @@ class GhostCar : public engine::Component {
   std::optional<float> gap_;
   std::string gap_text_;
   engine::ObjectRef model_;
+  std::array<engine::ObjectRef, 4> wheels_;
+  GhostPose wheels_before_;  // the car's steering and wheel roll after the last step
 };
 
 }  // namespace quendal

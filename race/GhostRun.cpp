@@ -18,20 +18,27 @@ namespace {
 // body length (u32), the body's deflated length (u32), the deflated body, then an FNV-1a
 // hash of everything before it (u32).
 constexpr char kMagic[4] = {'Q', 'G', 'H', 'O'};
-constexpr uint8_t kVersion = 1;
+constexpr uint8_t kPlacementOnly = 1;  // the first layout: the car's placement alone
+constexpr uint8_t kVersion = 2;        // placement, steering and the wheels' roll
 constexpr size_t kHeader = 4 + 1 + 1 + 4 + 4 + 4 + 4;
-constexpr size_t kMaxBody = GhostRun::kMaxPoses * 40;  // a step never takes more
+constexpr size_t kMaxBody = GhostRun::kMaxPoses * 48;  // a step never takes more
 constexpr size_t kMaxFile = 4u << 20;
 constexpr float kPositionUnit = 0.005f;       // metres
 constexpr float kRotationUnit = 1.0f / 2048;  // of a quaternion component
+constexpr float kSteerUnit = 1.0f / 1024;     // rad
+constexpr float kRollUnit = 1.0f / 256;       // rad
 // Each stored number may lie this many units from the true one (a centimetre, about a
-// fifth of a degree): within that, the packer keeps to the steady motion wherever it can,
-// so most steps need no change at all.
+// fifth of a degree, half a degree of a wheel's roll): within that, the packer keeps to
+// the steady motion wherever it can, so most steps need no change at all.
 constexpr double kTolerance = 2.0;
-constexpr int kChannels = 7;                  // x, y, z, and the quaternion's x, y, z, w
+// x, y, z, the quaternion's x, y, z, w (the placement: the first layout's channels), then
+// the steering and the four wheels' roll.
+constexpr int kPlacementChannels = 7;
+constexpr int kChannels = 12;
 // The body is a run of steps. A step starts with a byte: 0x80 + n for n (1 to 127) steps
-// that follow a steady motion exactly, or a mask of the channels whose change from the
-// steady motion is not zero, each of those then as a zigzag varint.
+// that follow a steady motion exactly, or a mask of the placement channels whose change
+// from the steady motion is not zero; in the second layout a byte with the mask of the
+// wheel channels follows (the two are never both zero). Each change is then a zigzag varint.
 constexpr uint8_t kSteadyRun = 0x80;
 
 uint32_t fnv1a(std::string_view bytes) {
@@ -64,7 +71,8 @@ using Exact = std::array<double, kChannels>;
 Exact in_units(const GhostPose& p) {
   return {p.position.x / kPositionUnit, p.position.y / kPositionUnit, p.position.z / kPositionUnit,
           p.rotation.x / kRotationUnit, p.rotation.y / kRotationUnit, p.rotation.z / kRotationUnit,
-          p.rotation.w / kRotationUnit};
+          p.rotation.w / kRotationUnit, p.steer / kSteerUnit, p.roll[0] / kRollUnit,
+          p.roll[1] / kRollUnit, p.roll[2] / kRollUnit, p.roll[3] / kRollUnit};
 }
 
 // The whole number within the tolerance of `exact` that lies nearest to `guess`.
@@ -81,6 +89,8 @@ GhostPose pose_of(const Channels& c) {
               float(c[5]) * kRotationUnit);
   const float len = glm::length(q);
   p.rotation = len > 1e-3f ? q / len : glm::quat(1, 0, 0, 0);
+  p.steer = float(c[7]) * kSteerUnit;
+  for (size_t w = 0; w < p.roll.size(); ++w) p.roll[w] = float(c[8 + w]) * kRollUnit;
   return p;
 }
 
@@ -113,17 +123,18 @@ std::string GhostRun::pack() const {
     const Exact exact = in_units(p);
     const Channels guess = k == 0 ? Channels{} : k == 1 ? last : predicted(last, before);
     Channels now{}, change{};
-    uint8_t mask = 0;
+    unsigned mask = 0;
     for (int i = 0; i < kChannels; ++i) {
       now[size_t(i)] = nearest_allowed(exact[size_t(i)], guess[size_t(i)]);
       change[size_t(i)] = now[size_t(i)] - guess[size_t(i)];
-      if (change[size_t(i)] != 0) mask |= uint8_t(1u << i);
+      if (change[size_t(i)] != 0) mask |= 1u << i;
     }
     if (mask == 0) {
       ++steady;
     } else {
       flush();
-      body.push_back(char(mask));
+      body.push_back(char(mask & 0x7f));
+      body.push_back(char(mask >> kPlacementChannels));
       for (int i = 0; i < kChannels; ++i)
         if (change[size_t(i)] != 0) put_varint(body, change[size_t(i)]);
     }
@@ -163,8 +174,9 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
     error = "not a ghost";
     return std::nullopt;
   }
-  if (uint8_t(in[4]) != kVersion) {
-    error = "version " + std::to_string(uint8_t(in[4]));
+  const uint8_t version = uint8_t(in[4]);
+  if (version != kVersion && version != kPlacementOnly) {
+    error = "version " + std::to_string(version);
     return std::nullopt;
   }
   const uint32_t count = get_u32(in, 6);
@@ -181,6 +193,7 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
   }
   GhostRun run;
   run.car = uint8_t(in[5]);
+  run.wheels = version != kPlacementOnly;
   std::memcpy(&run.time, &time_bits, 4);
   if (!std::isfinite(run.time) || run.time <= 0.0f || count == 0 || count > kMaxPoses) {
     error = "no run in it";
@@ -219,13 +232,21 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
       for (int i = 0; i < n; ++i) step(Channels{});
       continue;
     }
-    if (head == 0 || head == kSteadyRun || run.poses.size() >= count) {
+    unsigned mask = head;
+    if (run.wheels) {
+      if (at >= body.size() || uint8_t(body[at]) >> (kChannels - kPlacementChannels) != 0) {
+        error = "damaged";
+        return std::nullopt;
+      }
+      mask |= unsigned(uint8_t(body[at++])) << kPlacementChannels;
+    }
+    if (mask == 0 || head == kSteadyRun || run.poses.size() >= count) {
       error = "damaged";
       return std::nullopt;
     }
     Channels change{};
     for (int i = 0; i < kChannels; ++i) {
-      if (!(head & (1u << i))) continue;
+      if (!(mask & (1u << i))) continue;
       uint64_t z = 0;
       int shift = 0;
       for (;;) {

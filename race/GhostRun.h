@@ -1,10 +1,12 @@
 #pragma once
-// A run kept to race against: the car's placement at every physics step from the start
-// of the race clock, the car it was driven with and the race time it finished in. Stored
-// in the data folder as ghosts/LevelN.ghost, packed to a few kilobytes (about 45 bytes a
-// second: positions within a centimetre on each axis, rotations within about a fifth of a degree, each
-// step kept as its change from a steady motion, then deflated), and checked when read
-// back: a file that is not whole reads as nothing.
+// A run kept to race against: the car's placement and its wheels' steering and roll at
+// every physics step from the start of the race clock, the car it was driven with and the
+// race time it finished in. Stored in the data folder as ghosts/LevelN.ghost, packed to a
+// few kilobytes (positions within a centimetre on each axis, rotations within about a
+// fifth of a degree, wheel angles within half a degree, each step kept as its change from
+// a steady motion, then deflated), and checked when read back: a file that is not whole
+// reads as nothing. Files of the first layout, which kept only the placement, still read.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +22,8 @@ namespace quendal {
 struct GhostPose {
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float steer = 0.0f;           // the front wheels' steering angle, rad, + to the right
+  std::array<float, 4> roll{};  // each wheel's turn about its axle, rad (the car's wheel order)
 };
 
 struct GhostRun {
@@ -28,6 +32,7 @@ struct GhostRun {
 
   int car = 0;          // the car number it was driven with
   float time = 0.0f;    // the race time it finished in, seconds
+  bool wheels = true;   // false for a run read from a file that kept only the placement
   std::vector<GhostPose> poses;
 
   // The packed form, and back. `unpack` names the first fault it meets in `error`.

@@ -3,6 +3,7 @@
 // log line, never as a wrong run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,13 +21,19 @@ namespace {
 constexpr float kPlaceError = 0.0175f;  // the diagonal of a centimetre cube
 constexpr float kTurnErrorDegrees = 0.3f;
 
-// A car driving a winding road for `seconds`, rocking on its springs.
+// Steering within a tenth of a degree, a wheel's roll within half a degree.
+constexpr float kSteerErrorDegrees = 0.12f;
+constexpr float kRollErrorDegrees = 0.5f;
+
+// A car driving a winding road for `seconds`, rocking on its springs, its wheels steering
+// with the bends and rolling with the speed (the outer ones a little faster).
 GhostRun winding_run(float seconds) {
   GhostRun run;
   run.car = 2;
   run.time = seconds;
   glm::vec3 p(10.0f, 2.0f, -40.0f);
   float heading = 0.3f, speed = 0.0f;
+  std::array<float, 4> roll{};
   for (int k = 0; k < int(seconds / GhostRun::kStepSeconds); ++k) {
     const float t = float(k) * GhostRun::kStepSeconds;
     speed = std::min(32.0f, speed + 6.0f * GhostRun::kStepSeconds);
@@ -35,7 +42,12 @@ GhostRun winding_run(float seconds) {
          GhostRun::kStepSeconds;
     const glm::quat q = glm::angleAxis(heading, glm::vec3(0, 1, 0)) *
                         glm::angleAxis(0.02f * std::sin(t * 3.0f), glm::vec3(0, 0, 1));
-    run.poses.push_back({p, q});
+    GhostPose pose{p, q};
+    pose.steer = 0.12f * std::sin(t * 0.4f);
+    for (size_t w = 0; w < pose.roll.size(); ++w)
+      roll[w] += speed * GhostRun::kStepSeconds / 0.32f * (1.0f + (w % 2 ? 0.01f : -0.01f) * pose.steer);
+    pose.roll = roll;
+    run.poses.push_back(pose);
   }
   return run;
 }
@@ -45,20 +57,42 @@ TEST(GhostRun, PacksToAFewKilobytesAndUnpacksToTheSamePath) {
   const std::string bytes = run.pack();
   std::printf("90 s, %zu steps: %zu bytes (%.1f per second)\n", run.poses.size(), bytes.size(),
               double(bytes.size()) / 90.0);
-  EXPECT_LT(bytes.size(), 6000u);
+  EXPECT_LT(bytes.size(), 8000u);  // under 90 bytes a second, wheels and all
   std::string error;
   const auto back = GhostRun::unpack(bytes, error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(back->car, 2);
   EXPECT_FLOAT_EQ(back->time, 90.0f);
   ASSERT_EQ(back->poses.size(), run.poses.size());
-  float worst = 0.0f, worst_turn = 0.0f;
+  EXPECT_TRUE(back->wheels);
+  float worst = 0.0f, worst_turn = 0.0f, worst_steer = 0.0f, worst_roll = 0.0f;
   for (size_t k = 0; k < run.poses.size(); ++k) {
-    worst = std::max(worst, glm::length(back->poses[k].position - run.poses[k].position));
-    worst_turn = std::max(worst_turn, glm::angle(back->poses[k].rotation * glm::inverse(run.poses[k].rotation)));
+    const GhostPose &a = back->poses[k], &b = run.poses[k];
+    worst = std::max(worst, glm::length(a.position - b.position));
+    worst_turn = std::max(worst_turn, glm::angle(a.rotation * glm::inverse(b.rotation)));
+    worst_steer = std::max(worst_steer, std::abs(a.steer - b.steer));
+    for (size_t w = 0; w < a.roll.size(); ++w) worst_roll = std::max(worst_roll, std::abs(a.roll[w] - b.roll[w]));
   }
   EXPECT_LT(worst, kPlaceError);
   EXPECT_LT(glm::degrees(worst_turn), kTurnErrorDegrees);
+  EXPECT_LT(glm::degrees(worst_steer), kSteerErrorDegrees);
+  EXPECT_LT(glm::degrees(worst_roll), kRollErrorDegrees);
+}
+
+// A ghost kept before the wheels were recorded (the first layout: the car's placement
+// alone, a straight half-metre a step) still races, with its wheels at rest.
+TEST(GhostRun, AGhostOfTheFirstLayoutStillReads) {
+  const auto read = GhostRun::load(std::filesystem::path(QUENDAL_SOURCE_DIR) / "tests/race/first_layout.ghost");
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(read->wheels);
+  EXPECT_EQ(read->car, 1);
+  EXPECT_FLOAT_EQ(read->time, 2.0f);
+  ASSERT_EQ(read->poses.size(), 100u);
+  for (size_t k = 0; k < read->poses.size(); k += 33) {
+    EXPECT_LT(glm::length(read->poses[k].position - glm::vec3(0.5f * float(k), 1.0f, 2.0f)), kPlaceError) << k;
+    EXPECT_EQ(read->poses[k].steer, 0.0f);
+    EXPECT_EQ(read->poses[k].roll, (std::array<float, 4>{}));
+  }
 }
 
 TEST(GhostRun, AnythingButAWholeGhostUnpacksToNothing) {

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <fstream>
 #include <functional>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@
 #include "race/level/LevelParser.h"
 #include "race/level/LevelScene.h"
 #include "tools/autopilot/Autopilot.h"
+#include "vehicle/car_controller.h"
 
 namespace {
 
@@ -186,12 +188,34 @@ class GhostRace : public LevelRace {
   autopilot::Autopilot* pilot = nullptr;
 };
 
+// The car's wheels as drawn: steered and rolled (front left, front right, rear left, rear right).
+std::array<glm::quat, 4> wheel_turns(const engine::GameObject& car) {
+  static const char* const names[] = {"Wheel Front Left", "Wheel Front Right", "Wheel Rear Left",
+                                      "Wheel Rear Right"};
+  std::array<glm::quat, 4> turns;
+  for (size_t i = 0; i < turns.size(); ++i)
+    for (engine::Transform* child : car.transform().children())
+      if (child->object().name() == names[i]) turns[i] = child->local_rotation;
+  return turns;
+}
+
+// The angle of the turn from one rotation to the other, rad.
+float turn_between(const glm::quat& a, const glm::quat& b) {
+  return 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(a, b))));
+}
+
 TEST_P(GhostRace, TheBestRunIsKeptAndDrivesTheSamePathNextTime) {
   std::map<long, glm::vec3> path;  // the car's place by steps since the clock started
+  std::map<long, std::array<glm::quat, 4>> wheels;  // and how its wheels were turned
+  float most_steer = 0.0f;
   const autopilot::RaceResult first = race([&] {
     EXPECT_FALSE(ghost().shown());
-    if (ghost().steps_since_start() > 0)
-      path[ghost().steps_since_start()] = e->world.find_with_tag("Player")->transform().position();
+    if (ghost().steps_since_start() > 0) {
+      engine::GameObject* car = e->world.find_with_tag("Player");
+      path[ghost().steps_since_start()] = car->transform().position();
+      wheels[ghost().steps_since_start()] = wheel_turns(*car);
+      most_steer = std::max(most_steer, std::abs(car->get<vehicle::CarController>()->steer_angle()));
+    }
   });
   ASSERT_EQ(first.outcome, 2);
   ASSERT_TRUE(std::filesystem::exists(ghost_file()));
@@ -200,8 +224,10 @@ TEST_P(GhostRace, TheBestRunIsKeptAndDrivesTheSamePathNextTime) {
   EXPECT_LT(size, 12000u);
   const std::string kept = bytes_of(ghost_file());
 
-  float worst = 0.0f, worst_gap = 0.0f;
+  float worst = 0.0f, worst_gap = 0.0f, worst_wheel = 0.0f, ghost_steer = 0.0f;
   int compared = 0;
+  std::array<float, 4> rolled{};  // how far each ghost wheel turned over the race, rad
+  std::array<glm::quat, 4> last_turns;
   const autopilot::RaceResult second = race([&] {
     quendal::GhostCar& g = ghost();
     if (!g.shown()) return;
@@ -211,6 +237,16 @@ TEST_P(GhostRace, TheBestRunIsKeptAndDrivesTheSamePathNextTime) {
     if (it == path.end()) return;
     worst = std::max(worst, glm::length(g.model()->transform().position() - it->second));
     if (g.gap()) worst_gap = std::max(worst_gap, std::abs(*g.gap()));
+    const std::array<glm::quat, 4>& car_turns = wheels.at(g.steps_since_start());
+    for (int i = 0; i < 4; ++i) {
+      const glm::quat turn = g.wheel(i)->transform().local_rotation;
+      worst_wheel = std::max(worst_wheel, turn_between(turn, car_turns[size_t(i)]));
+      if (compared > 0) rolled[size_t(i)] += turn_between(turn, last_turns[size_t(i)]);
+      last_turns[size_t(i)] = turn;
+    }
+    // The front wheels' steering: the turn about the upright before the roll.
+    const glm::vec3 axle = g.wheel(0)->transform().local_rotation * glm::vec3(1, 0, 0);
+    ghost_steer = std::max(ghost_steer, std::abs(std::atan2(axle.z, axle.x)));
     ++compared;
   });
   ASSERT_EQ(second.outcome, 2);
@@ -219,6 +255,12 @@ TEST_P(GhostRace, TheBestRunIsKeptAndDrivesTheSamePathNextTime) {
   EXPECT_FLOAT_EQ(ghost().stored()->time, first.time);  // the ghost raced was the first run
   EXPECT_GT(compared, static_cast<int>(first.time * 50.0f));
   EXPECT_LT(worst, 0.02f) << "the ghost left the first run's path";
+  // Its wheels turned as the car's did, step for step: steered at the front, rolling all
+  // round (a wheel of 0.3 m rolls over a hundred turns on this course).
+  EXPECT_LT(glm::degrees(worst_wheel), 1.5f);
+  EXPECT_GT(most_steer, glm::radians(1.0f));
+  EXPECT_NEAR(ghost_steer, most_steer, glm::radians(0.5f));
+  for (float r : rolled) EXPECT_GT(r, 600.0f);
   // The same hands on the same course: the car and its ghost side by side all the way.
   EXPECT_LT(worst_gap, 0.05f);
   // The clock may read the same drive a hundredth apart: the faster of the two is kept.
