@@ -12,16 +12,12 @@
 #include "engine/physics/physics_world.h"
 #include "race/level/LevelWorld.h"
 #include "tools/autopilot/DrivePlanner.h"
+#include "tools/autopilot/HeadlessDrive.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_templates.h"
 #include "vehicle/standard_input.h"
 
 namespace {
-
-bool inside(const levels::Placement& p, const glm::vec3& size, const glm::vec3& q) {
-  glm::vec3 l = glm::inverse(p.rotation()) * (q - p.position);
-  return std::abs(l.x) < size.x * 0.5f && std::abs(l.y) < size.y * 0.5f && std::abs(l.z) < size.z * 0.5f;
-}
 
 int drive(int number, int car_index) {
   levels::PreparedLevel prepared = levels::prepare_level(number);
@@ -46,34 +42,11 @@ int drive(int number, int car_index) {
   float t = 0.0f, widest = 0.0f, top = 0.0f;
   int touched = 0, last_zone = -1;
   for (; t < 500.0f; t += dt) {
-    autopilot::CarState s;
-    s.position = car.transform().position();
-    s.forward = car.transform().forward();
-    s.speed = controller->speed();
-    s.max_steer = controller->max_steer_angle(s.speed);
-    s.wheelbase = controller->spec().wheelbase;
-    std::vector<autopilot::ObstacleView> seen(planner.obstacle_count());
+    autopilot::CarState s = autopilot::read_car(car, *controller);
     // The obstacles' strokes as the race moves them (they have no bodies here).
-    for (size_t i = 0; i < seen.size(); ++i) {
-      const levels::Obstacle& o = g.level.obstacles[i];
-      glm::vec3 axis(0.0f);
-      if (o.direction >= 1 && o.direction <= 3) axis[o.direction - 1] = 1.0f;
-      glm::vec3 dir = o.kind == levels::ObstacleKind::moving ? o.placement.rotation() * axis : axis;
-      auto at = [&](float time) {
-        float x = std::fmod(time * o.speed, 2.0f * o.distance);
-        return o.placement.position + dir * (x <= o.distance ? x : 2.0f * o.distance - x);
-      };
-      seen[i].position = at(t + 20.0f);
-      seen[i].velocity = (at(t + 20.0f + dt) - seen[i].position) / dt;
-    }
-    autopilot::Controls c = planner.plan(s, seen, dt);
-    // The race's pedal mapping: the brake pedal reverses once the car stands.
-    float pedal = c.pedal == autopilot::Pedal::accelerate ? 1.0f : c.pedal == autopilot::Pedal::brake ? -1.0f : 0.0f;
-    float fwd = std::max(pedal, 0.0f), rev = -std::min(pedal, 0.0f), throttle = 0, brake = 0;
-    if (s.speed > 0.1f) throttle = fwd, brake = rev;
-    else if (rev > 0.1f) throttle = -rev;
-    else if (fwd > 0.1f) { if (s.speed < -0.1f) brake = fwd; else throttle = fwd; }
-    controller->set_inputs(c.steer, throttle, brake, 0.0f);
+    autopilot::Controls c = planner.plan(s, autopilot::block_views(g.level, t + 20.0f, dt), dt);
+    const autopilot::PedalInput pedals = autopilot::race_pedals(c.pedal, s.speed);
+    controller->set_inputs(c.steer, pedals.throttle, pedals.brake, 0.0f);
     if (std::getenv("SIM_TRACE") && static_cast<int>(t * 60.0f) % 60 == 0)
       std::printf("  t %.0f at %.0f m lateral %.1f speed %.1f want %.1f pedal %d waiting %d steer %.2f\n", t,
                   planner.progress(), planner.lateral(), s.speed, c.target_speed, static_cast<int>(c.pedal), c.waiting, c.steer);
@@ -83,9 +56,9 @@ int drive(int number, int car_index) {
     top = std::max(top, s.speed);
     int zone = -1;
     for (size_t i = 0; i < g.level.reset_zones.size(); ++i)
-      if (inside(g.level.reset_zones[i].placement, g.level.reset_zones[i].size, s.position)) zone = static_cast<int>(i);
+      if (autopilot::inside_box(g.level.reset_zones[i].placement, g.level.reset_zones[i].size, s.position)) zone = static_cast<int>(i);
     for (size_t i = 0; i < g.level.deadly_zones.size(); ++i)
-      if (inside(g.level.deadly_zones[i].placement, g.level.deadly_zones[i].size, s.position)) zone = 1000 + static_cast<int>(i);
+      if (autopilot::inside_box(g.level.deadly_zones[i].placement, g.level.deadly_zones[i].size, s.position)) zone = 1000 + static_cast<int>(i);
     if (zone >= 0 && zone != last_zone) {
       ++touched;
       std::printf("  Level%d: zone %d at %.0f m, t %.1f\n", number, zone, planner.progress(), t);

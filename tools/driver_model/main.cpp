@@ -25,6 +25,7 @@
 #include "engine/physics/physics_world.h"
 #include "race/level/LevelWorld.h"
 #include "tools/autopilot/DrivePlanner.h"
+#include "tools/autopilot/HeadlessDrive.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_templates.h"
 #include "vehicle/standard_input.h"
@@ -41,11 +42,6 @@ struct Run {
   float time = 0.0f;
   int zones = 0;
 };
-
-bool inside(const levels::Placement& p, const glm::vec3& size, const glm::vec3& q) {
-  glm::vec3 l = glm::inverse(p.rotation()) * (q - p.position);
-  return std::abs(l.x) < size.x * 0.5f && std::abs(l.y) < size.y * 0.5f && std::abs(l.z) < size.z * 0.5f;
-}
 
 // A small deterministic noise source (one per hand).
 struct Hand {
@@ -94,33 +90,17 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
   // The race's blocks run on the race scene's own time: the car sets off after the countdown.
   const float phase = 5.3f;
   for (float t = 0.0f; t < 500.0f; t += kFrame) {
-    autopilot::CarState s;
-    s.position = car.transform().position();
-    s.forward = car.transform().forward();
-    s.speed = controller->speed();
-    s.max_steer = controller->max_steer_angle(s.speed);
-    s.wheelbase = controller->spec().wheelbase;
-    std::vector<autopilot::ObstacleView> seen(planner.obstacle_count());
+    const autopilot::CarState s = autopilot::read_car(car, *controller);
+    std::vector<autopilot::ObstacleView> seen = autopilot::block_views(g.level, t + phase, kFrame);
     std::vector<glm::vec3> seen_true(seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
-      const levels::Obstacle& o = g.level.obstacles[i];
-      glm::vec3 axis(0.0f);
-      if (o.direction >= 1 && o.direction <= 3) axis[o.direction - 1] = 1.0f;
-      glm::vec3 dir = o.kind == levels::ObstacleKind::moving ? o.placement.rotation() * axis : axis;
-      auto at = [&](float time) {
-        float x = std::fmod(time * o.speed, 2.0f * o.distance);
-        return o.placement.position + dir * (x <= o.distance ? x : 2.0f * o.distance - x);
-      };
-      glm::vec3 now = at(t + phase);
-      seen_true[i] = now;
-      if (human && glm::length(now - s.position) > kSight) {
+      seen_true[i] = seen[i].position;
+      if (human && glm::length(seen[i].position - s.position) > kSight) {
         // Out of sight: the driver does not know where in its stroke the block is and
         // takes it as standing in the middle of the road.
-        seen[i].position = o.placement.position + dir * (0.5f * o.distance);
+        const levels::Obstacle& o = g.level.obstacles[i];
+        seen[i].position = o.placement.position + autopilot::stroke_direction(o) * (0.5f * o.distance);
         seen[i].velocity = glm::vec3(0.0f);
-      } else {
-        seen[i].position = now;
-        seen[i].velocity = (at(t + phase + kFrame) - now) / kFrame;
       }
     }
     autopilot::Controls c = planner.plan(s, seen, kFrame);
@@ -138,27 +118,23 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
       was_waiting = act.waiting;
       if (t < committed_until) act.pedal = autopilot::Pedal::accelerate;
     }
-    float pedal = act.pedal == autopilot::Pedal::accelerate ? 1.0f : act.pedal == autopilot::Pedal::brake ? -1.0f : 0.0f;
-    float fwd = std::max(pedal, 0.0f), rev = -std::min(pedal, 0.0f), throttle = 0, brake = 0;
-    if (s.speed > 0.1f) throttle = fwd, brake = rev;
-    else if (rev > 0.1f) throttle = -rev;
-    else if (fwd > 0.1f) { if (s.speed < -0.1f) brake = fwd; else throttle = fwd; }
+    autopilot::PedalInput pedals = autopilot::race_pedals(act.pedal, s.speed);
     // Waiting for a block, a player holds the car where it stands instead of creeping.
-    if (human && act.waiting && t >= committed_until && std::abs(s.speed) < 2.0f) throttle = 0.0f, brake = 1.0f;
-    controller->set_inputs(act.steer, throttle, brake, 0.0f);
+    if (human && act.waiting && t >= committed_until && std::abs(s.speed) < 2.0f) pedals = {0.0f, 1.0f};
+    controller->set_inputs(act.steer, pedals.throttle, pedals.brake, 0.0f);
     engine.run_frame(kFrame);
     // A block that meets the car costs a life (counted like a zone).
     for (size_t i = 0; i < g.level.obstacles.size(); ++i) {
       if (t < hit_until[i]) continue;
       levels::Placement at_block{seen_true[i], g.level.obstacles[i].placement.yaw_degrees};
-      if (inside(at_block, g.level.obstacles[i].size + glm::vec3(1.6f, 2.0f, 1.6f), s.position)) {
+      if (autopilot::inside_box(at_block, g.level.obstacles[i].size + glm::vec3(1.6f, 2.0f, 1.6f), s.position)) {
         ++run.zones;
         hit_until[i] = t + 4.0f;
       }
     }
     int zone = -1;
     for (size_t i = 0; i < g.level.reset_zones.size(); ++i)
-      if (inside(g.level.reset_zones[i].placement, g.level.reset_zones[i].size, s.position)) zone = static_cast<int>(i);
+      if (autopilot::inside_box(g.level.reset_zones[i].placement, g.level.reset_zones[i].size, s.position)) zone = static_cast<int>(i);
     if (zone >= 0 && zone != last_zone) ++run.zones;
     last_zone = zone;
     run.time = t;
