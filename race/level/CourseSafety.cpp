@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 namespace levels {
 namespace {
@@ -134,23 +135,73 @@ std::vector<CourseFault> finish_run_out_faults(const Level& level, const RoadPat
            "only " + metres(after) + " of road after the finish (" + metres(kRoadAfterFinish) + " needed)"}};
 }
 
+RoadClearance::RoadClearance(const RoadPath& path) : path_(path) {
+  const std::vector<RoadSample>& samples = path.samples();
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const glm::vec3& p = samples[i].position;
+    cells_[key(static_cast<int>(std::floor(p.x / kCell)), static_cast<int>(std::floor(p.z / kCell)))].push_back(i);
+    widest_ = std::max(widest_, samples[i].width * 0.5f);
+  }
+}
+
+float RoadClearance::gap(const SolidBox& box, size_t* nearest) const {
+  // The box's ground plan: its centre, its own x and z turned into the ground plane.
+  const glm::vec2 centre(box.center.x, box.center.z);
+  const glm::vec3 x3 = box.rotation * glm::vec3(1, 0, 0), z3 = box.rotation * glm::vec3(0, 0, 1);
+  const glm::vec2 x_axis = glm::normalize(glm::vec2(x3.x, x3.z)), z_axis = glm::normalize(glm::vec2(z3.x, z3.z));
+  const glm::vec2 half(box.size.x * 0.5f, box.size.z * 0.5f);
+  const float search = kReach + widest_ + glm::length(half);
+  const std::vector<RoadSample>& samples = path_.samples();
+  float best = kReach;
+  const int x0 = static_cast<int>(std::floor((centre.x - search) / kCell)), x1 = static_cast<int>(std::floor((centre.x + search) / kCell));
+  const int z0 = static_cast<int>(std::floor((centre.y - search) / kCell)), z1 = static_cast<int>(std::floor((centre.y + search) / kCell));
+  for (int cx = x0; cx <= x1; ++cx)
+    for (int cz = z0; cz <= z1; ++cz) {
+      auto cell = cells_.find(key(cx, cz));
+      if (cell == cells_.end()) continue;
+      for (size_t i : cell->second) {
+        const RoadSample& r = samples[i];
+        const glm::vec2 d = glm::vec2(r.position.x, r.position.z) - centre;
+        const glm::vec2 local(std::abs(glm::dot(d, x_axis)), std::abs(glm::dot(d, z_axis)));
+        const float g = glm::length(glm::max(local - half, glm::vec2(0.0f))) - r.width * 0.5f;
+        if (g < best) {
+          best = g;
+          if (nearest) *nearest = i;
+        }
+      }
+    }
+  return best;
+}
+
+float RoadClearance::gap(const Decoration& d, const std::string& setting, size_t* nearest) const {
+  float best = kReach;
+  // Heights do not matter here: every solid box stands on the ground.
+  for (const SolidBox& b : decoration_solids(d, 0.0f, setting)) {
+    size_t at = 0;
+    const float g = gap(b, &at);
+    if (g < best) {
+      best = g;
+      if (nearest) *nearest = at;
+    }
+  }
+  return best;
+}
+
 std::vector<CourseFault> run_off_faults(const Level& level, const RoadPath& path) {
   std::vector<CourseFault> faults;
   if (path.empty()) return faults;
+  const RoadClearance clearance(path);
   for (size_t i = 0; i < level.decorations.size(); ++i) {
     const Decoration& d = level.decorations[i];
-    // A warning sign stands where cars run wide, on the outside of a sharp bend; its thin
-    // post would pin a car that slides into it.
-    if (d.kind != DecorationKind::sign) continue;
-    const float reach = 0.2f;
-    float gap = std::numeric_limits<float>::max();
-    for (const RoadSample& s : path.samples())
-      gap = std::min(gap, glm::length(glm::vec2(s.position.x - d.at.x, s.position.z - d.at.y)) -
-                              s.width * 0.5f - reach);
-    if (gap < kRunOff)
-      faults.push_back({item("decorations", i) + ".at",
-                        "warning sign in the run-off, " + metres(std::max(gap, 0.0f)) +
-                            " from the road edge (" + metres(kRunOff) + " kept clear)"});
+    // A car that slides wide off a bend ends up in the run-off; a tree, a rock, a sign's
+    // post or an arch's leg there would stop it dead. What it drives through may stand
+    // anywhere.
+    const float gap = clearance.gap(d, level.setting);
+    if (gap >= kRunOff) continue;
+    std::string what = d.kind == DecorationKind::sign ? "warning sign" : to_string(d.kind);
+    std::replace(what.begin(), what.end(), '_', ' ');
+    faults.push_back({item("decorations", i) + ".at", what + " in the run-off, " + metres(std::max(gap, 0.0f)) +
+                                                          " from the road edge (" + metres(kRunOff) + " kept clear)"});
   }
   return faults;
 }

@@ -2,11 +2,13 @@
 // Checks that keep a course fair to race, on top of the format's own checks: the sliding
 // blocks never sweep through a zone or the finish, no checkpoint puts the car in a zone or
 // in a block's path, the road runs on long enough after the finish for a car at speed to
-// stop on it, and no warning sign stands in the run-off beside the road where a car that
-// slides wide would be pinned against its post.
+// stop on it, and nothing solid stands in the run-off beside the road, where a car that
+// slides wide would be pinned against it.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "race/level/DecorationSolids.h"
 #include "race/level/Level.h"
 #include "race/level/RoadPath.h"
 
@@ -15,8 +17,31 @@ namespace levels {
 // Road needed after the finish line: a car at full speed stops on it before the finish
 // box is shown.
 inline constexpr float kRoadAfterFinish = 100.0f;
-// How far beyond the road edge the ground stays free of warning signs.
+// How far beyond the road edge the ground stays free of anything solid.
 inline constexpr float kRunOff = 6.0f;
+
+// How far things stand from the road's edge. The road's samples are kept in a grid of
+// cells, so a course with thousands of decorations is measured in a moment.
+class RoadClearance {
+ public:
+  explicit RoadClearance(const RoadPath& path);
+
+  // Metres from the road edge to the nearest point of the box's ground plan (0 or less:
+  // on the road), as far as `kReach`; anything farther gives kReach.
+  // With `nearest`, the index of the road sample nearest to it (unchanged beyond kReach).
+  float gap(const SolidBox& box, size_t* nearest = nullptr) const;
+  // The least gap of a decoration's solid boxes; kReach for a kind the car drives through.
+  float gap(const Decoration& d, const std::string& setting, size_t* nearest = nullptr) const;
+
+  static constexpr float kReach = 40.0f;
+
+ private:
+  static constexpr float kCell = 32.0f;
+  static long long key(int cx, int cz) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cz); }
+  const RoadPath& path_;
+  float widest_ = 0.0f;  // half the widest road
+  std::unordered_map<long long, std::vector<size_t>> cells_;
+};
 
 struct CourseFault {
   std::string field;  // path of the field, as in the reader's messages

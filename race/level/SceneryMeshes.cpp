@@ -85,7 +85,6 @@ void tree(SceneryParts& parts, glm::vec3 base, float s, float yaw, glm::vec4 lea
   engine::append(parts.lit, engine::make_sphere(2.4f, 5, 8, leaf), placed(base + glm::vec3(0, 4.2f * s, 0), yaw, glm::vec3(s, s * 0.9f, s)));
   engine::append(parts.lit, engine::make_sphere(1.6f, 4, 7, shade(leaf, 1.1f)),
                  placed(base + glm::vec3(0.9f * s, 5.4f * s, 0.3f * s), yaw, glm::vec3(s)));
-  parts.solids.push_back({base + glm::vec3(0, 1.5f * s, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.8f * s, 3.0f * s, 0.8f * s)});
 }
 
 void pine(SceneryParts& parts, glm::vec3 base, float s, float yaw, glm::vec4 needle, bool snow) {
@@ -99,7 +98,6 @@ void pine(SceneryParts& parts, glm::vec3 base, float s, float yaw, glm::vec4 nee
       engine::append(parts.lit, cone(1.7f - 0.45f * kf, 2.1f, 8, {0.93f, 0.95f, 0.98f, 1}),
                      placed(at + glm::vec3(0, 1.25f * s, 0), yaw + 20.0f, glm::vec3(s)));
   }
-  parts.solids.push_back({base + glm::vec3(0, 1.5f * s, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.7f * s, 3.0f * s, 0.7f * s)});
 }
 
 glm::vec4 autumn_leaf(float h) {
@@ -156,11 +154,6 @@ MeshData cone(float radius, float height, int segments, glm::vec4 color) {
 }
 
 glm::vec4 shade(glm::vec4 c, float f) { return glm::vec4(glm::vec3(c) * f, c.a); }
-
-float hash01(float x, float z) {
-  float h = std::sin(x * 12.9898f + z * 78.233f) * 43758.5453f;
-  return h - std::floor(h);
-}
 
 std::vector<std::shared_ptr<const MeshData>> split_into_tiles(const MeshData& mesh, float tile) {
   const size_t faces = mesh.indices.size() / 3;
@@ -254,8 +247,8 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
   const float s = d.scale;
   const float yaw = d.yaw_degrees;
   const float tint = 0.85f + 0.3f * hash01(d.at.x, d.at.y);
-  const glm::quat turn = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
   MeshData& lit = parts.lit;
+  for (const SolidBox& b : decoration_solids(d, y, look.setting)) parts.solids.push_back(b);
   switch (d.kind) {
     case DecorationKind::tree: tree(parts, base, s, yaw, shade({0.22f, 0.46f, 0.18f, 1.0f}, tint)); break;
     case DecorationKind::autumn_tree: tree(parts, base, s, yaw, autumn_leaf(hash01(d.at.y, d.at.x))); break;
@@ -264,7 +257,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
     case DecorationKind::rock: {
       engine::append(lit, engine::make_sphere(1.5f, 4, 6, rock_color(look.setting, tint)),
                      placed(base + glm::vec3(0, 0.5f * s, 0), yaw, glm::vec3(1.3f * s, 0.8f * s, s)));
-      parts.solids.push_back({base + glm::vec3(0, 0.6f * s, 0), turn, glm::vec3(3.0f * s, 1.6f * s, 2.4f * s)});
       break;
     }
     case DecorationKind::pole: {
@@ -282,7 +274,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
                        placed(base + glm::vec3(0, 1.9f, 0), yaw) *
                            glm::translate(glm::mat4(1.0f), glm::vec3(0.6f * static_cast<float>(k), 0, 0.03f)) *
                            glm::rotate(glm::mat4(1.0f), glm::radians(35.0f), glm::vec3(0, 0, 1)));
-      parts.solids.push_back({base + glm::vec3(0, 1.0f, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.3f, 2.0f, 0.3f)});
       break;
     }
     case DecorationKind::cone: {
@@ -303,7 +294,7 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       break;
     }
     case DecorationKind::building: {
-      float h = (9.0f + 24.0f * hash01(d.at.y * 0.7f, d.at.x)) * s;
+      float h = building_height(d);
       float w = 12.0f * s, dp = 11.0f * s;
       static const glm::vec4 walls[] = {{0.55f, 0.55f, 0.58f, 1}, {0.58f, 0.36f, 0.28f, 1}, {0.72f, 0.66f, 0.55f, 1}, {0.4f, 0.44f, 0.5f, 1}};
       glm::vec4 wall = shade(walls[static_cast<int>(hash01(d.at.x, d.at.y * 1.3f) * 3.99f)], tint);
@@ -311,7 +302,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       engine::append(lit, engine::make_box({w, h + 4.0f, dp}, wall), at * glm::translate(glm::mat4(1.0f), {0, h * 0.5f - 2.0f, 0}));
       engine::append(lit, engine::make_box({w + 0.6f, 0.6f, dp + 0.6f}, shade(wall, 0.7f)), at * glm::translate(glm::mat4(1.0f), {0, h, 0}));
       windows(parts, at, w, h, dp, 0.0f, look.dark, d.at.x * 0.13f + d.at.y);
-      parts.solids.push_back({base + glm::vec3(0, h * 0.5f, 0), turn, glm::vec3(w, h, dp)});
       break;
     }
     case DecorationKind::house: {
@@ -322,7 +312,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       engine::append(lit, engine::make_box({w, h + 2.0f, dp}, wall), at * glm::translate(glm::mat4(1.0f), {0, h * 0.5f - 1.0f, 0}));
       ridge_roof(lit, at, w, dp, h, 2.6f * s, {0.55f, 0.2f, 0.14f, 1});
       windows(parts, at, w, h + 1.0f, dp, -0.8f, look.dark, d.at.y * 0.21f + d.at.x);
-      parts.solids.push_back({base + glm::vec3(0, h * 0.5f, 0), turn, glm::vec3(w, h, dp)});
       break;
     }
     case DecorationKind::barn: {
@@ -337,7 +326,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
           quad(parts.glow, c + glm::mat3(at) * glm::vec3(0, 3.2f * s, static_cast<float>(end) * 0.02f),
                glm::mat3(at) * glm::vec3(static_cast<float>(end) * 0.5f, 0, 0), glm::vec3(0, 0.3f, 0), {1.0f, 0.85f, 0.5f, 1});
       }
-      parts.solids.push_back({base + glm::vec3(0, h * 0.5f, 0), turn, glm::vec3(w, h, dp)});
       break;
     }
     case DecorationKind::fence: {
@@ -387,7 +375,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
     }
     case DecorationKind::hay: {
       engine::append(lit, engine::make_cylinder(0.8f, 1.3f, 10, {0.86f, 0.72f, 0.36f, 1}), placed(base + glm::vec3(0, 0.8f * s, 0), yaw, glm::vec3(s)));
-      parts.solids.push_back({base + glm::vec3(0, 0.8f * s, 0), turn, glm::vec3(1.3f * s, 1.6f * s, 1.6f * s)});
       break;
     }
     case DecorationKind::cliff: {
@@ -403,7 +390,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
           engine::append(lit, cone(r * 0.36f, h * 0.36f, 7, {0.95f, 0.96f, 0.99f, 1}),
                          placed(at + glm::vec3(0, h * 0.64f + 0.05f, 0), yaw + 20.0f * static_cast<float>(k)));
         }
-        parts.solids.push_back({base + glm::vec3(0, 8.0f * s, 0), turn, glm::vec3(16.0f * s, 16.0f * s, 16.0f * s)});
         break;
       }
       glm::mat4 at = placed(base, yaw);
@@ -416,7 +402,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       if (look.setting == "coast" || look.setting == "alpine")
         engine::append(lit, engine::make_box({16.4f * s, 0.8f * s, 11.4f * s}, look.setting == "alpine" ? glm::vec4(0.94f, 0.95f, 0.98f, 1) : glm::vec4(0.34f, 0.52f, 0.24f, 1)),
                        at * glm::translate(glm::mat4(1.0f), {0, 18.2f * s, 0}));
-      parts.solids.push_back({base + glm::vec3(0, 7.0f * s, 0), turn, glm::vec3(16.0f * s, 22.0f * s, 11.0f * s)});
       break;
     }
     case DecorationKind::lighthouse: {
@@ -428,7 +413,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       engine::append(lit, engine::make_box({3.0f * s, 0.3f * s, 3.0f * s}, {0.2f, 0.2f, 0.22f, 1}), placed(base + glm::vec3(0, 18.1f * s, 0), yaw));
       engine::append(parts.glow, upright_cylinder(0.9f * s, 1.8f * s, 8, {1.0f, 0.93f, 0.7f, 1}), placed(base + glm::vec3(0, 19.2f * s, 0), yaw));
       engine::append(lit, cone(1.3f * s, 1.6f * s, 8, {0.8f, 0.14f, 0.12f, 1}), placed(base + glm::vec3(0, 20.1f * s, 0), yaw));
-      parts.solids.push_back({base + glm::vec3(0, 9.0f * s, 0), turn, glm::vec3(3.4f * s, 18.0f * s, 3.4f * s)});
       break;
     }
     case DecorationKind::arch: {
@@ -439,8 +423,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       for (int side : {-1, 1}) {
         engine::append(lit, engine::make_box({5.0f * s, tall + 8.0f, 6.0f * s}, shade(stone, side > 0 ? 0.92f : 1.0f)),
                        at * glm::translate(glm::mat4(1.0f), {static_cast<float>(side) * (half + 2.5f * s), tall * 0.5f - 4.0f, 0}));
-        parts.solids.push_back({local_point(base, yaw, {static_cast<float>(side) * (half + 2.5f * s), tall * 0.5f - 4.0f, 0}), turn,
-                                glm::vec3(5.0f * s, tall + 8.0f, 6.0f * s)});
       }
       engine::append(lit, engine::make_box({2.0f * half + 10.0f * s, 4.0f * s, 6.5f * s}, shade(stone, 1.06f)),
                      at * glm::translate(glm::mat4(1.0f), {0, tall + 1.5f * s, 0}));
@@ -454,7 +436,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       engine::append(lit, engine::make_box({30.0f * s, 16.0f * s, 26.0f * s}, stone), at * glm::translate(glm::mat4(1.0f), {0, 5.0f * s, 0}));
       engine::append(lit, engine::make_box({25.0f * s, 10.0f * s, 21.0f * s}, shade(stone, 0.86f)), at * glm::translate(glm::mat4(1.0f), {1.0f * s, 18.0f * s, -1.0f * s}));
       engine::append(lit, engine::make_box({25.6f * s, 1.2f * s, 21.6f * s}, shade(stone, 1.15f)), at * glm::translate(glm::mat4(1.0f), {1.0f * s, 13.4f * s, -1.0f * s}));
-      parts.solids.push_back({base + glm::vec3(0, 5.0f * s, 0), turn, glm::vec3(30.0f * s, 16.0f * s, 26.0f * s)});
       break;
     }
     case DecorationKind::cactus: {
@@ -466,7 +447,6 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
         engine::append(lit, engine::make_box({1.0f, 0.45f, 0.45f}, green), at * glm::translate(glm::mat4(1.0f), {fs * 0.7f, 1.8f + 0.4f * fs, 0}));
         engine::append(lit, upright_cylinder(0.25f, 1.6f, 6, green), at * glm::translate(glm::mat4(1.0f), {fs * 1.1f, 2.5f + 0.4f * fs, 0}));
       }
-      parts.solids.push_back({base + glm::vec3(0, 2.0f * s, 0), glm::quat(1, 0, 0, 0), glm::vec3(0.7f * s, 4.0f * s, 0.7f * s)});
       break;
     }
   }

@@ -11,16 +11,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/mesh.h"
+#include "race/level/DecorationSolids.h"
 #include "race/level/Level.h"
 
 namespace levels {
-
-// A solid box of the scenery (tree trunk, rock, sign post, finish post, building).
-struct SolidBox {
-  glm::vec3 center{0.0f};
-  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 size{1.0f};
-};
 
 // A patch of ground lit after dark (under a street lamp, at a hazard's warning light).
 struct LightSpot {
@@ -71,6 +65,5 @@ glm::mat4 placed(const glm::vec3& p, float yaw_degrees = 0.0f, const glm::vec3& 
 engine::MeshData upright_cylinder(float radius, float height, int segments, glm::vec4 color);
 engine::MeshData cone(float radius, float height, int segments, glm::vec4 color);
 glm::vec4 shade(glm::vec4 c, float f);
-float hash01(float x, float z);
 
 }  // namespace levels

@@ -140,8 +140,25 @@ INSTANTIATE_TEST_SUITE_P(
                   [](json& j) { j["road"]["points"].erase(5); },
                   "Level7.json: finish.placement.position: only 10.0 m of road after the finish (100.0 m needed)"},
         FaultCase{"sign_in_the_run_off",
-                  [](json& j) { j["decorations"].push_back({{"kind", "sign"}, {"at", {9, 40}}}); },
-                  "Level7.json: decorations[1].at: warning sign in the run-off, 2.8 m from the road edge*"},
+                  [](json& j) { j["decorations"].push_back({{"kind", "sign"}, {"at", {9.35, 40}}}); },
+                  "Level7.json: decorations[1].at: warning sign in the run-off, 3.2 m from the road edge*"},
+        FaultCase{"tree_in_the_run_off",
+                  [](json& j) { j["decorations"].push_back({{"kind", "tree"}, {"at", {-9, 40}}}); },
+                  "Level7.json: decorations[1].at: tree in the run-off, 2.6 m from the road edge (6.0 m kept clear)"},
+        FaultCase{"rock_on_the_road",
+                  [](json& j) { j["decorations"].push_back({{"kind", "rock"}, {"at", {2, 40}}}); },
+                  "Level7.json: decorations[1].at: rock in the run-off, 0.0 m from the road edge*"},
+        FaultCase{"building_turned_into_the_run_off",
+                  // 12 m across its front: turned square to the road, its corner reaches in.
+                  [](json& j) { j["decorations"].push_back({{"kind", "building"}, {"at", {17, 40}}, {"yaw", 45}}); },
+                  "Level7.json: decorations[1].at: building in the run-off, 2.9 m from the road edge*"},
+        FaultCase{"arch_legs_in_the_run_off",
+                  // Legs' inner faces 12 m x 0.6 from the middle: 1.2 m beyond the edge.
+                  [](json& j) { j["decorations"].push_back({{"kind", "arch"}, {"at", {0, 40}}, {"scale", 0.6}}); },
+                  "Level7.json: decorations[1].at: arch in the run-off, 1.2 m from the road edge*"},
+        FaultCase{"snow_pine_beside_the_bend",
+                  [](json& j) { j["decorations"].push_back({{"kind", "snow_pine"}, {"at", {100, 262}}}); },
+                  "Level7.json: decorations[1].at: snow pine in the run-off*"},
         FaultCase{"decoration_kind", [](json& j) { j["decorations"][0]["kind"] = "castle"; },
                   "Level7.json: decorations[0].kind: expected one of tree, pine, rock, pole, sign, cone, lamp*"},
         FaultCase{"explicit_ground_wrong_count",
@@ -196,6 +213,18 @@ TEST(LevelFile, GoodLevelReadsAndWritesBackTheSame) {
   levels::LevelResult again = levels::parse_level(text, "Level7.json");
   ASSERT_TRUE(again.ok()) << again.summary();
   EXPECT_TRUE(*again.level == level);
+}
+
+TEST(LevelFile, WhatTheCarDrivesThroughOrUnderMayStandBesideTheRoad) {
+  // Lamps, reflector posts, cones, fences and fields stop nothing; an arch wide enough
+  // for its legs to stand clear spans the road; a tree just beyond the run-off stands.
+  json j = good_level();
+  for (const char* kind : {"lamp", "marker", "pole", "cone", "fence", "field"})
+    j["decorations"].push_back({{"kind", kind}, {"at", {7.5, 70}}});
+  j["decorations"].push_back({{"kind", "arch"}, {"at", {0, 40}}, {"scale", 1.1}});
+  j["decorations"].push_back({{"kind", "tree"}, {"at", {-12.5, 40}}});
+  levels::LevelResult r = levels::parse_level(j.dump(), "Level7.json");
+  EXPECT_TRUE(r.ok()) << r.summary();
 }
 
 TEST(LevelFile, ObstacleWithoutResetIsAllowed) {

@@ -1,7 +1,8 @@
 // Hazards that read at every hour, on the real courses: after dark every obstacle, every
 // stretch of water or mud, every drop and the finish stands in light of its own; the
 // blocks carry reflective bands at every hour; rainy courses get falling streaks and a
-// darker road, night courses the car's headlights.
+// darker road, night courses the car's headlights. And no collider of the scenery
+// stands in the run-off beside the road.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
+#include "race/level/CourseSafety.h"
 #include "race/level/LevelGeometry.h"
 #include "race/level/LevelParser.h"
 #include "race/level/LevelScene.h"
@@ -51,6 +53,24 @@ std::vector<std::pair<std::string, glm::vec3>> hazard_spots(const levels::LevelG
   }
   out.push_back({"finish", l.finish.placement.position});
   return out;
+}
+
+TEST(EveryCourse, NoSolidSceneryStandsInTheRunOff) {
+  // The boxes the scene makes colliders of, as built, on every course.
+  for (int n = 1; n <= levels::kLevelCount; ++n) {
+    auto g = geometry_of(n);
+    ASSERT_TRUE(g);
+    const levels::RoadClearance clearance(g->path);
+    size_t near = 0;
+    float least = levels::RoadClearance::kReach;
+    for (const levels::SolidBox& b : g->solids) {
+      const float gap = clearance.gap(b);
+      least = std::min(least, gap);
+      near += gap < levels::kRunOff;
+    }
+    EXPECT_EQ(near, 0u) << "Level" << n << ": closest solid " << least << " m from the road edge";
+    EXPECT_FALSE(g->solids.empty()) << "Level" << n;
+  }
 }
 
 TEST(NightCourses, EveryHazardAndTheFinishStandInLight) {

@@ -782,17 +782,36 @@ class Builder {
     return true;
   }
 
+  // An arch whose legs stand just beyond the run-off on either side of a road `width` wide
+  // (its legs' inner faces are 12 m times its scale from its middle).
+  static float arch_scale(float width) { return (0.5f * width + kRunOff + 0.5f) / 12.0f; }
+
   void place_decorations(Level& level, const RoadPath& path) {
     const float length = path.length();
     const CourseCard& card = card_for(n_);
     const std::string setting = card.setting;
     const bool dark = std::string(card.light) == "night";
+    const RoadClearance clearance(path);
     auto add = [&](DecorationKind kind, glm::vec2 at, float scale, float yaw) {
       Decoration d;
       d.kind = kind;
       d.at = glm::vec2(file_precision(at.x), file_precision(at.y));
       d.scale = file_precision(scale);
       d.yaw_degrees = file_precision(std::fmod(yaw + 720.0f, 360.0f));
+      // Nothing solid in the run-off: what would stand in it moves out beyond it, away from
+      // the nearest road; an arch keeps its place over the road. Squeezed between two
+      // stretches of road, it is left out.
+      for (int move = 0; move < 3 && kind != DecorationKind::arch; ++move) {
+        size_t nearest = 0;
+        const float gap = clearance.gap(d, setting, &nearest);
+        if (gap >= kRunOff + 0.2f) break;
+        const glm::vec3 r = path.samples()[nearest].position;
+        glm::vec2 away = d.at - glm::vec2(r.x, r.z);
+        away = glm::length(away) > 1e-3f ? glm::normalize(away) : glm::vec2(1.0f, 0.0f);
+        d.at += away * (kRunOff + 0.5f - gap);
+        d.at = glm::vec2(file_precision(d.at.x), file_precision(d.at.y));
+      }
+      if (clearance.gap(d, setting) < kRunOff + 0.1f) return;
       level.decorations.push_back(d);
     };
     auto far_from_road = [&](glm::vec2 at, float clearance) {
@@ -891,13 +910,13 @@ class Builder {
         bool clear = true;
         for (const Bridge& b : level.bridges) clear = clear && (s < b.start - 30.0f || s > b.end + 30.0f);
         if (!clear) continue;
-        add(DecorationKind::arch, glm::vec2(r.position.x, r.position.z), (r.width + 10.0f) / 24.0f, heading(r));
+        add(DecorationKind::arch, glm::vec2(r.position.x, r.position.z), arch_scale(r.width), heading(r));
         ++arches;
       }
       if (arches == 0) {
         // A busy course still starts under its arch.
         RoadSample r = path.at(48.0f);
-        add(DecorationKind::arch, glm::vec2(r.position.x, r.position.z), (r.width + 10.0f) / 24.0f, heading(r));
+        add(DecorationKind::arch, glm::vec2(r.position.x, r.position.z), arch_scale(r.width), heading(r));
       }
     }
     if (setting == "farmland") {
