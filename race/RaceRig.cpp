@@ -2,7 +2,9 @@
 
 #include "audio/GameAudioObjects.h"
 #include "audio/GameClips.h"
+#include "engine/audio/engine_sound_voice.h"
 #include "engine/core/engine.h"
+#include "engine/core/parallel.h"
 #include "engine/gui/gui.h"
 #include "engine/overlay/pictures.h"
 #include "engine/overlay/screen_image.h"
@@ -130,6 +132,28 @@ void add_driving_buttons(engine::World& world, RaceRigObjects& into) {
   engine::GameObject& pause = world.create("PauseButton");
   pause.add<PauseButton>();
   into.pause_button = &pause;
+}
+
+void prepare_race_rig() {
+  // Each piece on its own: the opening (the longest) first.
+  const std::vector<engine::ClipPtr> sounds = {
+      clips::RaceIntro(), clips::FinishJingle(), engine::EngineSoundVoice::low_loop(),
+      engine::EngineSoundVoice::high_loop(), engine::EngineSoundVoice::intake_loop(),
+      engine::EngineSoundVoice::overrun_loop(), engine::EngineSoundVoice::shift_clunk(), clips::Click(),
+      clips::CameraClick()};
+  engine::parallel_items(sounds.size() + 1, [&](size_t i) {
+    if (i < sounds.size()) {
+      if (sounds[i] && !sounds[i]->streamed()) sounds[i]->pcm();
+      return;
+    }
+    for (bool pressed : {false, true}) {
+      pictures::pedal(pressed);
+      pictures::brake_pedal(pressed);
+      pictures::arrow(pictures::Direction::left, pressed);
+      pictures::arrow(pictures::Direction::right, pressed);
+    }
+    pictures::camera_icon();
+  });
 }
 
 void add_race_sound(engine::World& world, const RaceRigSettings& settings, RaceRigObjects& into) {

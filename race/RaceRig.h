@@ -67,6 +67,11 @@ struct RaceRigObjects {
 
 RaceRigObjects add_race_rig(engine::Engine& engine, const RaceRigSettings& settings);
 
+// Makes, on any thread, what a race's first frames would otherwise make on the main one:
+// the buttons' pictures and the samples of the opening, the finish jingle and the engine's
+// loops (each made once and kept). A level being loaded calls it in the background.
+void prepare_race_rig();
+
 // The pieces, for scenes (and tests) that put them together in another order.
 engine::GameObject& add_race_controller(engine::Engine& engine, const RaceRigSettings& settings);
 engine::GameObject& add_race_countdown(engine::World& world);

@@ -1,6 +1,7 @@
 #include "engine/core/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <future>
 #include <thread>
@@ -36,6 +37,13 @@ void parallel_ranges(size_t count, const std::function<void(size_t, size_t)>& ea
     }
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void parallel_items(size_t count, const std::function<void(size_t)>& each) {
+  std::atomic<size_t> next{0};
+  parallel_ranges(std::min<size_t>(worker_threads(), count), [&](size_t, size_t) {
+    for (size_t i = next++; i < count; i = next++) each(i);
+  });
 }
 
 void run_together(std::initializer_list<std::function<void()>> tasks) {

@@ -20,6 +20,11 @@ unsigned worker_threads();
 // range is thrown again here once every range has finished.
 void parallel_ranges(size_t count, const std::function<void(size_t begin, size_t end)>& each);
 
+// Calls each(i) once for every i in [0, count) on up to worker_threads() threads, each
+// thread taking the next index when it is free: for pieces of very different sizes (put
+// the largest first). Failures come back as with parallel_ranges.
+void parallel_items(size_t count, const std::function<void(size_t index)>& each);
+
 // Runs the tasks at once (the first on this thread) and returns when all have finished;
 // the first exception, in the tasks' order, is thrown again here.
 void run_together(std::initializer_list<std::function<void()>> tasks);

@@ -13,18 +13,33 @@
 namespace levels {
 
 using LevelRigBuilder = std::function<void(engine::Engine&, const LevelGeometry&)>;
+// What a rig's first frames would otherwise make on the main thread and that can be made
+// on any (its pictures, its sounds): run with the level's background preparation when
+// the level is built to be drawn.
+using LevelRigPreparer = std::function<void()>;
 
 class LevelRigs {
  public:
-  void add(const std::string& kind, LevelRigBuilder builder) { builders_[kind] = std::move(builder); }
+  void add(const std::string& kind, LevelRigBuilder builder, LevelRigPreparer prepare = {}) {
+    rigs_[kind] = {std::move(builder), std::move(prepare)};
+  }
   // nullptr for a kind nobody registered.
   const LevelRigBuilder* find(const std::string& kind) const {
-    auto it = builders_.find(kind);
-    return it == builders_.end() ? nullptr : &it->second;
+    auto it = rigs_.find(kind);
+    return it == rigs_.end() ? nullptr : &it->second.build;
+  }
+  // nullptr for a kind nobody registered or one with nothing to prepare.
+  const LevelRigPreparer* preparer(const std::string& kind) const {
+    auto it = rigs_.find(kind);
+    return it == rigs_.end() || !it->second.prepare ? nullptr : &it->second.prepare;
   }
 
  private:
-  std::map<std::string, LevelRigBuilder> builders_;
+  struct Rig {
+    LevelRigBuilder build;
+    LevelRigPreparer prepare;
+  };
+  std::map<std::string, Rig> rigs_;
 };
 
 // The rig of every race: the finish flag, the controller with the car and camera, the

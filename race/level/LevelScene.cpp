@@ -2,6 +2,7 @@
 
 #include "audio/GameClips.h"
 #include "engine/core/log.h"
+#include "engine/core/parallel.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
@@ -115,7 +116,7 @@ void add_race_level_rig(engine::Engine& engine, const LevelGeometry& g) {
 
 LevelRigs race_level_rigs() {
   LevelRigs rigs;
-  rigs.add("race", add_race_level_rig);
+  rigs.add("race", add_race_level_rig, quendal::prepare_race_rig);
   return rigs;
 }
 
@@ -140,8 +141,20 @@ void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs, 
   auto table = std::make_shared<const LevelRigs>(rigs);
   for (int n = 1; n <= kLevelCount; ++n) {
     engine::SceneDefinition def;
-    def.prepare = [n, meshes]() -> std::shared_ptr<void> {
-      return std::make_shared<PreparedLevel>(prepare_level(n, meshes));
+    def.prepare = [n, meshes, table]() -> std::shared_ptr<void> {
+      auto p = std::make_shared<PreparedLevel>();
+      LevelResult r = load_level_file(level_file_path(n));
+      if (!r.ok()) {
+        p->error = r.summary();
+        return p;
+      }
+      // What the rig's first frames need is made while the course is built.
+      const LevelRigPreparer* rig = meshes == LevelMeshes::drawn ? table->preparer(r.level->kind) : nullptr;
+      engine::run_together({[&] { p->geometry = build_geometry(*r.level, meshes); },
+                            [&] {
+                              if (rig) (*rig)();
+                            }});
+      return p;
     };
     def.build = [n, table, meshes](engine::Engine& engine, std::shared_ptr<void> prepared) {
       auto p = std::static_pointer_cast<PreparedLevel>(prepared);

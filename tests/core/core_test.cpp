@@ -472,6 +472,14 @@ TEST(Parallel, RangesCoverEveryIndexOnceAndFailuresComeBack) {
                std::runtime_error);
   EXPECT_EQ(finished.load(), int(engine::worker_threads()) - 1);
 
+  for (size_t count : {size_t(0), size_t(2), size_t(50)}) {
+    std::vector<std::atomic<int>> hits(count);
+    engine::parallel_items(count, [&](size_t i) { ++hits[i]; });
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(hits[i].load(), 1) << count << " " << i;
+  }
+  EXPECT_THROW(engine::parallel_items(8, [](size_t i) { if (i == 5) throw std::runtime_error("bad piece"); }),
+               std::runtime_error);
+
   int a = 0, b = 0;
   engine::run_together({[&] { a = 1; }, [&] { b = 2; }});
   EXPECT_EQ(a + b, 3);

@@ -4,6 +4,9 @@
 // file with a fault never crashes the game, it goes back to the level list.
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "audio/GameClips.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -365,5 +369,43 @@ TEST_P(KindWithoutRig, GoesBackToTheLevelList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tutorial, KindWithoutRig, ::testing::Values(1));
+
+// A level built to be drawn has its rig's first-frame pieces made in the background,
+// beside the course; one built for the physics alone (no window, nobody listening) makes
+// none of them. The race rig's own preparation makes the opening's samples, which a run
+// on a silent device would otherwise never make.
+class RigPreparation : public LevelRace {};
+
+TEST_P(RigPreparation, RunsInTheBackgroundOnlyWhenTheLevelIsDrawn) {
+  first_run_values(GetParam(), 100.0f);
+  const std::string name = "Level" + std::to_string(GetParam());
+  std::atomic<int> calls{0};
+  std::thread::id where;
+  levels::LevelRigs rigs;
+  rigs.add("race", levels::add_race_level_rig, [&] {
+    ++calls;
+    where = std::this_thread::get_id();
+  });
+  auto load = [&](levels::LevelMeshes meshes, const levels::LevelRigs& table) {
+    levels::add_level_scenes(e->scenes.catalogue, table, meshes);
+    auto op = e->scenes.load_async(name);
+    e->scenes.wait_for_background();
+    e->run_frame(kFrame);
+    ASSERT_TRUE(op->done());
+    EXPECT_EQ(e->scenes.current(), name);
+    EXPECT_NE(e->world.find("Main"), nullptr) << "the rig was built";
+  };
+  load(levels::LevelMeshes::for_physics, rigs);
+  EXPECT_EQ(calls.load(), 0);
+  load(levels::LevelMeshes::drawn, rigs);
+  EXPECT_EQ(calls.load(), 1);
+  EXPECT_NE(where, std::this_thread::get_id());
+
+  load(levels::LevelMeshes::drawn, levels::race_level_rigs());
+  EXPECT_TRUE(clips::RaceIntro()->made());
+  EXPECT_TRUE(clips::FinishJingle()->made());
+}
+
+INSTANTIATE_TEST_SUITE_P(Preparation, RigPreparation, ::testing::Values(3));
 
 }  // namespace
