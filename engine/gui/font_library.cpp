@@ -122,7 +122,7 @@ FontLibrary::FontLibrary() : atlas_(std::make_unique<ImFontAtlas>()) {
   prepare_frame();
 }
 
-FontLibrary::~FontLibrary() = default;
+FontLibrary::~FontLibrary() { take_back_font_files(); }
 
 int FontLibrary::clamp_size(int size) { return std::clamp(size, min_size, max_size); }
 
@@ -242,11 +242,21 @@ void FontLibrary::build() {
   ++rebuilds_;
 }
 
+// The atlas copies a font file for every size added, unless it is told it owns the bytes;
+// it is told so, and before it would free them (Clear, its destructor) it is told again
+// that they are ours: the files are read once and shared by every size.
+void FontLibrary::take_back_font_files() {
+  for (ImFontConfig& config : atlas_->ConfigData)
+    for (const auto& s : sources_)
+      if (s->bytes && config.FontData == s->bytes->data()) config.FontDataOwnedByAtlas = false;
+}
+
 void FontLibrary::bake_all() {
+  take_back_font_files();
   atlas_->Clear();
   for (auto& b : baked_) {
     ImFontConfig config;
-    config.FontDataOwnedByAtlas = false;
+    config.FontDataOwnedByAtlas = true;  // no copy: see take_back_font_files
     config.SizePixels = std::round(static_cast<float>(b.size) * b.source->line_per_em);
     config.GlyphRanges = ranges_for(b.size);
     config.OversampleH = config.OversampleV = 1;
@@ -262,6 +272,7 @@ void FontLibrary::bake_all() {
   if (!atlas_->Build()) {
     // A font file FreeType cannot read: start again on the built-in font alone.
     Log::error("gui", "the font atlas could not be built; using the built-in font");
+    take_back_font_files();
     atlas_->Clear();
     for (auto& b : baked_) {
       ImFontConfig config;

@@ -77,6 +77,7 @@ class FontLibrary {
   static int clamp_size(int size);
   void build();
   void bake_all();
+  void take_back_font_files();
 
   std::unique_ptr<ImFontAtlas> atlas_;
   std::vector<std::unique_ptr<Source>> sources_;

@@ -1,6 +1,8 @@
 #pragma once
 // GPU copies of shared meshes, made the first time a mesh is drawn and kept while some
-// owner still holds the mesh. The cache holds the mesh only weakly, so dropping the last
+// owner still holds the mesh. The copy is packed to 24 bytes a vertex instead of 40
+// (normals as 10-bit fixed point, colours as half floats; 16-bit indices where they fit):
+// the GL keeps it in memory next to the game's, and fetches less per vertex. The cache holds the mesh only weakly, so dropping the last
 // shared_ptr makes its GPU copy free-able (free_unused); release() deletes everything and
 // must run while the GL context is alive.
 #include <memory>
@@ -17,6 +19,7 @@ struct GpuMesh {
   GLuint vertex_buffer = 0;
   GLuint index_buffer = 0;
   GLsizei index_count = 0;
+  GLenum index_type = GL_UNSIGNED_INT;  // 16-bit where the mesh has few enough vertices
   Bounds bounds;
 };
 

@@ -19,6 +19,10 @@ struct Vertex {
 struct MeshData {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
+  // False: nothing reads this mesh's vertices once it is drawn, so the renderer frees
+  // them (and the indices) after making its GPU copy. Only for meshes made mutable
+  // (std::make_shared<MeshData>) whose makers keep no use for them.
+  bool keep_after_upload = true;
 
   size_t triangle_count() const { return indices.size() / 3; }
 };

@@ -281,7 +281,7 @@ glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
     glm::mat4 m = light * item.model;
     glUniformMatrix4fv(depth_model_loc_, 1, GL_FALSE, &m[0][0]);
     glBindVertexArray(item.gpu->vao);
-    glDrawElements(GL_TRIANGLES, item.gpu->index_count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, item.gpu->index_count, item.gpu->index_type, nullptr);
     ++stats_.shadow_casters;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -325,7 +325,7 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
     glUniform3fv(u.emissive, 1, &item->emissive[0]);
     glUniform1i(u.unlit, item->unlit ? 1 : 0);
     glBindVertexArray(item->gpu->vao);
-    glDrawElements(GL_TRIANGLES, item->gpu->index_count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr);
   }
   if (blended) {
     glDisable(GL_BLEND);

@@ -199,7 +199,10 @@ std::vector<std::shared_ptr<const MeshData>> split_into_tiles(const MeshData& me
         }
         part.indices.push_back(remap[i]);
       }
-    out.push_back(std::make_shared<const MeshData>(std::move(part)));
+    // Only the renderer reads a tile once it is made: its CPU copy goes after the upload.
+    auto made = std::make_shared<MeshData>(std::move(part));
+    made->keep_after_upload = false;
+    out.push_back(std::move(made));
     begin = end;
   }
   return out;

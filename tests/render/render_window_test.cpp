@@ -312,6 +312,36 @@ TEST_F(Scene, MeshesNobodyHoldsAreFreed) {
   EXPECT_EQ(renderer_->cached_meshes(), 4u);
 }
 
+// A mesh whose maker lets go of its CPU copy keeps drawing from its GPU copy; a mesh of
+// more vertices than 16-bit indices reach draws whole as well.
+TEST_F(Scene, MeshesDrawFromTheirGpuCopy) {
+  struct Case {
+    const char* name;
+    bool keep;
+    int rings;  // the sphere's rings and segments: 300 makes more than 65536 vertices
+  };
+  for (const Case& c : {Case{"let go", false, 12}, Case{"kept, 32-bit indices", true, 300}}) {
+    SCOPED_TRACE(c.name);
+    settings_.set_quality_level(0);
+    auto made = std::make_shared<engine::MeshData>(engine::make_sphere(1.2f, c.rings, c.rings, {0.9f, 0.8f, 0.1f, 1}));
+    made->keep_after_upload = c.keep;
+    const size_t vertices = made->vertices.size();
+    auto& ball = engine_.world.create(c.name, {0, 1, 6}).add<engine::MeshRenderer>();
+    ball.mesh = made;
+    for (int f = 0; f < 3; ++f) {
+      auto px = frame();
+      Rgb centre = pixel(px, width() / 2, height() / 2);  // yellow, before the red box
+      EXPECT_GT(centre.g, 0.4f) << "frame " << f;
+      EXPECT_GT(centre.r, 0.4f) << "frame " << f;
+      EXPECT_LT(centre.b, 0.5f * centre.g) << "frame " << f;
+    }
+    EXPECT_EQ(made->vertices.size(), c.keep ? vertices : 0u);
+    EXPECT_EQ(made->indices.empty(), !c.keep);
+    engine_.world.destroy(ball.object());
+    frame();
+  }
+}
+
 // GL objects go before the context, whichever of window and renderer is closed first.
 TEST(RendererLifetime, ClosingInEitherOrderIsClean) {
   for (bool window_first : {true, false}) {
