@@ -27,6 +27,12 @@ constexpr size_t kRecordingRoom = 30000;  // ten minutes of steps, kept from the
 constexpr size_t kLookBack = 100, kLookAhead = 250;
 const glm::vec4 kGhostTint{0.55f, 0.8f, 1.0f, 1.0f};  // a cool blue, apart from every car
 
+// The data of the car a ghost was driven with (the nearest one for a number out of range).
+const vehicle::CarData& car_spec(int car) {
+  const auto& cars = vehicle::car_data_list();
+  return cars[size_t(std::clamp(car, 0, int(cars.size()) - 1))];
+}
+
 }  // namespace
 
 void GhostCar::on_start() {
@@ -38,6 +44,10 @@ void GhostCar::on_start() {
   scene_ = e.scenes.current();
   if (!store.file().empty()) file_ = GhostRun::file_for(store.file().parent_path(), scene_);
   if (!file_.empty()) stored_ = GhostRun::load(file_);
+  if (stored_ && !stored_->wheels) {
+    const vehicle::CarData& spec = car_spec(stored_->car);
+    stored_->derive_wheels(spec.wheel_radius, spec.wheelbase, glm::radians(spec.max_steer_degrees));
+  }
   recording_.car = store.get_int("SelectedCar");
   recording_.poses.reserve(kRecordingRoom);
   physics_ = e.services.get<engine::PhysicsWorld>();
@@ -52,8 +62,7 @@ void GhostCar::on_destroy() {
 }
 
 void GhostCar::build_model(int car) {
-  const auto& cars = vehicle::car_data_list();
-  const vehicle::CarData& spec = cars[size_t(std::clamp(car, 0, int(cars.size()) - 1))];
+  const vehicle::CarData& spec = car_spec(car);
   const vehicle::CarModel look = vehicle::build_car_model(spec);
   engine::GameObject& root = world().create("Ghost Car");
   const glm::vec4 tint(1.0f, 1.0f, 1.0f, Opacity);

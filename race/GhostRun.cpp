@@ -270,6 +270,31 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
   return run;
 }
 
+void GhostRun::derive_wheels(float wheel_radius, float wheelbase, float max_steer) {
+  if (poses.empty() || !(wheel_radius > 0.0f)) return;
+  constexpr float kEase = 0.3f;        // of the way to the lock the bend needs, per step
+  constexpr float kRollingMin = 0.01f;  // metres a step (half a metre a second)
+  std::array<float, 4> roll{};
+  float steer = 0.0f;
+  for (size_t k = 0; k < poses.size(); ++k) {
+    poses[k].roll = roll;
+    poses[k].steer = steer;
+    if (k + 1 == poses.size()) break;
+    const GhostPose &now = poses[k], &next = poses[k + 1];
+    const glm::vec3 forward = now.rotation * glm::vec3(0, 0, 1);
+    const float along = glm::dot(next.position - now.position, forward);
+    for (float& r : roll) r += along / wheel_radius;
+    // The heading's turn over the step in the car's own frame, + to the right as steering is.
+    const glm::vec3 heading = glm::inverse(now.rotation) * (next.rotation * glm::vec3(0, 0, 1));
+    const float turn = std::atan2(heading.x, heading.z);
+    if (std::abs(along) > kRollingMin) {
+      const float lock = std::clamp(std::atan(wheelbase * turn / along), -max_steer, max_steer);
+      steer += (lock - steer) * kEase;
+    }
+  }
+  wheels = true;
+}
+
 std::filesystem::path GhostRun::file_for(const std::filesystem::path& data_dir,
                                          const std::string& scene) {
   return data_dir / "ghosts" / (scene + ".ghost");

@@ -5,7 +5,8 @@
 // few kilobytes (positions within a centimetre on each axis, rotations within about a
 // fifth of a degree, wheel angles within half a degree, each step kept as its change from
 // a steady motion, then deflated), and checked when read back: a file that is not whole
-// reads as nothing. Files of the first layout, which kept only the placement, still read.
+// reads as nothing. Files of the first layout, which kept only the placement, still read
+// (their wheels are worked out from the path, see derive_wheels).
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,12 @@ struct GhostRun {
   float time = 0.0f;    // the race time it finished in, seconds
   bool wheels = true;   // false for a run read from a file that kept only the placement
   std::vector<GhostPose> poses;
+
+  // For a run read without its wheels: each wheel rolls by the distance the car went
+  // along its heading, and the front ones steer into the bend it drove (the lock a car of
+  // this wheelbase needs for that turn, eased a little, within `max_steer` radians), so an
+  // older ghost still looks driven.
+  void derive_wheels(float wheel_radius, float wheelbase, float max_steer);
 
   // The packed form, and back. `unpack` names the first fault it meets in `error`.
   std::string pack() const;

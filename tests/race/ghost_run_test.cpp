@@ -80,7 +80,7 @@ TEST(GhostRun, PacksToAFewKilobytesAndUnpacksToTheSamePath) {
 }
 
 // A ghost kept before the wheels were recorded (the first layout: the car's placement
-// alone, a straight half-metre a step) still races, with its wheels at rest.
+// alone, straight ahead half a metre a step) still reads; the race works its wheels out.
 TEST(GhostRun, AGhostOfTheFirstLayoutStillReads) {
   const auto read = GhostRun::load(std::filesystem::path(QUENDAL_SOURCE_DIR) / "tests/race/first_layout.ghost");
   ASSERT_TRUE(read);
@@ -89,9 +89,45 @@ TEST(GhostRun, AGhostOfTheFirstLayoutStillReads) {
   EXPECT_FLOAT_EQ(read->time, 2.0f);
   ASSERT_EQ(read->poses.size(), 100u);
   for (size_t k = 0; k < read->poses.size(); k += 33) {
-    EXPECT_LT(glm::length(read->poses[k].position - glm::vec3(0.5f * float(k), 1.0f, 2.0f)), kPlaceError) << k;
+    EXPECT_LT(glm::length(read->poses[k].position - glm::vec3(1.0f, 2.0f, 0.5f * float(k))), kPlaceError) << k;
     EXPECT_EQ(read->poses[k].steer, 0.0f);
     EXPECT_EQ(read->poses[k].roll, (std::array<float, 4>{}));
+  }
+}
+
+// An older ghost's wheels are worked out from its path: a car going round at a steady
+// lock (forwards or backwards) gets that lock back once the easing has caught up, and
+// every wheel rolls by the distance over its radius.
+TEST(GhostRun, WheelsOfAGhostWithoutThemFollowItsPath) {
+  constexpr float kRadius = 0.32f, kWheelbase = 2.6f, kMaxSteer = 0.6f;
+  struct Case {
+    float speed, steer, expected;
+  } cases[] = {
+      {10.0f, 0.1f, 0.1f},    // a steady right-hand bend
+      {25.0f, -0.05f, -0.05f},  // a fast left-hand one
+      {-3.0f, 0.2f, 0.2f},    // reversing at a right lock
+      {15.0f, 0.0f, 0.0f},    // straight on
+      {8.0f, 0.9f, kMaxSteer},  // tighter than the car can: its full lock
+      {0.0f, 0.0f, 0.0f},     // standing still
+  };
+  for (const Case& c : cases) {
+    GhostRun run;
+    run.wheels = false;
+    glm::vec3 p(0.0f);
+    float heading = 0.0f;
+    const float dt = GhostRun::kStepSeconds;
+    for (int k = 0; k < 200; ++k) {
+      run.poses.push_back({p, glm::angleAxis(heading, glm::vec3(0, 1, 0))});
+      // Steering + to the right turns the heading toward +x, as the car's wheels do.
+      const float turn = c.speed * dt * std::tan(c.steer) / kWheelbase;
+      p += glm::vec3(std::sin(heading + turn / 2), 0.0f, std::cos(heading + turn / 2)) * c.speed * dt;
+      heading += turn;
+    }
+    run.derive_wheels(kRadius, kWheelbase, kMaxSteer);
+    EXPECT_TRUE(run.wheels);
+    EXPECT_NEAR(run.poses.back().steer, c.expected, 0.002f) << c.speed << " m/s at " << c.steer;
+    const float rolled = c.speed * dt * 199.0f / kRadius;
+    for (float r : run.poses.back().roll) EXPECT_NEAR(r, rolled, 0.01f * std::abs(rolled) + 1e-3f);
   }
 }
 

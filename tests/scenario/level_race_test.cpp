@@ -39,6 +39,7 @@
 #include "race/level/LevelScene.h"
 #include "tools/autopilot/Autopilot.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_data.h"
 
 namespace {
 
@@ -227,6 +228,27 @@ TEST_P(GhostRace, TheBestRunIsKeptAndDrivesTheSamePathNextTime) {
   std::printf("ghost of a %.2f s run: %ju bytes\n", first.time, static_cast<uintmax_t>(size));
   EXPECT_LT(size, 12000u);
   const std::string kept = bytes_of(ghost_file());
+  {
+    // The same run as an older ghost without its wheels would give them: rolled by the
+    // distance, steered by the bends, close to what the car's own wheels did.
+    const auto recorded = quendal::GhostRun::load(ghost_file());
+    ASSERT_TRUE(recorded);
+    quendal::GhostRun older = *recorded;
+    for (quendal::GhostPose& pose : older.poses) pose = {pose.position, pose.rotation};
+    older.wheels = false;
+    const vehicle::CarData& spec = vehicle::car_data_list().at(0);
+    older.derive_wheels(spec.wheel_radius, spec.wheelbase, glm::radians(spec.max_steer_degrees));
+    double steer_error = 0.0, steer_size = 0.0;
+    for (size_t k = 0; k < older.poses.size(); ++k) {
+      steer_error += std::abs(older.poses[k].steer - recorded->poses[k].steer);
+      steer_size += std::abs(recorded->poses[k].steer);
+    }
+    const float rear_roll = recorded->poses.back().roll[2], worked_out = older.poses.back().roll[2];
+    std::printf("worked-out wheels: steering off by %.0f%% on average, rear roll %.0f rad for %.0f\n",
+                100.0 * steer_error / steer_size, double(worked_out), double(rear_roll));
+    EXPECT_LT(steer_error, 0.5 * steer_size);
+    EXPECT_NEAR(worked_out, rear_roll, 0.03f * rear_roll);
+  }
 
   float worst = 0.0f, worst_gap = 0.0f, worst_wheel = 0.0f, ghost_steer = 0.0f;
   int compared = 0;
@@ -282,6 +304,22 @@ TEST_P(GhostRace, ABrokenGhostIsPassedOverWithOneLineAndReplaced) {
   EXPECT_EQ(lines, 1);
   EXPECT_TRUE(ghost().kept_this_run());
   EXPECT_TRUE(quendal::GhostRun::load(ghost_file()));
+}
+
+TEST_P(GhostRace, AGhostOfTheFirstLayoutRacesWithItsWheelsWorkedOut) {
+  std::filesystem::create_directories(ghost_file().parent_path());
+  std::filesystem::copy_file(std::filesystem::path(QUENDAL_SOURCE_DIR) / "tests/race/first_layout.ghost", ghost_file());
+  float rolled = 0.0f;  // the ghost's rear wheel, rad from its rest
+  const autopilot::RaceResult r = race([&] {
+    quendal::GhostCar& g = ghost();
+    if (g.shown()) rolled = std::max(rolled, turn_between(g.wheel(2)->transform().local_rotation, glm::quat(1, 0, 0, 0)));
+  });
+  ASSERT_EQ(r.outcome, 2);
+  ASSERT_TRUE(ghost().stored());
+  EXPECT_TRUE(ghost().stored()->wheels);
+  EXPECT_GT(rolled, 1.0f);
+  EXPECT_EQ(bytes_of(ghost_file()), bytes_of(std::filesystem::path(QUENDAL_SOURCE_DIR) / "tests/race/first_layout.ghost"))
+      << "the older ghost's 2 s stands";
 }
 
 TEST_P(GhostRace, TheSwitchHidesTheGhostAndItsGap) {
