@@ -1,6 +1,8 @@
 // The autopilot's decisions before sliding blocks on a straight road: it never commits to
 // a block whose close neighbour will still be in the way, never stops inside a block's
 // path, and backs off for a run-up rather than standing where it cannot cross in time.
+// A driver who times the gaps rolls up to a block that will have moved out of the way
+// instead of stopping for it, but never toward one that stays in the way.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -94,5 +96,46 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"InsideAPathDrivesOn", {{100, Block::parked_beyond_edge}, {128, Block::standing_across}}, 100,
              Pedal::accelerate}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// A block crossing the road at 2 m/s, 2 m left of the car's line and moving away from
+// it; the car comes at 15 m/s, 30 m short of the block's path, too soon to find it clear.
+struct Approach {
+  levels::Level level;
+  std::vector<autopilot::ObstacleView> seen;
+  autopilot::CarState car;
+};
+
+Approach approach(bool block_moves) {
+  Approach a;
+  for (float z : {0.0f, 200.0f, 400.0f}) a.level.road.points.push_back({glm::vec3(0.0f, 0.0f, z), kRoadWidth, 0.0f});
+  levels::Obstacle o = make_block({100, Block::standing_across});
+  if (block_moves) {
+    o.placement.position.x = -8.0f;
+    o.direction = 1;
+    o.distance = 16.0f;
+    o.speed = 2.0f;
+  }
+  a.level.obstacles.push_back(o);
+  a.seen.push_back({glm::vec3(block_moves ? -2.0f : 0.0f, 0.95f, 100.0f), glm::vec3(block_moves ? 2.0f : 0.0f, 0.0f, 0.0f)});
+  a.car.position = glm::vec3(0.0f, 0.6f, 100.0f - kReach - 30.0f);
+  a.car.speed = 15.0f;
+  return a;
+}
+
+TEST(PlannerTimingGaps, RollsUpToAGapThatWillOpenAndStopsForABlockThatStays) {
+  autopilot::PlannerSettings timing;
+  timing.time_gaps = true;
+  Approach moving = approach(true);
+  autopilot::Controls careful = autopilot::DrivePlanner(moving.level).plan(moving.car, moving.seen, 1.0f / 60.0f);
+  EXPECT_TRUE(careful.waiting);
+  autopilot::Controls timed = autopilot::DrivePlanner(moving.level, timing).plan(moving.car, moving.seen, 1.0f / 60.0f);
+  EXPECT_FALSE(timed.waiting);
+  EXPECT_GE(timed.target_speed, 5.0f);
+  EXPECT_LT(timed.target_speed, 15.0f);  // slower, to meet the gap
+
+  Approach standing = approach(false);
+  autopilot::Controls blocked = autopilot::DrivePlanner(standing.level, timing).plan(standing.car, standing.seen, 1.0f / 60.0f);
+  EXPECT_TRUE(blocked.waiting);
+}
 
 }  // namespace

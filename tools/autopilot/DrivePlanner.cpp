@@ -32,6 +32,8 @@ float bounce(float u, float v, float len, float t) {
 
 // Metres of road a waiting car keeps before a block's path, to cross it at speed.
 constexpr float kRunUp = 14.0f;
+// The slowest a driver timing a block's gap rolls up to it (m/s); slower, it waits.
+constexpr float kSlowestRoll = 5.0f;
 
 }  // namespace
 
@@ -247,6 +249,33 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
   }
 
   float limit = 1e9f;
+  // A driver who knows the blocks' rhythm rolls up to them at the speed that meets their
+  // gaps instead of stopping short and waiting: the fastest steady speed, down to a slow
+  // roll, at which every block ahead is out of the way while the car crosses its path.
+  if (settings_.time_gaps && crossing_floor <= 0.0f && std::find(in_the_way.begin(), in_the_way.end(), true) != in_the_way.end()) {
+    const float u = std::max(speed, 0.0f);
+    for (float v = std::floor(cruise); v >= kSlowestRoll; v -= 0.5f) {
+      // Seconds to cover `d` metres: easing from the present speed to v, then holding it.
+      auto arrive = [&](float d) {
+        const float rate = v < u ? settings_.braking * 0.8f : settings_.launch;
+        const float t1 = std::abs(u - v) / rate, d1 = std::abs(u * u - v * v) / (2.0f * rate);
+        if (d1 < d) return t1 + (d - d1) / v;
+        if (v > u) return (-u + std::sqrt(u * u + 2.0f * rate * d)) / rate;
+        const float disc = u * u - 2.0f * rate * d;
+        return disc > 0.0f ? (u - std::sqrt(disc)) / rate : t1;
+      };
+      bool clear = true;
+      for (size_t k = 0; k < ahead_blocks.size() && clear; ++k) {
+        const Ahead& a = ahead_blocks[k];
+        const float t_in = arrive(a.entry), t_out = arrive(a.exit) + 0.35f;
+        clear = !blocked(strokes_[a.index], obstacles[a.index], std::max(0.0f, t_in - 0.25f), t_out, line_offset(strokes_[a.index].road_distance));
+      }
+      if (!clear) continue;
+      limit = v;
+      std::fill(in_the_way.begin(), in_the_way.end(), false);
+      break;
+    }
+  }
   for (size_t k = 0; k < ahead_blocks.size(); ++k) {
     if (!in_the_way[k]) continue;
     out.waiting = true;

@@ -42,6 +42,9 @@ struct PlannerSettings {
   float launch = 2.6f;         // m/s^2 assumed when pulling away
   float top_speed = 30.0f;
   float unguarded_speed = 19.0f;  // bridges without railings, causeways
+  // Rolls up to a block at the speed that meets its gap rather than stopping to wait for
+  // it (a player who has learnt the blocks' rhythm); the autopilot stops and waits.
+  bool time_gaps = false;
 };
 
 class DrivePlanner {

@@ -1,15 +1,20 @@
 // driver_model: drives each course on the real physics and car the way a good human
-// player does, to set the course's designed best time. The driver sees the world a
-// reaction time late (0.25 s), steers with an unsteady hand (tilt noise that wanders
-// like a held phone), sees a block only once it is within sight and knows nothing of
-// its phase before that, and, knowing the course, asks more of the tyres than the careful autopilot dares.
-// Each course is driven with several hands (noise seeds); the median is the driver's
-// time. The autopilot's own planner is driven too, for comparison.
-// A careful first run is driven as well: the same human hand and eyes at the autopilot's
-// caution, the run a designed time must not fall to.
+// player does, to set the course's designed best time. The driver's hand acts a reaction
+// time (0.25 s) after the eye, and the driver allows for it, deciding for where the car
+// and the blocks in view will be when the hand acts; the hand is unsteady (tilt noise
+// that wanders like a held phone); a block is made out only as far as the course's fog
+// lets its bands be seen, and nothing of its phase is known before that. Knowing the
+// course, the good player asks more of the tyres than the careful autopilot dares and has
+// learnt the blocks' rhythm: it rolls up to a block at the speed that meets its gap rather
+// than stopping to wait for it. Each course is driven in several attempts, which leave
+// the line and push a little differently; the median attempt is the driver's time.
+// A careful first run is driven as well: the same hand and eyes at the autopilot's
+// caution, stopping for blocks. The autopilot's own planner is driven too.
+// The designed time is a target a good player beats with practice and neither a careful
+// first run nor the careful autopilot reaches.
 //   driver_model [--boot content/boot.json] [level numbers...]     (default 2 to 30)
-// Output: one line per level, a table row per level, and with --boot the designed times
-// written into the boot table (entries 2 to 30; the rest stay as they are).
+// Output: one line per level (DRIVER_RUNS=1 adds a line per attempt), and with --boot the
+// designed times written into the boot table (entries 2 to 30; the rest stay as they are).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,8 +39,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr float kReaction = 0.25f;   // seconds from seeing to doing
-constexpr float kSight = 70.0f;      // metres within which a block is noticed
+
+// How far a block can be made out: its glowing bands show through the course's fog
+// until the fog has all but hidden them (a tenth of their light left, with the game's
+// exponential-squared fog), within what the eye picks out at all.
+float sight_distance(const levels::Level& level) {
+  if (!level.fog.enabled || level.fog.density <= 0.0f) return 150.0f;
+  return std::clamp(1.52f / level.fog.density, 60.0f, 150.0f);
+}
+
 constexpr float kTiltNoise = 0.07f;  // wander of the hand, in steering units
+constexpr float kHeld = 2.0f;        // m/s below which a waiting player holds the car
+constexpr uint32_t kAttempts = 5;    // attempts per driver and course; the median counts
 
 struct Run {
   bool finished = false;
@@ -53,6 +68,22 @@ struct Hand {
   uint32_t state;
   float wander = 0.0f;
 };
+
+// No two attempts are driven alike: the player leaves the line a little sooner or later
+// and pushes a little more or less. Over a course this moves the moments the car meets
+// each block by seconds, so the attempts meet the blocks at different points of their
+// strokes, as a player's attempts do, instead of every hand meeting the same gap.
+struct Attempt {
+  float launch = 0.0f;  // seconds after GO, on top of the reaction time
+  float pace = 1.0f;    // share of the driver's usual grip and braking
+};
+
+Attempt attempt_of(uint32_t seed) {
+  if (seed == 0) return {};
+  Hand h(seed * 7919u);
+  const float a = h.next(), b = h.next();
+  return {0.15f + 0.15f * a, 1.0f + 0.03f * b};
+}
 
 enum class Driver { autopilot, practised, careful };
 
@@ -75,7 +106,11 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
     settings.braking = 5.5f;
     settings.top_speed = 33.0f;
     settings.unguarded_speed = 22.0f;
+    settings.time_gaps = true;
   }
+  const Attempt attempt = human ? attempt_of(seed) : Attempt{};
+  settings.lateral_grip *= attempt.pace;
+  settings.braking *= attempt.pace;
   autopilot::DrivePlanner planner(g.level, settings);
   const float finish = g.path.project(g.level.finish.placement.position).distance;
   Hand hand(seed);
@@ -89,13 +124,19 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
   std::vector<float> hit_until(g.level.obstacles.size(), -1.0f);
   // The race's blocks run on the race scene's own time: the car sets off after the countdown.
   const float phase = 5.3f;
+  const float sight = sight_distance(g.level);
   for (float t = 0.0f; t < 500.0f; t += kFrame) {
     const autopilot::CarState s = autopilot::read_car(car, *controller);
-    std::vector<autopilot::ObstacleView> seen = autopilot::block_views(g.level, t + phase, kFrame);
+    // The hand acts a reaction time after the eye, and a player allows for it:
+    // the decision is made for where the car and the blocks in view will be by then.
+    const float lead = human ? kReaction : 0.0f;
+    autopilot::CarState ahead = s;
+    ahead.position += s.forward * (s.speed * lead);
+    std::vector<autopilot::ObstacleView> seen = autopilot::block_views(g.level, t + phase + lead, kFrame);
     std::vector<glm::vec3> seen_true(seen.size());
     for (size_t i = 0; i < seen.size(); ++i) {
-      seen_true[i] = seen[i].position;
-      if (human && glm::length(seen[i].position - s.position) > kSight) {
+      seen_true[i] = autopilot::block_position(g.level.obstacles[i], t + phase);
+      if (human && glm::length(seen_true[i] - s.position) > sight) {
         // Out of sight: the driver does not know where in its stroke the block is and
         // takes it as standing in the middle of the road.
         const levels::Obstacle& o = g.level.obstacles[i];
@@ -103,7 +144,7 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
         seen[i].velocity = glm::vec3(0.0f);
       }
     }
-    autopilot::Controls c = planner.plan(s, seen, kFrame);
+    autopilot::Controls c = planner.plan(ahead, seen, kFrame);
     if (human) {
       hand.wander += (hand.next() * kTiltNoise - hand.wander) * 0.05f;  // slow wander
       c.steer = std::clamp(c.steer + hand.wander + 0.3f * kTiltNoise * hand.next(), -1.0f, 1.0f);
@@ -112,15 +153,18 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
     autopilot::Controls act = pending.size() > delay_frames ? pending.front() : autopilot::Controls{};
     if (pending.size() > delay_frames) pending.pop_front();
     if (human) {
-      // A player who has decided to go for a gap goes: a second and a bit of throttle
-      // once the wait is over, whatever second thoughts follow.
+      // A player who has been waiting for a block and sees its gap open goes: a second
+      // and a bit of throttle, whatever second thoughts follow.
       if (was_waiting && !act.waiting && act.pedal == autopilot::Pedal::accelerate) committed_until = t + 1.2f;
       was_waiting = act.waiting;
       if (t < committed_until) act.pedal = autopilot::Pedal::accelerate;
     }
     autopilot::PedalInput pedals = autopilot::race_pedals(act.pedal, s.speed);
-    // Waiting for a block, a player holds the car where it stands instead of creeping.
-    if (human && act.waiting && t >= committed_until && std::abs(s.speed) < 2.0f) pedals = {0.0f, 1.0f};
+    // Waiting for a block, a player holds the car where it stands instead of creeping;
+    // one standing too close to cross at speed backs off for a run-up.
+    const bool backing = act.target_speed < 0.0f;
+    if (human && act.waiting && !backing && t >= committed_until && std::abs(s.speed) < kHeld) pedals = {0.0f, 1.0f};
+    if (t < attempt.launch) pedals = {0.0f, 1.0f};  // still on the line
     controller->set_inputs(act.steer, pedals.throttle, pedals.brake, 0.0f);
     engine.run_frame(kFrame);
     // A block that meets the car costs a life (counted like a zone).
@@ -144,7 +188,7 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
     }
     if (s.position.y < g.lowest_ground - 30.0f) break;
     if (std::getenv("DRIVER_TRACE") && static_cast<int>(t * 60.0f) % 300 == 0)
-      std::printf("  t %.0f at %.0f m lateral %.1f speed %.1f waiting %d\n", t, planner.progress(), planner.lateral(), s.speed, act.waiting);
+      std::printf("  %d/%u t %.2f at %.1f m lateral %.1f speed %.1f want %.1f waiting %d pedal %d thr %.1f br %.1f\n", static_cast<int>(who), seed, t, planner.progress(), planner.lateral(), s.speed, act.target_speed, act.waiting, static_cast<int>(act.pedal), pedals.throttle, pedals.brake);
   }
   engine.world.clear();
   return run;
@@ -162,7 +206,6 @@ int main(int argc, char** argv) {
   if (numbers.empty())
     for (int n = 2; n <= 30; ++n) numbers.push_back(n);
   std::vector<std::pair<int, float>> designed;
-  std::vector<std::string> rows;
   for (int n : numbers) {
     levels::PreparedLevel prepared = levels::prepare_level(n);
     if (!prepared.geometry) {
@@ -174,8 +217,11 @@ int main(int argc, char** argv) {
     // A run that touched a zone lost a life and was put back: add the seconds that cost.
     auto median_of = [&](Driver who, size_t& finished) {
       std::vector<float> times;
-      for (uint32_t seed = 1; seed <= 3; ++seed) {
+      for (uint32_t seed = 1; seed <= kAttempts; ++seed) {
         Run r = drive(g, who, seed);
+        if (std::getenv("DRIVER_RUNS"))
+          std::printf("  Level%d %s attempt %u: %s %.2f s, %d touched\n", n, who == Driver::practised ? "practised" : "careful", seed,
+                      r.finished ? "finished" : "stopped", r.time, r.zones);
         if (r.finished) times.push_back(r.time + 6.0f * static_cast<float>(r.zones));
       }
       finished = times.size();
@@ -186,11 +232,12 @@ int main(int argc, char** argv) {
     float practised = median_of(Driver::practised, practised_done);
     float careful = median_of(Driver::careful, careful_done);
     // The designed time: the practised good human's, to the half second; and never within
-    // a second of a careful first run (the blocks' luck can make a practised run slower).
-    float best = std::round(std::min(practised, careful - 1.0f) * 2.0f) / 2.0f;
-    std::printf("Level%d: practised %.2f s (%zu of 3 hands finished), careful first run %.2f s (%zu of 3), "
+    // a second of a careful first run or of the careful autopilot (the blocks' luck can
+    // make a practised run slower).
+    float best = std::round(std::min({practised, careful - 1.0f, pilot.time - 1.0f}) * 2.0f) / 2.0f;
+    std::printf("Level%d: practised %.2f s (%zu of %u attempts finished), careful first run %.2f s (%zu of %u), "
                 "autopilot's plan %.2f s, designed %.1f s\n",
-                n, practised, practised_done, careful, careful_done, pilot.time, best);
+                n, practised, practised_done, kAttempts, careful, careful_done, kAttempts, pilot.time, best);
     std::fflush(stdout);
     designed.push_back({n, best});
   }
