@@ -119,11 +119,15 @@ void make_terrain(LevelGeometry& g, LevelMeshes meshes) {
 }
 
 // --- road and bridges ------------------------------------------------------------------
-void make_road(LevelGeometry& g, LevelMeshes meshes) {
-  const Road& road = g.level.road;
+std::vector<engine::RibbonPoint> road_points(const LevelGeometry& g) {
   std::vector<engine::RibbonPoint> points;
   points.reserve(g.path.samples().size());
   for (const RoadSample& s : g.path.samples()) points.push_back({s.position, s.up, s.width});
+  return points;
+}
+
+engine::RibbonStyle road_style(const LevelGeometry& g) {
+  const Road& road = g.level.road;
   engine::RibbonStyle style;
   style.surface_color = road.color;
   style.kerb_height = road.kerb_height;
@@ -137,21 +141,30 @@ void make_road(LevelGeometry& g, LevelMeshes meshes) {
     style.kerb_color_b = shade(style.kerb_color_b, 0.8f);
     style.line_color = shade(style.line_color, 0.85f);
   }
-  if (meshes == LevelMeshes::drawn) g.road_meshes = split_into_tiles(engine::make_road_ribbon(points, style), kSceneryTile);
-  // What the car touches is the same ribbon without what only the eye needs: the kerbs
-  // in one piece per stretch instead of cut at every colour stripe, and no painted line
-  // (paint has no thickness to bump a tyre). Its driving surface is the road's own; the
-  // kerbs and the edges are kerb.
-  engine::RibbonStyle touched = style;
+  return style;
+}
+
+// What the car touches is the drawn ribbon without what only the eye needs: the kerbs in
+// one piece per stretch instead of cut at every colour stripe, and no painted line (paint
+// has no thickness to bump a tyre). Its driving surface is the road's own; the kerbs and
+// the edges are kerb.
+void make_road_collision(LevelGeometry& g) {
+  engine::RibbonStyle touched = road_style(g);
   touched.kerb_stripe_length = std::numeric_limits<float>::max();
   touched.center_line = false;
   std::vector<engine::RibbonPart> parts;
-  engine::MeshData mesh = engine::make_road_ribbon(points, touched, &parts);
+  engine::MeshData mesh = engine::make_road_ribbon(road_points(g), touched, &parts);
   std::vector<uint8_t> surfaces(parts.size());
   for (size_t f = 0; f < parts.size(); ++f)
-    surfaces[f] = parts[f] == engine::RibbonPart::surface ? uint8_t(road.surface) : uint8_t(vehicle::Surface::kerb);
+    surfaces[f] = parts[f] == engine::RibbonPart::surface ? uint8_t(g.level.road.surface) : uint8_t(vehicle::Surface::kerb);
   g.road_collision = collision_of(mesh, surfaces);
-  mesh = {};
+}
+
+// The drawn road and the bridges: deck undersides, piers and railings (the railings also
+// collide, so they are made for the physics too).
+void make_road(LevelGeometry& g, LevelMeshes meshes) {
+  if (meshes == LevelMeshes::drawn)
+    g.road_meshes = split_into_tiles(engine::make_road_ribbon(road_points(g), road_style(g)), kSceneryTile);
 
   engine::MeshData rails, piers;
   const glm::vec4 rail_color(0.78f, 0.78f, 0.8f, 1.0f);
@@ -472,6 +485,7 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes me
   // their own parts: they are built at once.
   SceneryParts parts;
   engine::run_together({
+      [&] { make_road_collision(*g); },
       [&] { make_road(*g, meshes); },
       [&] { make_terrain(*g, meshes); },
       [&] {

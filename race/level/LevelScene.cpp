@@ -1,5 +1,10 @@
 #include "race/level/LevelScene.h"
 
+#include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "audio/GameClips.h"
 #include "engine/core/log.h"
 #include "engine/core/parallel.h"
@@ -95,6 +100,15 @@ void add_finish(engine::Engine& engine, const LevelGeometry& g) {
   flag.add<quendal::GameCompleteFlag>().D = clips::FinishJingle();
 }
 
+// The build's scraps and the heaps its worker threads kept for themselves go back to the
+// system before the race starts, so what the race goes on to make is not counted on top
+// of them (a few milliseconds with a drawn level's heap; this runs in the background).
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 std::string obstacle_object_name(size_t index) { return "Obstacle" + std::to_string(index); }
@@ -154,6 +168,7 @@ void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs, 
                             [&] {
                               if (rig) (*rig)();
                             }});
+      give_back_freed_memory();
       return p;
     };
     def.build = [n, table, meshes](engine::Engine& engine, std::shared_ptr<void> prepared) {
