@@ -106,7 +106,14 @@ PhysicsWorld::PhysicsWorld() {
   pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
   config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  {
+    // The bounds of a moving body are kept a little ahead of it (half its size along its
+    // way), so a car or a sliding block is refiled among the scenery every few steps
+    // rather than in every step.
+    auto dbvt = std::make_unique<btDbvtBroadphase>();
+    dbvt->m_prediction = 0.5f;
+    broadphase_ = std::move(dbvt);
+  }
   solver_ = physics_memory::make_solver();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                      solver_.get(), config_.get());
