@@ -230,6 +230,11 @@ void Game::attach_drawing() {
     modules_->device->attach_window(*window);
     modules_->renderer =
         std::make_unique<engine::Renderer>(engine_, *window, modules_->render_settings);
+    // The loading screen builds what the race will draw with, so its first frame waits
+    // for no shader (see Renderer::prepare_programs).
+    engine_.scenes.on_loaded.push_back([this](const std::string& scene) {
+      if (scene == scenes::kLoading && modules_->renderer) modules_->renderer->prepare_programs();
+    });
   }
   modules_->gui.attach(engine_);
   modules_->overlay.attach(engine_);

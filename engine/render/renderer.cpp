@@ -489,6 +489,7 @@ void Renderer::draw() {
 
   scene_.bind();
   glViewport(0, 0, size.x, size.y);
+  if (prepare_pending_) warm_up();
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(fog_color.r, fog_color.g, fog_color.b, 1.0f);
@@ -540,6 +541,92 @@ void Renderer::draw() {
     draw_items(blended_, true, shadows);
   }
   leave_tidy();
+}
+
+// One triangle with each program in each state the frame draws it in (see
+// prepare_programs), kept to the corner pixel by the scissor test. The clear and the sky
+// that follow cover that pixel again.
+void Renderer::warm_up() {
+  prepare_pending_ = false;
+  ++programs_prepared_;
+  if (!warm_triangle_) {
+    auto tri = std::make_shared<MeshData>();
+    const glm::vec3 up(0, 0, 1);
+    for (glm::vec3 p : {glm::vec3(-1, -1, 0), glm::vec3(1, -1, 0), glm::vec3(-1, 1, 0)})
+      tri->vertices.push_back({p, up, glm::vec4(1)});
+    tri->indices = {0, 1, 2};
+    warm_triangle_ = std::move(tri);
+  }
+  const GpuMesh* tri = meshes_.get(warm_triangle_);
+  if (!tri) return;
+  const glm::mat4 identity(1.0f);
+  const glm::mat3 identity3(1.0f);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+
+  // The lit variants, opaque and see-through; the shadowed ones only where shadows show.
+  const bool shadows = shadow_.size() > 0;
+  if (shadows) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
+  for (int v = 0; v < kLitVariants; ++v) {
+    if ((v & kShadows) && !shadows) continue;
+    LitProgram& p = lit_[v];
+    p.program.use();
+    glUniformMatrix4fv(p.u.view_proj, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(p.u.model, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix3fv(p.u.normal_matrix, 1, GL_FALSE, &identity3[0][0]);
+    glUniform1i(p.u.shadow_map, 1);
+    glBindVertexArray(tri->vao);
+    for (bool blended : {false, true}) {
+      if (blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+      }
+      glDrawElements(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr);
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+  }
+  // The sky, then the sun added onto it.
+  glDepthMask(GL_FALSE);
+  sky_.use();
+  glBindVertexArray(dome_vao_);
+  glDrawElements(GL_TRIANGLES, dome_index_count_, GL_UNSIGNED_INT, nullptr);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE);
+  sun_.use();
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+
+  // The shadow map's depth pass (its map is cleared before each use).
+  if (shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer());
+    glViewport(0, 0, shadow_.size(), shadow_.size());
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    depth_.use();
+    glUniformMatrix4fv(depth_model_loc_, 1, GL_FALSE, &identity[0][0]);
+    glBindVertexArray(tri->vao);
+    glDrawElements(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_LEQUAL);
+    scene_.bind();
+    glm::ivec2 size = window_->drawable_size();
+    glViewport(0, 0, size.x, size.y);
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
 }
 
 void Renderer::leave_tidy() {

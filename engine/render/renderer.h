@@ -60,6 +60,12 @@ class Renderer {
   size_t free_unused();
   // Deletes every GL object; the renderer draws nothing afterwards.
   void release_gl();
+  // On the next frame, before drawing it, draws with every program in every state a race
+  // needs at the current quality, into one pixel that the frame then covers: a software
+  // GL builds its shader variants on their first draw, tens of milliseconds each, and a
+  // loading screen is the place to pay for them rather than a race's first frame.
+  void prepare_programs() { prepare_pending_ = true; }
+  int programs_prepared() const { return programs_prepared_; }
 
   struct Stats {
     int drawn = 0;          // meshes drawn in the main pass
@@ -122,6 +128,7 @@ class Renderer {
                 const glm::vec3& fog_color, float fog_density);
   void build_sky_dome();
   void leave_tidy();
+  void warm_up();
 
   Engine& engine_;
   Window* window_;
@@ -140,6 +147,9 @@ class Renderer {
   SceneTarget scene_;
   ShadowMap shadow_;
   int applied_quality_ = -1;
+  bool prepare_pending_ = false;
+  int programs_prepared_ = 0;  // times warm_up ran
+  std::shared_ptr<const MeshData> warm_triangle_;
   long frames_ = 0;
 
   // The components that draw and light, listed again only when the world's set of

@@ -342,6 +342,25 @@ TEST_F(Scene, MeshesDrawFromTheirGpuCopy) {
   }
 }
 
+// Preparing the programs leaves the frame as it would have been, at every kind of level
+// (with and without multisampling and shadows).
+TEST_F(Scene, PreparedProgramsLeaveTheFrameAsItWas) {
+  for (int level : {0, 2}) {
+    SCOPED_TRACE(level);
+    settings_.set_quality_level(level);
+    frame();
+    auto before = frame();
+    renderer_->prepare_programs();
+    const int prepared = renderer_->programs_prepared();
+    auto after = frame();
+    EXPECT_EQ(renderer_->programs_prepared(), prepared + 1);
+    ASSERT_EQ(before.size(), after.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < before.size(); ++i) differ += std::abs(int(before[i]) - int(after[i])) > 2;
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
 // GL objects go before the context, whichever of window and renderer is closed first.
 TEST(RendererLifetime, ClosingInEitherOrderIsClean) {
   for (bool window_first : {true, false}) {
