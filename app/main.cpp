@@ -1,5 +1,8 @@
 // quendal: the game. See --help.
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -9,6 +12,13 @@
 #include "engine/core/paths.h"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // One malloc arena for every thread, set before any thread starts: the level loader,
+  // the sound and the GL driver's threads each kept an arena of their own holding what
+  // they had freed (about 20 MB in a race). A steady frame allocates nothing, so the
+  // threads have nothing to wait for each other over.
+  mallopt(M_ARENA_MAX, 1);
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = quendal::parse_options(args, error);

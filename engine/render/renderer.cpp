@@ -134,7 +134,9 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
     window_ = nullptr;
   });
   engine.services.put<Renderer>(this);
-  apply_quality(clamp_quality_level(settings.quality_level));
+  // The targets are made for the quality the first frame draws at (or when the quality is
+  // set before it): the boot sets the player's level first, and a level it does not keep
+  // would hold its multisampled and shadow buffers for nothing.
 }
 
 Renderer::~Renderer() {
