@@ -50,7 +50,7 @@ float sight_distance(const levels::Level& level) {
 
 constexpr float kTiltNoise = 0.07f;  // wander of the hand, in steering units
 constexpr float kHeld = 2.0f;        // m/s below which a waiting player holds the car
-constexpr uint32_t kAttempts = 5;    // attempts per driver and course; the median counts
+constexpr uint32_t kAttempts = 9;    // attempts per driver and course; the median counts
 
 struct Run {
   bool finished = false;
