@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <unordered_map>
 
 #include "engine/core/parallel.h"
 
@@ -44,30 +43,43 @@ float smoothstep01(float t) {
   return t * t * (3.0f - 2.0f * t);
 }
 
-// Road samples bucketed on the ground plane, so each ground corner looks only nearby.
+// Road samples bucketed on the ground plane in a dense grid of cells, so each ground
+// corner looks only nearby; cells are walked row by row and samples in road order.
 class SampleBuckets {
  public:
   SampleBuckets(const RoadPath& road, float size) : size_(size) {
     const auto& s = road.samples();
-    for (size_t i = 0; i < s.size(); ++i) map_[key(cell(s[i].position.x), cell(s[i].position.z))].push_back(i);
+    if (s.empty()) return;
+    x0_ = cell(road.min_xz().x);
+    z0_ = cell(road.min_xz().y);
+    columns_ = cell(road.max_xz().x) - x0_ + 1;
+    rows_ = cell(road.max_xz().y) - z0_ + 1;
+    // Counted, then filled: one flat list with each cell's start.
+    start_.assign(size_t(columns_) * size_t(rows_) + 1, 0);
+    for (const RoadSample& r : s) ++start_[slot(cell(r.position.x), cell(r.position.z)) + 1];
+    for (size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
+    samples_.resize(s.size());
+    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (size_t i = 0; i < s.size(); ++i) samples_[fill[slot(cell(s[i].position.x), cell(s[i].position.z))]++] = uint32_t(i);
   }
   template <class F>
   void near(float x, float z, float radius, F each) const {
     int r = static_cast<int>(std::ceil(radius / size_));
     int cx = cell(x), cz = cell(z);
-    for (int dz = -r; dz <= r; ++dz)
-      for (int dx = -r; dx <= r; ++dx) {
-        auto it = map_.find(key(cx + dx, cz + dz));
-        if (it == map_.end()) continue;
-        for (size_t i : it->second) each(i);
+    for (int iz = std::max(cz - r, z0_); iz <= std::min(cz + r, z0_ + rows_ - 1); ++iz)
+      for (int ix = std::max(cx - r, x0_); ix <= std::min(cx + r, x0_ + columns_ - 1); ++ix) {
+        const size_t k = slot(ix, iz);
+        for (uint32_t j = start_[k]; j < start_[k + 1]; ++j) each(size_t(samples_[j]));
       }
   }
 
  private:
   int cell(float v) const { return static_cast<int>(std::floor(v / size_)); }
-  static int64_t key(int x, int z) { return (static_cast<int64_t>(x) << 32) ^ static_cast<uint32_t>(z); }
+  size_t slot(int x, int z) const { return size_t(z - z0_) * size_t(columns_) + size_t(x - x0_); }
   float size_;
-  std::unordered_map<int64_t, std::vector<size_t>> map_;
+  int x0_ = 0, z0_ = 0, columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> start_;
+  std::vector<uint32_t> samples_;
 };
 
 // Distance from (x, z) to the rotated footprint of a zone box; negative inside.
@@ -162,7 +174,10 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
         float best = std::numeric_limits<float>::max();
         size_t nearest = 0;
         buckets.near(x, z, reach, [&](size_t i) {
-          float d = std::hypot(samples[i].position.x - x, samples[i].position.z - z);
+          const float dx = samples[i].position.x - x, dz = samples[i].position.z - z;
+          // Plainly farther than the best so far: no need for the exact distance.
+          if (dx * dx + dz * dz > best * best * 1.0001f) return;
+          float d = std::hypot(dx, dz);
           if (d < best) {
             best = d;
             nearest = i;
