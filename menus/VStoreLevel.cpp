@@ -109,6 +109,20 @@ std::string VStoreLevel::level_info(int n) {
   return head + "\n\nStatus : Incomplete" + best + "\n\nYour Time : NA ";
 }
 
+void VStoreLevel::scale_row_padding(float fit) {
+  engine::Skin& skin = *optionsSkin;
+  if (row_padding_.skin != &skin)
+    row_padding_ = {&skin, skin.style("RowButton").padding, skin.style("ChosenRowButton").padding,
+                    skin.style("LockedButton").padding, skin.style("RowStatus").padding};
+  auto scaled = [fit](const engine::Edges& e) {
+    return engine::Edges{e.left * fit, e.right * fit, e.top * fit, e.bottom * fit};
+  };
+  skin.style("RowButton").padding = scaled(row_padding_.row);
+  skin.style("ChosenRowButton").padding = scaled(row_padding_.chosen);
+  skin.style("LockedButton").padding = scaled(row_padding_.locked);
+  skin.style("RowStatus").padding = scaled(row_padding_.status);
+}
+
 VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
   auto& store = prefs(*this);
   const std::string level = scenes::level(n);
@@ -192,6 +206,10 @@ void VStoreLevel::on_gui() {
   set_font(*optionsSkin, "RowButton", s);
   set_font(*optionsSkin, "ChosenRowButton", s);
   set_font(*optionsSkin, "RowStatus", s, 0.8f);
+  // A window smaller than 800 x 480 scales the rows' fixed paddings with it, or they would
+  // leave its short rows no room for their captions.
+  scale_row_padding(std::min({1.0f, static_cast<float>(menu::screen_width(e)) / 800.0f,
+                              static_cast<float>(menu::screen_height(e)) / 480.0f}));
   for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
     set_font(*optionsSkin, style, s);
 
@@ -213,9 +231,15 @@ void VStoreLevel::on_gui() {
     if (i <= Circulation) {
       std::string caption = "Level " + std::to_string(i);
       // The chosen row stands out; each open row tells whether it is done and its best.
-      // The caption keeps left of the status, which the narrowest rows would run into.
-      const engine::Rect caption_area{row.x, row.y, row.width * 0.58f, row.height};
-      const engine::Rect status_area{row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height};
+      // The caption keeps clear of the status: beside it on a long row, above it on a
+      // short one (a square window, a portrait phone), where the two would not fit side
+      // by side at a readable size.
+      const bool stacked = row.width < 4.2f * row.height;
+      const engine::Rect caption_area = stacked ? engine::Rect{row.x, row.y, row.width, row.height * 0.62f}
+                                                : engine::Rect{row.x, row.y, row.width * 0.58f, row.height};
+      const engine::Rect status_area = stacked ? engine::Rect{row.x + row.width * 0.3f, row.y + row.height * 0.5f,
+                                                              row.width * 0.7f, row.height * 0.5f}
+                                               : engine::Rect{row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height};
       if (g->button(row, caption, caption_area, i == MyLevelNumber ? "ChosenRowButton" : "RowButton") &&
           is_playable_number(i)) {
         menu::play(DAudio);

@@ -75,6 +75,12 @@ class VStoreLevel : public engine::Component {
   float last_move_time_ = 0.0f;
   long last_move_frame_ = -10;
   bool opened_ = false;  // the first pass has scrolled the preselected level into view
+  void scale_row_padding(float fit);
+  // The rows' paddings as the skin gives them, for a screen of 800 x 480 or more.
+  struct SkinPadding {
+    const engine::Skin* skin = nullptr;
+    engine::Edges row, chosen, locked, status;
+  } row_padding_;
 };
 
 }  // namespace quendal
