@@ -216,7 +216,8 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
 }
 
 // Above the sensitivity: "Calibrate", the ghost switch, and the dead zone and response
-// curve sliders (stored with the sensitivity when the page is left).
+// curve sliders (stored with the sensitivity when the page is left), tall enough to take
+// hold of on a 240-pixel window.
 void OrvelMainSelectorScene::TiltControls(float s) {
   engine::Gui& g = *menu::gui(engine());
   if (Button(0.06f, 0.28f, 0.3f, 0.11f, "Calibrate")) Calibrate();
@@ -226,12 +227,12 @@ void OrvelMainSelectorScene::TiltControls(float s) {
   engine::GuiStyle small = label ? *label : engine::GuiStyle{};
   small.font_size = style_font_size(s, 0.75f);
   small.word_wrap = false;
-  g.label(frac(engine(), 0.06f, 0.41f, 0.41f, 0.06f),
+  g.label(frac(engine(), 0.06f, 0.40f, 0.41f, 0.06f),
           "Dead zone : " + engine::format_general(TiltDeadZone * 100.0f), small);
-  TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.47f, 0.41f, 0.07f), TiltDeadZone, 0.0f,
+  TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.46f, 0.41f, 0.085f), TiltDeadZone, 0.0f,
                                              TiltSettings::kMaxDeadZone, "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.53f, 0.41f, 0.41f, 0.06f), "Curve : " + engine::format_general(TiltCurve), small);
-  TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.47f, 0.41f, 0.07f), TiltCurve, 1.0f,
+  g.label(frac(engine(), 0.53f, 0.40f, 0.41f, 0.06f), "Curve : " + engine::format_general(TiltCurve), small);
+  TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.46f, 0.41f, 0.085f), TiltCurve, 1.0f,
                                           TiltSettings::kMaxCurve, "musicSlider", "onOffSliderThumb"));
 }
 

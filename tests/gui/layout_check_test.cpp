@@ -1,7 +1,8 @@
 // The layout check every screen's fit test uses: it finds a text under a button drawn
 // after it, two texts over each other, a text or a focus ring cut by the screen's edge and
 // a control mostly off the screen, and it leaves alone what a player sees as right (a
-// button's own caption, a text hidden under a window, a row scrolled out of its view).
+// button's own caption, a text hidden under a window, a row scrolled out of its view);
+// and it finds a control too small to tap.
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ TEST_F(LayoutCheck, FindsWhatAPlayerWouldSeeAsWrong) {
       {"a text cut by the top of the screen",
        [](engine::Gui& g) { g.label({100, -40, 300, 60}, "QUENDAL"); },
        "cut by the edge of the screen"},
+      {"a button too small to take hold of",
+       [](engine::Gui& g) { g.button({100, 100, 300, 15}, "Next"); },
+       "too small to tap"},
       {"a button mostly below the screen",
        [](engine::Gui& g) { g.button({100, 560, 300, 100}, "Back"); },
        "stands off the screen"},

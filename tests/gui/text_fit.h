@@ -4,7 +4,8 @@
 //   - a text whose glyphs (and shadow) reach past its widget's rectangle;
 //   - a text that a later button, toggle or slider is drawn over (not its own caption);
 //   - two texts drawn over each other;
-//   - a text or the focus ring cut by the screen's edge, a control mostly off the screen.
+//   - a text or the focus ring cut by the screen's edge, a control mostly off the screen;
+//   - a control too small to tap.
 // Only what shows counts: the parts of texts inside their clip (a scroll view's inside),
 // and nothing hidden under a window or an opaque panel drawn above it.
 #include <algorithm>
@@ -112,6 +113,11 @@ inline std::vector<std::string> controls_off_screen(const engine::Gui& gui) {
     const engine::Rect on = k.rect.intersect(screen);
     if (on.width < 0.75f * k.rect.width || on.height < 0.75f * k.rect.height)
       faults.push_back("the control \"" + k.text + "\" " + detail::describe(k.rect) + " stands off the screen");
+    // A fingertip (or a small window's mouse) needs room: 20 px each way, and so on a
+    // bigger screen a tenth of an inch or so of its short side.
+    const float least = std::max(20.0f, 0.035f * std::min(screen.width, screen.height));
+    if (std::min(on.width, on.height) < least)
+      faults.push_back("the control \"" + k.text + "\" " + detail::describe(k.rect) + " is too small to tap");
   }
   const engine::Rect& ring = gui.focus_ring();
   if (ring.width > 0.0f && !detail::inside(ring, screen))

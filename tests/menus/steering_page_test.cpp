@@ -50,8 +50,8 @@ TEST_F(SteeringPage, DeadZoneCurveAndGhostAreStoredWhenThePageIsLeft) {
   EXPECT_FLOAT_EQ(m.TiltDeadZone, 0.0f);
   EXPECT_FLOAT_EQ(m.TiltCurve, 1.0f);
   EXPECT_EQ(m.GhostCar, 1);
-  slide(frac(0.06f, 0.47f, 0.41f, 0.07f), 0.0f, 0.5f);
-  slide(frac(0.53f, 0.47f, 0.41f, 0.07f), 0.0f, 1.0f);
+  slide(frac(0.06f, 0.46f, 0.41f, 0.085f), 0.0f, 0.5f);
+  slide(frac(0.53f, 0.46f, 0.41f, 0.085f), 0.0f, 1.0f);
   tap_frac(0.6f, 0.28f, 0.34f, 0.11f);  // the ghost switch
   EXPECT_NEAR(m.TiltDeadZone, 0.15f, 0.03f);
   EXPECT_FLOAT_EQ(m.TiltDeadZone, OrvelMainSelectorScene::Convert(m.TiltDeadZone));
