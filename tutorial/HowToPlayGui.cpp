@@ -319,6 +319,7 @@ void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   engine::GuiStyle style = box ? *box : engine::GuiStyle{};
   const float across = 0.02f * strip.width, down = 0.06f * strip.height;
   style.padding = {across, across, down, down};
+  style.alignment = engine::TextAnchor::middle_center;
   style.font_size = std::max(1, static_cast<int>(0.8f * static_cast<float>(hud_.font_size())));
   gui.box(strip, hint, style);
   boxes_shown_.emplace_back(hint);

@@ -16,6 +16,27 @@ class RaceFit : public RaceFixture {
     frames(2);
     std::vector<std::string> faults;
     for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
+    for (const std::string& f : texts_over_pictures()) faults.push_back(what + ": " + f);
+    return faults;
+  }
+  // The HUD's texts keep off the pictures the player presses (pedals, arrows, camera):
+  // outside a box, nothing is drawn over them.
+  std::vector<std::string> texts_over_pictures() {
+    std::vector<std::string> faults;
+    if (!race().box_shown().empty()) return faults;
+    const float screen_h = static_cast<float>(gui->screen_height());
+    e->world.for_each_object([&](engine::GameObject& o) {
+      const auto* image = o.get<engine::ScreenImage>();
+      if (!o.active() || !image || !image->enabled || !image->picture || image->width <= 0.0f) return;
+      const engine::Rect picture{image->x, screen_h - (image->y + image->height), image->width, image->height};
+      for (const engine::Gui::TextRecord& t : gui->drawn_texts()) {
+        const float slack = t.shadow + 1.0f;
+        const engine::Rect glyphs = t.drawn.inset(slack, slack, slack, slack);
+        const engine::Rect both = glyphs.intersect(picture);
+        if (glyphs.width > 0.0f && glyphs.height > 0.0f && both.width > 0.0f && both.height > 0.0f)
+          faults.push_back("\"" + t.text + "\" lies over the picture " + o.name());
+      }
+    });
     return faults;
   }
 };
