@@ -86,8 +86,10 @@ void Engine::run_hook(HookList& list, uint8_t hook, Call call) {
     }
     if (!visit || !e.component->enabled) continue;
     call(*e.component);
-    if (e.component->unused_hooks() & hook) list.stale = true;
-    if (world.structure_version() == version) continue;
+    if (world.structure_version() == version) {
+      if (e.component->unused_hooks() & hook) list.stale = true;
+      continue;
+    }
     // A component was added during the pass: the rest of the pass walks the objects as
     // they stand now, so a newcomer on an object not yet passed still gets its call.
     list.stale = true;
