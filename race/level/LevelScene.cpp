@@ -162,12 +162,13 @@ void add_level_scenes(engine::SceneCatalogue& catalogue, const LevelRigs& rigs, 
         p->error = r.summary();
         return p;
       }
+      auto course = [&] { p->geometry = build_geometry(*r.level, meshes); };
       // What the rig's first frames need is made while the course is built.
       const LevelRigPreparer* rig = meshes == LevelMeshes::drawn ? table->preparer(r.level->kind) : nullptr;
-      engine::run_together({[&] { p->geometry = build_geometry(*r.level, meshes); },
-                            [&] {
-                              if (rig) (*rig)();
-                            }});
+      if (rig)
+        engine::run_together({course, *rig});
+      else
+        course();
       give_back_freed_memory();
       return p;
     };
