@@ -47,7 +47,10 @@ void Autopilot::begin_level() {
   last_positions_.clear();
   main_ = car_ = start_ = engine::ObjectRef();
   obstacles_.clear();
-  levels::LevelResult r = levels::load_level_file(levels::level_file_path(level));
+  levels::LevelResult r = read_ahead_level_ == level && read_ahead_.valid()
+                              ? read_ahead_.get()
+                              : levels::load_level_file(levels::level_file_path(level));
+  read_ahead_level_ = -1;
   if (!r.ok()) {
     engine::Log::error("autopilot", r.summary());
     return;
@@ -180,12 +183,18 @@ void Autopilot::update() {
 
 void Autopilot::on_destroy() { release(); }
 
+void Autopilot::read_ahead() {
+  read_ahead_level_ = level;
+  read_ahead_ = std::async(std::launch::async, [n = level] { return levels::load_level_file(levels::level_file_path(n)); });
+}
+
 Autopilot& attach(engine::Engine& engine, int level, bool quit_when_done) {
   engine::GameObject& o = engine.world.create(kObjectName);
   o.keep_across_loads();
   Autopilot& a = o.add<Autopilot>();
   a.level = level;
   a.quit_when_done = quit_when_done;
+  a.read_ahead();
   return a;
 }
 

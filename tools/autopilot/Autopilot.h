@@ -6,12 +6,14 @@
 //
 //   autopilot::attach(engine, 7);   // drives "Level7" whenever it is the loaded scene
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "race/level/LevelParser.h"
 #include "tools/autopilot/DrivePlanner.h"
 
 namespace engine {
@@ -47,6 +49,9 @@ class Autopilot : public engine::Component {
 
   void update() override;
   void on_destroy() override;
+  // Starts reading the level file on a worker thread, so the first frame of the race
+  // does not wait for it (attach does this).
+  void read_ahead();
 
   const std::optional<RaceResult>& result() const { return result_; }
   const DrivePlanner* planner() const { return planner_.get(); }
@@ -64,6 +69,8 @@ class Autopilot : public engine::Component {
   engine::GameObject* resolve(engine::ObjectRef& ref, Find&& find);
 
   std::unique_ptr<DrivePlanner> planner_;
+  std::future<levels::LevelResult> read_ahead_;
+  int read_ahead_level_ = -1;  // the level read_ahead_ reads
   std::string scene_;
   std::string level_scene_;  // "Level7" for level 7
   int named_level_ = -1;     // the level level_scene_ names
