@@ -206,10 +206,11 @@ void VStoreLevel::on_gui() {
   set_font(*optionsSkin, "RowButton", s);
   set_font(*optionsSkin, "ChosenRowButton", s);
   set_font(*optionsSkin, "RowStatus", s, 0.8f);
-  // A window smaller than 800 x 480 scales the rows' fixed paddings with it, or they would
-  // leave its short rows no room for their captions.
-  scale_row_padding(std::min({1.0f, static_cast<float>(menu::screen_width(e)) / 800.0f,
-                              static_cast<float>(menu::screen_height(e)) / 480.0f}));
+  // The rows' paddings are the skin's pixels on the 1024 x 768 design screen and scale
+  // with the window: fixed, they left the short rows of a small window no room for their
+  // captions and pressed the captions against the rows' edges at 8K.
+  scale_row_padding(std::min(static_cast<float>(menu::screen_width(e)) / 1024.0f,
+                             static_cast<float>(menu::screen_height(e)) / 768.0f));
   for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
     set_font(*optionsSkin, style, s);
 

@@ -76,7 +76,7 @@ class VStoreLevel : public engine::Component {
   long last_move_frame_ = -10;
   bool opened_ = false;  // the first pass has scrolled the preselected level into view
   void scale_row_padding(float fit);
-  // The rows' paddings as the skin gives them, for a screen of 800 x 480 or more.
+  // The rows' paddings as the skin gives them, for the 1024 x 768 design screen.
   struct SkinPadding {
     const engine::Skin* skin = nullptr;
     engine::Edges row, chosen, locked, status;
