@@ -14,11 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "bench/headless_race.h"
 #include "tools/autopilot/Autopilot.h"
@@ -200,15 +202,17 @@ void BM_RaceFrameAllocationsSilent(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceFrameAllocationsSilent)->Arg(10)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
-// A real race, the way a player in a window has it: the autopilot drives the level (bends,
-// braking, kerbs, grass and dust, skids, the song moving through its sections) and the
-// sound goes to OpenAL's device, which mixes on its own thread. Counted over 40 s of
-// racing from 3 s after the start. The autopilot's own finds by name are not the game's:
-// they are counted but do not decide the label.
+// A real race: the autopilot drives the level (bends, braking, kerbs, grass and dust,
+// skids, the song moving through its sections). The sound goes either through the
+// loopback output (mixed in the frame: 40 s of racing, as fast as it runs) or, the way a
+// player in a window has it, to OpenAL's device, which mixes on its own thread in real
+// time: then the frames are paced at 60 a second (20 s), so the streams and voices run
+// as they do in play. Counted from 3 s after the start. The autopilot's own allocations
+// are not the game's: they are counted apart.
 void BM_AutopilotRaceAllocations(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
-  const auto sound = state.range(1) ? bench::Sound::device : bench::Sound::loopback;
-  bench::HeadlessRace race(level, sound);
+  const bool device = state.range(1) != 0;
+  bench::HeadlessRace race(level, device ? bench::Sound::device : bench::Sound::loopback);
   autopilot::attach(race.e, level);
   for (int i = 0; i < 60 * 10 && !race.pedals_on(); ++i) race.frame();
   for (int i = 0; i < 60 * 3; ++i) race.frame();
@@ -216,7 +220,14 @@ void BM_AutopilotRaceAllocations(benchmark::State& state) {
   tools_apart = true;
   tool_allocations = 0;
   Counts c;
-  for (auto _ : state) count_frame(race, c);
+  auto next = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    count_frame(race, c);
+    if (device) {
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
+  }
   report(state, c, race, false);
   state.counters["autopilot_allocs_per_frame"] =
       static_cast<double>(tool_allocations) / static_cast<double>(std::max(1L, c.frames));
@@ -224,10 +235,14 @@ void BM_AutopilotRaceAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_AutopilotRaceAllocations)
     ->ArgNames({"level", "device"})
-    ->Args({10, 1})
-    ->Args({30, 1})
+    ->Args({10, 0})
     ->Args({30, 0})
     ->Iterations(60 * 40)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutopilotRaceAllocations)
+    ->ArgNames({"level", "device"})
+    ->Args({30, 1})
+    ->Iterations(60 * 20)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

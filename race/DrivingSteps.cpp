@@ -116,7 +116,11 @@ void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& lab
   const engine::GuiStyle* skin_label = gui.skin().find("Label");
   engine::GuiStyle one_line = skin_label ? *skin_label : engine::GuiStyle{};
   one_line.word_wrap = false;
-  gui.label({0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h}, label, one_line);
+  const engine::Rect rect{0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h};
+  // Every figure at the size the widest fits: the label keeps its size as the speed goes
+  // past 100 (and no new font size is made mid-race for it).
+  one_line.font_size = gui.fitting_size(rect, speed_label_text(888), one_line);
+  gui.label(rect, label, one_line);
 }
 
 glm::vec4 gear_label_color(int gear) {

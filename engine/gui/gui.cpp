@@ -428,6 +428,12 @@ void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& styl
   record_text(box, paint::text_block(face, area, text, o), text, first, face);
 }
 
+int Gui::fitting_size(const Rect& rect, std::string_view text, const GuiStyle& style) {
+  Rect area = rect.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
+                  .translated(style.content_offset);
+  return static_cast<int>(std::lround(fitting_face(style, area, text).em));
+}
+
 // The style's size, unless the text would then stand out of its box: then the largest
 // size at which it fits (the size follows the box where the width rule makes it too big).
 FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std::string_view text) {

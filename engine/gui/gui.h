@@ -77,6 +77,8 @@ class Gui {
   // --- widgets: call them from on_gui ---
   void label(const Rect& rect, std::string_view text, const GuiStyle& style);
   void label(const Rect& rect, std::string_view text, std::string_view style = "Label");
+  // The pixel size a label draws `text` at in `rect`: the style's, or the largest that fits.
+  int fitting_size(const Rect& rect, std::string_view text, const GuiStyle& style);
   void box(const Rect& rect, std::string_view text, const GuiStyle& style);
   void box(const Rect& rect, std::string_view text, std::string_view style = "Box");
   // A box whose text keeps to a part of it (the part above the buttons a panel holds).

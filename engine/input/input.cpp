@@ -91,8 +91,8 @@ void Input::release_all() {
   for (int k = 1; k < key_count; ++k)
     if (keys_[static_cast<size_t>(k)].held) key_up(static_cast<Key>(k));
   // Keys queued to go down but not yet applied go up after them.
-  for (const RawEvent& e : std::vector<RawEvent>(queue_.begin(), queue_.end()))
-    if (e.kind == RawEvent::Kind::key_down) key_up(e.key);
+  for (size_t i = 0, n = queue_.size(); i < n; ++i)
+    if (queue_[i].kind == RawEvent::Kind::key_down) key_up(queue_[i].key);
   for (int finger : tracker_.down_fingers())
     if (finger < accelerator_finger) touch_cancel(finger);
   stick_ = {};
@@ -115,7 +115,7 @@ void Input::read_frame(float frame_seconds) {
   // phase for the same finger or key) waits for the next one, and so does everything
   // after it on the same finger or key, so their order is kept.
   // Both lists are members, so a frame reuses their memory instead of making new lists.
-  std::deque<RawEvent>& pending = pending_;
+  RingQueue<RawEvent>& pending = pending_;
   pending.swap(queue_);
   std::vector<std::pair<int, int>>& blocked = blocked_;  // (0, finger) or (1, key)
   blocked.clear();
@@ -136,7 +136,7 @@ void Input::read_frame(float frame_seconds) {
   tracker_.end_frame(frame_seconds);
 }
 
-bool Input::apply(const RawEvent& e, std::deque<RawEvent>& pending) {
+bool Input::apply(const RawEvent& e, RingQueue<RawEvent>& pending) {
   using K = RawEvent::Kind;
   switch (e.kind) {
     case K::touch_down: return tracker_.apply(TouchTracker::Op::down, e.finger, e.position);
@@ -159,7 +159,7 @@ bool Input::apply(const RawEvent& e, std::deque<RawEvent>& pending) {
 }
 
 // What the keys stand in for on a phone.
-void Input::on_key(Key key, bool down, std::deque<RawEvent>& pending) {
+void Input::on_key(Key key, bool down, RingQueue<RawEvent>& pending) {
   switch (key) {
     case Key::up:
       hold(accelerator_finger, hold_key_primary, down, settings.accelerator_point, pending);
@@ -194,7 +194,7 @@ void Input::on_key(Key key, bool down, std::deque<RawEvent>& pending) {
 // A pedal touch is down while any of its holders is; the first holder puts it down and
 // the last one lifts it.
 void Input::hold(int finger, unsigned holder, bool on, glm::vec2 point,
-                 std::deque<RawEvent>& pending) {
+                 RingQueue<RawEvent>& pending) {
   unsigned& holders = finger == accelerator_finger ? accelerator_holders_ : brake_holders_;
   unsigned before = holders;
   holders = on ? holders | holder : holders & ~holder;
@@ -204,7 +204,7 @@ void Input::hold(int finger, unsigned holder, bool on, glm::vec2 point,
     pending.push_front({RawEvent::Kind::touch_up, finger});
 }
 
-void Input::push_tap(int finger, glm::vec2 point, std::deque<RawEvent>& pending) {
+void Input::push_tap(int finger, glm::vec2 point, RingQueue<RawEvent>& pending) {
   glm::vec2 p = point_on_screen(point);
   // Processed next: the down happens now, the up (refused in this frame) on the next.
   pending.push_front({RawEvent::Kind::touch_up, finger});

@@ -15,7 +15,6 @@
 //   tests        the inject functions below.
 // Events that arrive between frames take effect at the next frame. Positions are pixels
 // from the bottom-left corner of the screen, y upward.
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +24,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/ring_queue.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_settings.h"
 #include "engine/input/key.h"
@@ -132,10 +132,10 @@ class Input {
   enum Holder : unsigned { hold_key_primary = 1, hold_key_secondary = 2, hold_trigger = 4 };
 
   const KeyState& state(Key key) const { return keys_[static_cast<size_t>(key)]; }
-  bool apply(const RawEvent& e, std::deque<RawEvent>& pending);
-  void on_key(Key key, bool down, std::deque<RawEvent>& pending);
-  void hold(int finger, unsigned holder, bool on, glm::vec2 point, std::deque<RawEvent>& pending);
-  void push_tap(int finger, glm::vec2 point, std::deque<RawEvent>& pending);
+  bool apply(const RawEvent& e, RingQueue<RawEvent>& pending);
+  void on_key(Key key, bool down, RingQueue<RawEvent>& pending);
+  void hold(int finger, unsigned holder, bool on, glm::vec2 point, RingQueue<RawEvent>& pending);
+  void push_tap(int finger, glm::vec2 point, RingQueue<RawEvent>& pending);
   glm::vec2 point_on_screen(glm::vec2 fraction) const;
   void run_script();
   void update_tilt(float frame_seconds);
@@ -148,8 +148,8 @@ class Input {
   Engine* engine_ = nullptr;
   std::shared_ptr<Input*> hook_target_;
   TouchTracker tracker_;
-  std::deque<RawEvent> queue_;
-  std::deque<RawEvent> pending_;                // read_frame's working lists
+  RingQueue<RawEvent> queue_{64};
+  RingQueue<RawEvent> pending_{64};            // read_frame's working lists
   std::vector<std::pair<int, int>> blocked_;
   std::vector<KeyState> keys_;
   unsigned accelerator_holders_ = 0;
