@@ -22,6 +22,20 @@ const std::string kHold = "x---------------";
 const std::string kOnce = "x...............";
 const std::string kRoll = "........x.x.xxxx";
 
+// A track's bars cycle through its list: `bar` on the first of every `bars` bars (a crash
+// on each phrase's downbeat) ...
+std::vector<std::string> first_of_every(int bars, const std::string& bar) {
+  std::vector<std::string> out(static_cast<size_t>(bars));
+  out.front() = bar;
+  return out;
+}
+// ... or on the last of them (a roll or fill into the next phrase).
+std::vector<std::string> last_of_every(int bars, const std::string& bar) {
+  std::vector<std::string> out(static_cast<size_t>(bars));
+  out.back() = bar;
+  return out;
+}
+
 Track drum(const std::string& name, const std::string& sound, Tweak tweak = {}, float velocity = 1.0f) {
   Track t{name, Play::drums, sound, tweak};
   t.velocity = velocity;
@@ -103,19 +117,19 @@ Song night_drive() {
   const std::string arp = "0124210401242104";
   s.sections = {
       {'I', "intro", "Am F C G",
-       {{"kick", {kFour}}, {"clap", {kBack}}, {"hat", {kSixteenths}}, {"crash", {kOnce, "", "", ""}},
+       {{"kick", {kFour}}, {"clap", {kBack}}, {"hat", {kSixteenths}}, {"crash", first_of_every(4, kOnce)},
         {"bass", {bass_line}}, {"pads", {kHold}}, {"arp", {arp}}}},
       {'A', "verse", "Am F C G Am F C G",
        {{"kick", {kFour}}, {"clap", {kBack}}, {"hat", {kSixteenths}}, {"open_hat", {kOffbeats}},
         {"bass", {bass_line}}, {"pads", {kHold}}, {"arp", {arp}}, {"lead", {"_A"}},
-        {"snare", {"", "", "", "", "", "", "", kRoll}}}},
+        {"snare", last_of_every(8, kRoll)}}},
       {'B', "chorus", "F G Am Am F G E E",
        {{"kick", {kFour}}, {"clap", {kBack}}, {"hat", {kSixteenths}}, {"open_hat", {kOffbeats}},
-        {"crash", {kOnce, "", "", ""}}, {"bass", {bass_line}}, {"pads", {kHold}}, {"arp", {arp}},
-        {"lead", {"AB"}}, {"snare", {"", "", "", "", "", "", "", kRoll}}}},
+        {"crash", first_of_every(4, kOnce)}, {"bass", {bass_line}}, {"pads", {kHold}}, {"arp", {arp}},
+        {"lead", {"AB"}}, {"snare", last_of_every(8, kRoll)}}},
       {'C', "break", "F G Am Am",
        {{"kick", {"x.......x......."}}, {"hat", {kEighths}}, {"pads", {kHold}}, {"arp", {"0124210401242104"}}, {"bass", {"R...............", "R...............", "R...............", "R.......R.R.O.R."}},
-        {"snare", {"", "", "", kRoll}}}},
+        {"snare", last_of_every(4, kRoll)}}},
   };
   s.order = "IABACBAB";
   s.room = room(0.7f, 0.22f);
@@ -148,19 +162,19 @@ Song sunny_coast() {
   const std::string stabs = "..x...o...o.o...";
   s.sections = {
       {'I', "intro", "D Bm G A",
-       {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"crash", {kOnce, "", "", ""}},
+       {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"crash", first_of_every(4, kOnce)},
         {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}}}},
       {'A', "verse", "D Bm G A D Bm Em A",
        {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
         {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}}, {"lead", {"_A"}}}},
       {'B', "chorus", "G A Bm A7 G A D D",
        {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
-        {"crash", {kOnce, "", "", ""}}, {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}},
+        {"crash", first_of_every(4, kOnce)}, {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}},
         {"lead", {"AB"}}}},
       {'C', "break", "Em A Bm A7",
        {{"kick", {"x.......x......."}}, {"shaker", {kSixteenths}}, {"keys", {"x---------o-----"}}, {"pads", {kHold}},
         {"bass", {"R.......5.......", "R.......5.......", "R.......5.......", "R..R..5.O..R.3.5"}},
-        {"snare", {"", "", "", "....x..o..x.xxxx"}}}},
+        {"snare", last_of_every(4, "....x..o..x.xxxx")}}},
   };
   s.order = "IABACBAB";
   s.room = room(0.6f, 0.2f);
@@ -194,21 +208,21 @@ Song ridge_runner() {
   const std::string riff = "x.o.o.x.o.x.o.o.";
   s.sections = {
       {'I', "intro", "Em C G D",
-       {{"kick", {kFour}}, {"snare", {kBack}}, {"hat", {kSixteenths}}, {"crash", {kOnce, "", kOnce, ""}},
+       {{"kick", {kFour}}, {"snare", {kBack}}, {"hat", {kSixteenths}}, {"crash", first_of_every(2, kOnce)},
         {"bass", {"R...R...R...R..."}}, {"guitar", {"x---x---x---x-x-"}},
-        {"tom", {"", "", "", "........9.7.5.3."}}}},
+        {"tom", last_of_every(4, "........9.7.5.3.")}}},
       {'A', "verse", "Em C G D Em C G D",
        {{"kick", {rock}}, {"snare", {kBack, kBack, kBack, kBack, kBack, kBack, kBack, "....x.......xxxx"}},
-        {"hat", {kEighths}}, {"crash", {kOnce, "", "", ""}}, {"bass", {"RRRRRRRR"}}, {"guitar", {riff}},
-        {"tom", {"", "", "", "", "", "", "", "........9.7.5.3."}}, {"lead", {"_A"}}}},
+        {"hat", {kEighths}}, {"crash", first_of_every(4, kOnce)}, {"bass", {"RRRRRRRR"}}, {"guitar", {riff}},
+        {"tom", last_of_every(8, "........9.7.5.3.")}, {"lead", {"_A"}}}},
       {'B', "chorus", "C D Em Em C D B B",
        {{"kick", {rock}}, {"snare", {kBack, kBack, kBack, kBack, kBack, kBack, kBack, "....x.......xxxx"}},
-        {"hat", {kEighths}}, {"crash", {kOnce, "", "", ""}}, {"bass", {"RRRRRRRR"}}, {"guitar", {riff}},
+        {"hat", {kEighths}}, {"crash", first_of_every(4, kOnce)}, {"bass", {"RRRRRRRR"}}, {"guitar", {riff}},
         {"lead", {"AB"}}}},
       {'C', "break", "Em C G D Em C B B",
        {{"kick", {"x.......x......."}}, {"snare", {"........x......."}}, {"hat", {"x...x...x...x..."}},
         {"bass", {"R.......R......."}}, {"guitar", {"x-------x-------"}},
-        {"tom", {"", "", "", "", "", "", "", "9.8.7.6.5.4.3.2."}}}},
+        {"tom", last_of_every(8, "9.8.7.6.5.4.3.2.")}}},
   };
   s.order = "IABABCAB";
   s.room = room(0.5f, 0.15f);
@@ -284,19 +298,19 @@ Song turbo_sunset() {
   const std::string fill = "..........654321";
   s.sections = {
       {'I', "intro", "Gm Eb Bb F",
-       {{"kick", {kick}}, {"snare", {kBack}}, {"clap", {kBack}}, {"hat", {hats}}, {"crash", {kOnce, "", "", ""}},
-        {"bass", {line}}, {"organ", {organ}}, {"tom", {"", "", "", fill}}}},
+       {{"kick", {kick}}, {"snare", {kBack}}, {"clap", {kBack}}, {"hat", {hats}}, {"crash", first_of_every(4, kOnce)},
+        {"bass", {line}}, {"organ", {organ}}, {"tom", last_of_every(4, fill)}}},
       {'A', "verse", "Gm Eb Bb F Gm Eb Bb F",
        {{"kick", {kick}}, {"snare", {kBack}}, {"clap", {kBack}}, {"hat", {hats}}, {"bass", {line}},
         {"organ", {organ}}, {"arp", {"0123012301230123"}}, {"lead", {"AB"}},
-        {"tom", {"", "", "", "", "", "", "", fill}}}},
+        {"tom", last_of_every(8, fill)}}},
       {'B', "chorus", "Cm Eb F D Cm Eb D D7",
-       {{"kick", {kick}}, {"snare", {kBack}}, {"clap", {kBack}}, {"hat", {hats}}, {"crash", {kOnce, "", "", ""}},
+       {{"kick", {kick}}, {"snare", {kBack}}, {"clap", {kBack}}, {"hat", {hats}}, {"crash", first_of_every(4, kOnce)},
         {"bass", {line}}, {"organ", {organ}}, {"arp", {"0123012301230123"}}, {"lead", {"AC"}},
-        {"tom", {"", "", "", "", "", "", "", fill}}}},
+        {"tom", last_of_every(8, fill)}}},
       {'C', "break", "Eb F Gm Gm",
        {{"kick", {"x.......x......."}}, {"hat", {kEighths}}, {"organ", {kHold}}, {"arp", {"0123012301230123"}}, {"bass", {"R...............", "R...............", "R...............", line}},
-        {"snare", {"", "", "", kRoll}}}},
+        {"snare", last_of_every(4, kRoll)}}},
   };
   s.order = "IABACAB";
   s.room = room(0.65f, 0.22f);

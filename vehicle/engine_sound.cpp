@@ -1,5 +1,7 @@
 #include "vehicle/engine_sound.h"
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 
@@ -78,21 +80,14 @@ engine::TyreSoundVoice::Ground ground_of(Surface s) {
 }  // namespace
 
 void EngineSound::follow_tyres(const CarController& c) {
-  float slide = 0.0f;
-  int grounded = 0;
-  bool on_kerb = false;
+  // Every wheel by itself: what it stands on and how fast it slides.
+  std::array<engine::TyreSoundVoice::Wheel, CarController::wheel_count> wheels;
   for (int i = 0; i < CarController::wheel_count; ++i) {
     const CarController::Wheel& w = c.wheel(i);
-    if (!w.grounded) continue;
-    ++grounded;
-    slide = std::max(slide, w.slide_speed);
-    on_kerb = on_kerb || w.surface == Surface::kerb;
+    wheels[size_t(i)] = {w.slide_speed, ground_of(w.surface), w.grounded};
   }
-  // One wheel on a kerb is enough to hear its ridges.
-  const Surface under = on_kerb ? Surface::kerb : c.surface_under();
-  const float speed = grounded > 0 ? std::fabs(c.speed()) : 0.0f;
   tyres_->set_volume(volume * effects_volume_);
-  tyres_->set_state(speed, grounded > 0 ? slide : 0.0f, ground_of(under));
+  tyres_->set_wheels(std::fabs(c.speed()), wheels.data(), CarController::wheel_count);
 
   if (engine::RigidBody* body = c.body()) last_velocity_ = body->velocity();
 }

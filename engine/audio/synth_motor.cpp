@@ -11,6 +11,17 @@ namespace engine::synth {
 
 namespace {
 
+// `n` samples of white noise through `filter`, run round the loop twice: the filter has
+// settled when the kept pass begins, so the noise loops without a seam.
+template <class Filter>
+std::vector<float> looped_noise(size_t n, Rng& rng, Filter filter) {
+  std::vector<float> noise(n), out(n);
+  for (auto& v : noise) v = rng.bipolar();
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < n; ++i) out[i] = filter(noise[i]);
+  return out;
+}
+
 std::vector<float> motor_samples(const MotorTone& tone, int rate) {
   const int f0 = std::max(2, tone.firing_hz & ~1);  // even, so the half-order closes too
   const size_t n = static_cast<size_t>(rate);       // one second
@@ -33,16 +44,11 @@ std::vector<float> motor_samples(const MotorTone& tone, int rate) {
       out[i] += tone.half_order * static_cast<float>(std::sin(two_pi * (0.5 * f0 * i / rate + phase)));
   }
 
-  // Exhaust rasp: noise, lowpassed round the loop twice so the filter has settled when the
-  // kept pass begins, then gated by a pulse at each firing.
+  // Exhaust rasp: lowpassed noise gated by a pulse at each firing.
   if (tone.rasp > 0.0f) {
-    std::vector<float> noise(n);
-    for (auto& v : noise) v = rng.bipolar();
     Biquad lp;
     lp.set(Biquad::Type::lowpass, tone.rasp_cutoff, 0.8, rate);
-    std::vector<float> filtered(n);
-    for (int pass = 0; pass < 2; ++pass)
-      for (size_t i = 0; i < n; ++i) filtered[i] = lp.process(noise[i]);
+    const std::vector<float> filtered = looped_noise(n, rng, [&lp](float x) { return lp.process(x); });
     for (size_t i = 0; i < n; ++i) {
       double cycle = std::fmod(static_cast<double>(f0) * i / rate, 1.0);
       float gate = static_cast<float>(std::exp(-cycle * 6.0));
@@ -106,13 +112,10 @@ ClipPtr make_noise_loop(double seconds, int rate, double low_hz, double high_hz,
   const size_t n = frames_of(seconds, rate);
   return make_lazy_clip(n, rate, 1, std::move(name), [=] {
     Rng rng(seed * 7919u + 3);
-    std::vector<float> noise(n), out(n);
-    for (auto& v : noise) v = rng.bipolar();
     Biquad lp, hp;
     lp.set(Biquad::Type::lowpass, high_hz, 0.7, rate);
     hp.set(Biquad::Type::highpass, low_hz, 0.7, rate);
-    for (int pass = 0; pass < 2; ++pass)
-      for (size_t i = 0; i < n; ++i) out[i] = hp.process(lp.process(noise[i]));
+    std::vector<float> out = looped_noise(n, rng, [&](float x) { return hp.process(lp.process(x)); });
     normalize(out, 0.8f);
     return out;
   });
@@ -146,13 +149,10 @@ ClipPtr make_squeal_loop(double seconds, int rate, double hz, unsigned seed, std
   const size_t n = frames_of(seconds, rate);
   return make_lazy_clip(n, rate, 1, std::move(name), [=] {
     Rng rng(seed * 31u + 5);
-    std::vector<float> out(n), hiss(n);
-    for (auto& v : hiss) v = rng.bipolar();
     Biquad band;
     band.set(Biquad::Type::bandpass, hz * 2.5, 1.2, rate);
-    std::vector<float> h(n);
-    for (int pass = 0; pass < 2; ++pass)
-      for (size_t i = 0; i < n; ++i) h[i] = band.process(hiss[i]);
+    const std::vector<float> h = looped_noise(n, rng, [&band](float x) { return band.process(x); });
+    std::vector<float> out(n);
     // The tone wavers at whole cycles per loop, so it closes.
     double phase = 0.0;
     for (size_t i = 0; i < n; ++i) {

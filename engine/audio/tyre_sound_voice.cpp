@@ -66,10 +66,40 @@ TyreSoundVoice::TyreSoundVoice(AudioSystem* system)
 TyreSoundVoice::~TyreSoundVoice() = default;
 
 void TyreSoundVoice::set_state(float speed, float slide, Ground ground) {
+  const Wheel all{slide, ground, true};
+  set_wheels(speed, &all, 1);
+}
+
+void TyreSoundVoice::set_wheels(float speed, const Wheel* wheels, int count) {
   speed_ = std::isfinite(speed) ? std::max(0.0f, std::fabs(speed)) : 0.0f;
-  slide_ = std::isfinite(slide) ? std::max(0.0f, slide) : 0.0f;
-  ground_ = ground;
+  wheel_count_ = std::clamp(count, 1, kMaxWheels);
+  int on[5] = {};  // wheels on each kind of ground
+  for (int i = 0; i < wheel_count_; ++i) {
+    Wheel w = i < count && wheels ? wheels[i] : Wheel{0.0f, Ground::smooth, false};
+    w.slide = std::isfinite(w.slide) ? std::max(0.0f, w.slide) : 0.0f;
+    wheels_[i] = w;
+    if (w.grounded) ++on[static_cast<int>(w.ground)];
+  }
+  ground_ = static_cast<Ground>(std::max_element(std::begin(on), std::end(on)) - std::begin(on));
   apply();
+}
+
+// One wheel's share, as loud as the whole car would be if every wheel did the same.
+TyreSoundVoice::Gains TyreSoundVoice::wheel_gains(const Wheel& w) const {
+  Gains g;
+  if (!w.grounded) return g;
+  const float moving = ramp(0.5f, 30.0f, speed_);
+  const bool firm = w.ground == Ground::smooth || w.ground == Ground::ridged;
+  g.roll = volume_ * 0.35f * std::sqrt(moving) * (firm ? 1.0f : 0.6f);
+  // Only a firm road squeals; loose ground crunches louder as the tyre slides over it.
+  g.squeal = firm ? volume_ * 0.45f * ramp(1.0f, 6.0f, w.slide) : 0.0f;
+  const bool loose = w.ground == Ground::rough || w.ground == Ground::soft;
+  g.rough = loose ? volume_ * (0.2f + 0.3f * ramp(0.5f, 5.0f, w.slide)) * ramp(0.3f, 12.0f, speed_) *
+                        (w.ground == Ground::soft ? 0.6f : 1.0f)
+                  : 0.0f;
+  g.kerb = w.ground == Ground::ridged ? volume_ * 0.6f * ramp(0.5f, 6.0f, speed_) : 0.0f;
+  g.splash = w.ground == Ground::wet ? volume_ * 0.5f * ramp(0.3f, 10.0f, speed_) : 0.0f;
+  return g;
 }
 
 void TyreSoundVoice::impact(float strength) {
@@ -100,17 +130,25 @@ void TyreSoundVoice::apply() {
     roll_gain_ = squeal_gain_ = rough_gain_ = kerb_gain_ = splash_gain_ = 0.0f;
     return;
   }
+  // Each sound is the wheels' shares summed in power.
+  Gains sum;
+  slide_ = 0.0f;
+  for (int i = 0; i < wheel_count_; ++i) {
+    const Gains g = wheel_gains(wheels_[i]);
+    sum.roll += g.roll * g.roll;
+    sum.squeal += g.squeal * g.squeal;
+    sum.rough += g.rough * g.rough;
+    sum.kerb += g.kerb * g.kerb;
+    sum.splash += g.splash * g.splash;
+    if (g.squeal > 0.0f) slide_ = std::max(slide_, wheels_[i].slide);
+  }
+  const float share = 1.0f / static_cast<float>(wheel_count_);
+  roll_gain_ = std::sqrt(sum.roll * share);
+  squeal_gain_ = std::sqrt(sum.squeal * share);
+  rough_gain_ = std::sqrt(sum.rough * share);
+  kerb_gain_ = std::sqrt(sum.kerb * share);
+  splash_gain_ = std::sqrt(sum.splash * share);
   const float moving = ramp(0.5f, 30.0f, speed_);
-  const bool firm = ground_ == Ground::smooth || ground_ == Ground::ridged;
-  roll_gain_ = volume_ * 0.35f * std::sqrt(moving) * (firm ? 1.0f : 0.6f);
-  // Only a firm road squeals; loose ground crunches louder as the tyres slide over it.
-  squeal_gain_ = firm ? volume_ * 0.45f * ramp(1.0f, 6.0f, slide_) : 0.0f;
-  const bool loose = ground_ == Ground::rough || ground_ == Ground::soft;
-  rough_gain_ = loose ? volume_ * (0.2f + 0.3f * ramp(0.5f, 5.0f, slide_)) * ramp(0.3f, 12.0f, speed_) *
-                            (ground_ == Ground::soft ? 0.6f : 1.0f)
-                      : 0.0f;
-  kerb_gain_ = ground_ == Ground::ridged ? volume_ * 0.6f * ramp(0.5f, 6.0f, speed_) : 0.0f;
-  splash_gain_ = ground_ == Ground::wet ? volume_ * 0.5f * ramp(0.3f, 10.0f, speed_) : 0.0f;
 
   roll_->set_pitch(0.6f + 0.8f * moving);
   squeal_->set_pitch(0.9f + 0.02f * std::min(slide_, 10.0f));

@@ -14,6 +14,7 @@
 #include "vehicle/car_templates.h"
 #include "vehicle/engine_sound.h"
 #include "vehicle/standard_input.h"
+#include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/surface.h"
 
 namespace {
@@ -26,20 +27,8 @@ struct Course {
   explicit Course(Surface surface) {
     physics.attach(engine);
     prefs.attach(engine);
-    std::vector<glm::vec3> v;
-    std::vector<uint32_t> idx;
-    std::vector<uint8_t> surfaces;
-    const int n = 40;
-    const float half = 400.0f;
-    for (int z = 0; z <= n; ++z)
-      for (int x = 0; x <= n; ++x) v.push_back({-half + 2 * half * x / n, 0, -half + 2 * half * z / n});
-    for (int z = 0; z < n; ++z)
-      for (int x = 0; x < n; ++x) {
-        uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n) + 1, d = c + 1;
-        idx.insert(idx.end(), {a, c, b, b, c, d});
-        surfaces.insert(surfaces.end(), {uint8_t(surface), uint8_t(surface)});
-      }
-    engine.world.create("Ground").add<engine::Collider>().set_mesh(engine::PhysicsMesh::build(v, idx, surfaces));
+    vehicle_test::make_surface_ground(engine.world.create("Ground"), 40, 400.0f,
+                                      [surface](const glm::vec3&) { return surface; });
     engine::GameObject& o = engine.world.instantiate(vehicle::car_templates().at(0), {0, 0, -300}, glm::quat(1, 0, 0, 0));
     o.get<vehicle::StandardInput>()->enabled = false;
     car = o.get<vehicle::CarController>();

@@ -4,6 +4,8 @@
 // kerb at a rate that follows the speed, hiss through water, and a hit is heard.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdio>
 #include <vector>
 
@@ -98,6 +100,35 @@ TEST(TyreSound, EachGroundHasItsSound) {
     EXPECT_EQ(v.kerb_gain() > 0, c.kerb) << c.what;
     EXPECT_EQ(v.splash_gain() > 0, c.splash) << c.what;
     EXPECT_EQ(v.roll_gain() > 0, c.speed > 0.5f) << c.what;
+  }
+}
+
+TEST(TyreSound, EachWheelSoundsByWhatItDoesOnWhatItStandsOn) {
+  using G = TyreSoundVoice::Ground;
+  using W = TyreSoundVoice::Wheel;
+  const W rolling{0.0f, G::smooth, true}, skidding{8.0f, G::smooth, true};
+  const W on_grass{8.0f, G::rough, true}, in_the_air{8.0f, G::smooth, false};
+  TyreSoundVoice all(static_cast<AudioSystem*>(nullptr));
+  all.set_state(20.0f, 8.0f, G::smooth);
+  struct Case {
+    const char* what;
+    std::array<W, 4> wheels;
+    float squeal;  // of all four skidding on the road
+    bool rough;
+  };
+  const Case cases[] = {
+      {"all four skid on the road", {skidding, skidding, skidding, skidding}, 1.0f, false},
+      {"one skids, three roll", {rolling, rolling, rolling, skidding}, 0.5f, false},
+      {"the one sliding is on the grass", {rolling, rolling, rolling, on_grass}, 0.0f, true},
+      {"a wheel in the air slides silently", {rolling, rolling, rolling, in_the_air}, 0.0f, false},
+      {"two skid, one on the grass", {skidding, rolling, skidding, on_grass}, 0.7071f, true},
+  };
+  for (const Case& c : cases) {
+    TyreSoundVoice v(static_cast<AudioSystem*>(nullptr));
+    v.set_wheels(20.0f, c.wheels.data(), 4);
+    EXPECT_NEAR(v.squeal_gain(), c.squeal * all.squeal_gain(), 1e-4f) << c.what;
+    EXPECT_EQ(v.rough_gain() > 0.0f, c.rough) << c.what;
+    EXPECT_EQ(v.ground(), G::smooth) << c.what << ": most wheels are on the road";
   }
 }
 

@@ -19,21 +19,8 @@ using vehicle_test::Track;
 
 // Asphalt for z < 0 and `beyond` from z = 0 on, in 5 m triangles like a level's ground.
 void make_split_ground(engine::GameObject& ground, Surface beyond) {
-  std::vector<glm::vec3> v;
-  std::vector<uint32_t> idx;
-  std::vector<uint8_t> surfaces;
-  const int n = 120;
-  const float half = 300.0f;
-  for (int z = 0; z <= n; ++z)
-    for (int x = 0; x <= n; ++x) v.push_back({-half + 2 * half * x / n, 0, -half + 2 * half * z / n});
-  for (int z = 0; z < n; ++z)
-    for (int x = 0; x < n; ++x) {
-      uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n) + 1, d = c + 1;
-      idx.insert(idx.end(), {a, c, b, b, c, d});
-      const uint8_t s = uint8_t(v[a].z >= 0.0f ? beyond : Surface::asphalt);
-      surfaces.insert(surfaces.end(), {s, s});
-    }
-  ground.add<engine::Collider>().set_mesh(engine::PhysicsMesh::build(v, idx, surfaces));
+  vehicle_test::make_surface_ground(ground, 120, 300.0f,
+                                    [beyond](const glm::vec3& p) { return p.z >= 0.0f ? beyond : Surface::asphalt; });
 }
 
 struct Coast {

@@ -5,20 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_mesh.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/pref_store.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_templates.h"
 #include "vehicle/standard_input.h"
+#include "vehicle/surface.h"
 
 namespace vehicle_test {
 
 constexpr double kFrame = 1.0 / 60.0;
+
+// Flat ground `2 * half` metres across in n x n squares of two triangles, like a level's
+// terrain; each triangle's surface is what `surface_at` says for its first corner.
+inline void make_surface_ground(engine::GameObject& ground, int n, float half,
+                                const std::function<vehicle::Surface(const glm::vec3&)>& surface_at) {
+  std::vector<glm::vec3> v;
+  std::vector<uint32_t> idx;
+  std::vector<uint8_t> surfaces;
+  for (int z = 0; z <= n; ++z)
+    for (int x = 0; x <= n; ++x) v.push_back({-half + 2 * half * x / n, 0, -half + 2 * half * z / n});
+  for (int z = 0; z < n; ++z)
+    for (int x = 0; x < n; ++x) {
+      uint32_t a = uint32_t(z * (n + 1) + x), b = a + 1, c = a + uint32_t(n) + 1, d = c + 1;
+      idx.insert(idx.end(), {a, c, b, b, c, d});
+      const auto s = uint8_t(surface_at(v[a]));
+      surfaces.insert(surfaces.end(), {s, s});
+    }
+  ground.add<engine::Collider>().set_mesh(engine::PhysicsMesh::build(v, idx, surfaces));
+}
 
 // A square of flat ground, 3 km across, made of triangles like a level's terrain.
 inline void make_track(engine::GameObject& ground, float friction) {
