@@ -135,6 +135,23 @@ inline std::vector<std::string> layout_faults(const engine::Gui& gui) {
   return faults;
 }
 
+// Faults gathered over many screens, states and sizes, each line led by where it was seen.
+class FaultList {
+ public:
+  void add(const std::string& where, const std::vector<std::string>& faults) {
+    for (const std::string& f : faults) lines_.push_back(where + ": " + f);
+  }
+  bool empty() const { return lines_.empty(); }
+  std::string text() const {
+    std::string all;
+    for (const std::string& l : lines_) all += l + "\n";
+    return all;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
 // The window sizes every screen is checked at: landscape from the smallest sane window
 // (320x240) to 8K, 4:3, wide phones, 21:9-ish and 5:1 desktops, and portrait phones.
 struct ScreenSize {

@@ -15,19 +15,16 @@ namespace {
 
 class ScreenFit : public MenuFixture {
  protected:
-  // Runs a pass and returns what did not fit, with the screen named.
-  std::vector<std::string> check(const std::string& what) {
+  // Runs a pass and returns what is wrong with its layout.
+  std::vector<std::string> check() {
     frames(2);
-    std::vector<std::string> faults;
-    for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
-    EXPECT_FALSE(gui->drawn_texts().empty()) << what << " drew no text";
-    return faults;
+    EXPECT_FALSE(gui->drawn_texts().empty()) << "a screen drew no text";
+    return gui_testing::layout_faults(*gui);
   }
 };
 
 TEST_F(ScreenFit, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
-  std::vector<std::string> faults;
-  auto add = [&](std::vector<std::string> f) { faults.insert(faults.end(), f.begin(), f.end()); };
+  gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     start(size.w, size.h);
     const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
@@ -40,33 +37,29 @@ TEST_F(ScreenFit, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
     load("MenuReal");
     for (int page = 1; page <= 6; ++page) {
       find<quendal::OrvelMainSelectorScene>("MainMenu")->Page = page;
-      add(check(at + "main menu page " + std::to_string(page)));
+      faults.add(at + "main menu page " + std::to_string(page), check());
     }
     load("StoreLevelReal");
     auto* list = find<quendal::VStoreLevel>("LevelList");
-    add(check(at + "level list, rating question"));
+    faults.add(at + "level list, rating question", check());
     list->StartA = false;
     list->StartB = true;
-    add(check(at + "level list, rating request"));
+    faults.add(at + "level list, rating request", check());
     list->StartB = false;
     list->MyLevelNumber = 4;
-    add(check(at + "level list"));
+    faults.add(at + "level list", check());
     load("StoreCarsLevel");
     for (int car = 0; car < 4; ++car) {
       find<quendal::CarStore>("CarStore")->CarSelected = car;
-      add(check(at + "car store, car " + std::to_string(car)));
+      faults.add(at + "car store, car " + std::to_string(car), check());
     }
     load("SelectControls");
     frames(10);
-    add(check(at + "control schemes, buttons"));
+    faults.add(at + "control schemes, buttons", check());
     find<quendal::SelectControls>("SelectControls")->Page = 8;
-    add(check(at + "control schemes, tilt"));
+    faults.add(at + "control schemes, tilt", check());
   }
-  EXPECT_TRUE(faults.empty()) << [&] {
-    std::string all;
-    for (auto& f : faults) all += f + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(faults.empty()) << faults.text();
 }
 
 TEST_F(ScreenFit, AResizedWindowIsLaidOutAgainAtOnce) {

@@ -12,11 +12,10 @@ namespace {
 
 class RaceFit : public RaceFixture {
  protected:
-  std::vector<std::string> check(const std::string& what) {
+  std::vector<std::string> check() {
     frames(2);
-    std::vector<std::string> faults;
-    for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
-    for (const std::string& f : texts_over_pictures()) faults.push_back(what + ": " + f);
+    std::vector<std::string> faults = gui_testing::layout_faults(*gui);
+    for (const std::string& f : texts_over_pictures()) faults.push_back(f);
     return faults;
   }
   // The HUD's texts keep off the pictures the player presses (pedals, arrows, camera):
@@ -42,8 +41,7 @@ class RaceFit : public RaceFixture {
 };
 
 TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
-  std::vector<std::string> faults;
-  auto add = [&](std::vector<std::string> f) { faults.insert(faults.end(), f.begin(), f.end()); };
+  gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     device->set_headless_screen_size(size.w, size.h);
     const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
@@ -51,27 +49,23 @@ TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
     // a lost race (the box follows the outcome as it is set).
     load();
     frames(2);
-    add(check(at + "countdown"));
+    faults.add(at + "countdown", check());
     finish_countdown();
-    add(check(at + "racing"));
+    faults.add(at + "racing", check());
     race().PausedMe();
-    add(check(at + "paused"));
+    faults.add(at + "paused", check());
     race().PausedMe();
     race().GameComplete = 2;
     run_until([this] { return race().finish_box_ready(); }, 5.0);
-    add(check(at + "finish"));
+    faults.add(at + "finish", check());
     load();
     frames(2);
     race().GameComplete = 1;
-    add(check(at + "game over"));
+    faults.add(at + "game over", check());
     race().GameComplete = 14;
-    add(check(at + "time out"));
+    faults.add(at + "time out", check());
   }
-  EXPECT_TRUE(faults.empty()) << [&] {
-    std::string all;
-    for (auto& f : faults) all += f + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(faults.empty()) << faults.text();
 }
 
 TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {

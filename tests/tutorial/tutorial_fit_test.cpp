@@ -11,11 +11,9 @@ namespace {
 
 class TutorialFit : public TutorialFixture {
  protected:
-  std::vector<std::string> check(const std::string& what) {
+  std::vector<std::string> check() {
     frames(2);
-    std::vector<std::string> faults;
-    for (const std::string& f : gui_testing::layout_faults(*gui)) faults.push_back(what + ": " + f);
-    return faults;
+    return gui_testing::layout_faults(*gui);
   }
   const engine::Gui::TextRecord* text_starting(const std::string& start) const {
     for (const engine::Gui::TextRecord& t : gui->drawn_texts())
@@ -25,35 +23,30 @@ class TutorialFit : public TutorialFixture {
 };
 
 TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
-  std::vector<std::string> faults;
-  auto add = [&](std::vector<std::string> f) { faults.insert(faults.end(), f.begin(), f.end()); };
+  gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     device->set_headless_screen_size(size.w, size.h);
     const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
     load();
     frames(2);
     for (const char* page : {"A", "B", "C", "E", "F"}) {
-      add(check(at + "page " + page));
+      faults.add(at + "page " + page, check());
       if (std::string(page) == "C") {
         tutorial().PausedMe();
-        add(check(at + "page C, paused"));
+        faults.add(at + "page C, paused", check());
         tutorial().PausedMe();
       }
       tap_next();
     }
     ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0)) << at;
-    add(check(at + "driving"));
+    faults.add(at + "driving", check());
     tutorial().MissedGate();
-    add(check(at + "missed gate"));
+    faults.add(at + "missed gate", check());
     finish().on_trigger_enter({});
     ASSERT_TRUE(run_until([this] { return tutorial().result_panel_ready(); }, 4.0)) << at;
-    add(check(at + "result"));
+    faults.add(at + "result", check());
   }
-  EXPECT_TRUE(faults.empty()) << [&] {
-    std::string all;
-    for (auto& f : faults) all += f + "\n";
-    return all;
-  }();
+  EXPECT_TRUE(faults.empty()) << faults.text();
 }
 
 TEST_F(TutorialFit, TheKeyStripIsAsReadableAsThePage) {
