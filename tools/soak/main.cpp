@@ -262,9 +262,8 @@ int main(int argc, char** argv) {
       e.scenes.load(quendal::scenes::kLevelList);
       ++resets;
     }
-    for (int f = 0; f < 3; ++f) game.frame();
-    e.scenes.wait_for_background();
-    after.push_back(usage_now());
+    settle(game);
+    after.push_back(usage_now(e));
     if (round % 20 == 0 || round == 1) {
       const Usage& u = after.back();
       std::printf("load %3d  %-16s rss %7.1f MB  threads %3d  files %3d\n", round, scene.c_str(), u.rss_mb,
