@@ -47,6 +47,7 @@ struct Case {
   float car_z;
   autopilot::Pedal expected;
   bool exactly = true;  // otherwise: anything but `expected`
+  float car_speed = 0.0f;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -65,6 +66,7 @@ TEST_P(PlannerBeforeBlocks, ChoosesThePedal) {
   autopilot::DrivePlanner planner(level);
   autopilot::CarState car;
   car.position = glm::vec3(0.0f, 0.6f, c.car_z);
+  car.speed = c.car_speed;
   autopilot::Controls out = planner.plan(car, seen, 1.0f / 60.0f);
   if (c.exactly)
     EXPECT_EQ(out.pedal, c.expected) << "target speed " << out.target_speed;
@@ -92,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TooCloseWithABlockBehindNeverReverses",
              {{100 - kReach - 3 - kReach - 0.5f, Block::parked_beyond_edge}, {100, Block::standing_across}},
              100 - kReach - 3, Pedal::brake, false},
+        // At 28 m/s, 80 m short of the first block of a pair 40 m apart whose second block
+        // stands across the road, further on than the car usually looks: it brakes now, as
+        // it could not stop short of the first once the second came into sight.
+        Case{"FastCarBrakesForAGateWhoseSecondBlockIsFarAhead",
+             {{100, Block::parked_beyond_edge}, {140, Block::standing_across}}, 100 - kReach - 80, Pedal::brake,
+             true, 28.0f},
         // Inside a block's path with a blocked one close ahead: it drives on out of the path.
         Case{"InsideAPathDrivesOn", {{100, Block::parked_beyond_edge}, {128, Block::standing_across}}, 100,
              Pedal::accelerate}),

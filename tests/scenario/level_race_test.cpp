@@ -132,7 +132,8 @@ void LevelRace::drive_to_the_finish(autopilot::Steering steer_by) {
   const autopilot::RaceResult& r = *pilot.result();
   EXPECT_EQ(r.outcome, 2) << autopilot::result_line(r);
   EXPECT_LT(r.time, limit) << autopilot::result_line(r);
-  EXPECT_GE(r.lives, 1);
+  // The careful driver loses no life: a block or zone it meets shows a fault in its plan.
+  EXPECT_EQ(r.lives, 3) << autopilot::result_line(r);
   // The finish stored its marker and times.
   const std::string s = "Level" + std::to_string(n);
   EXPECT_EQ(store->get_int(s + "Completed"), 88);

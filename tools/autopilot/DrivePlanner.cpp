@@ -32,6 +32,11 @@ float bounce(float u, float v, float len, float t) {
 
 // Metres of road a waiting car keeps before a block's path, to cross it at speed.
 constexpr float kRunUp = 14.0f;
+// Blocks are watched this far ahead (metres to where their paths begin).
+constexpr float kSight = 90.0f;
+// Two blocks at most this far apart (metres of road between their paths) are one gate
+// even when the second one is beyond the usual sight.
+constexpr float kTightGate = 50.0f;
 // The slowest a driver timing a block's gap rolls up to it (m/s); slower, it waits.
 constexpr float kSlowestRoll = 5.0f;
 
@@ -208,6 +213,11 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
     float entry, exit;
   };
   std::vector<Ahead> ahead_blocks;
+  // A fast car must know about a tight gate's second block in time to stop a run-up short
+  // of its first: blocks beyond the usual sight are looked at too, as far as the car needs
+  // to stop, but only to close such a gate.
+  const float stopping = speed * speed / (2.0f * settings_.braking * 0.8f);
+  const float sight = std::max(kSight, stopping + kRunUp + kTightGate);
   float crossing_floor = 0.0f;   // never stop in a block's path
   float behind_exit = -1e9f;     // end of the path of the nearest block already passed
   for (size_t i = 0; i < strokes_.size() && i < obstacles.size(); ++i) {
@@ -224,7 +234,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
       crossing_floor = std::max(crossing_floor, std::min(cruise, 12.0f));
       continue;
     }
-    if (entry > 90.0f) continue;
+    if (entry > sight) continue;
     ahead_blocks.push_back({i, entry, exit});
   }
   std::sort(ahead_blocks.begin(), ahead_blocks.end(), [](const Ahead& a, const Ahead& b) { return a.entry < b.entry; });
@@ -245,6 +255,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
     const Ahead& b = ahead_blocks[k];
     float v = speed_at(a.exit);
     float room = v * v / (2.0f * settings_.braking * 0.8f) + kRunUp;
+    if (b.entry > kSight) room = std::min(room, kTightGate);
     if (in_the_way[k] && b.entry - a.exit < room) in_the_way[k - 1] = true;
   }
 
@@ -277,7 +288,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
     }
   }
   for (size_t k = 0; k < ahead_blocks.size(); ++k) {
-    if (!in_the_way[k]) continue;
+    if (!in_the_way[k] || ahead_blocks[k].entry > kSight) continue;
     out.waiting = true;
     const Ahead& a = ahead_blocks[k];
     // Wait a run-up short of its path, so the crossing is made at speed; between two
