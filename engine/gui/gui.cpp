@@ -447,14 +447,27 @@ FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std
   };
   if (fits(face)) return face;
   // The largest size that fits: wrapped text takes fewer lines as it shrinks, so a
-  // search finds it where one step of the ratio would fall short.
+  // search finds it where one step of the ratio would fall short. The search measures
+  // with the wanted face scaled to each size (type scales with its size), so it makes no
+  // face of every size it tries: each new size costs glyphs in the atlas, and at 8K a
+  // search through faces of 100 px and more rebuilt it again and again.
+  const float em = face.em > 0.0f ? face.em : static_cast<float>(wanted);
+  auto fits_at = [&](int size) {
+    const float k = static_cast<float>(size) / em;
+    glm::vec2 m = paint::measure(face, text, style.word_wrap ? area.width / k : 0.0f) * k;
+    return m.y <= area.height + 0.5f && m.x <= area.width + 0.5f;
+  };
   int lo = FontLibrary::min_size, hi = wanted - 1;
   while (lo < hi) {
     int mid = (lo + hi + 1) / 2;
-    if (fits(fonts_.get(family, mid))) lo = mid;
+    if (fits_at(mid)) lo = mid;
     else hi = mid - 1;
   }
-  return fonts_.get(family, lo);
+  // Glyphs are placed on whole pixels at each size: the face found is checked, and a
+  // size or two less taken where the rounding makes it stand out.
+  FontLibrary::Face found = fonts_.get(family, lo);
+  while (lo > FontLibrary::min_size && !fits(found)) found = fonts_.get(family, --lo);
+  return found;
 }
 
 // Screen-space texts come before every widget, the windows after them.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/gui_painter.h"
 #include "engine/overlay/screen_text.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/text_fit.h"
@@ -105,6 +106,37 @@ TEST_F(LayoutCheck, LeavesAloneWhatIsRight) {
   for (const Case& c : cases) {
     std::vector<std::string> found = faults_of(c.draw);
     EXPECT_TRUE(found.empty()) << c.what << ": " << (found.empty() ? "" : found.front());
+  }
+}
+
+TEST_F(LayoutCheck, ATextTooBigForItsBoxTakesTheLargestSizeThatFits) {
+  struct Case {
+    const char* text;
+    bool wrap;
+    Rect box;
+  } cases[] = {
+      {"Share and Continue", false, {0, 0, 300, 200}},                       // the width decides
+      {"Game Over\n\nNo Lives Left..", false, {0, 0, 700, 120}},           // the height decides
+      {"You can change graphics quality and steering", true, {0, 0, 260, 150}},  // fewer lines
+  };
+  for (const Case& c : cases) {
+    const engine::GuiStyle* label = gui.skin().find("Label");
+    engine::GuiStyle big = label ? *label : engine::GuiStyle{};
+    big.font_size = 200;
+    big.word_wrap = c.wrap;
+    big.padding = {};
+    on_gui([&](engine::Gui& g) { g.label(c.box, c.text, big); });
+    frame(2);
+    ASSERT_EQ(gui.drawn_texts().size(), 1u) << c.text;
+    const int size = static_cast<int>(gui.drawn_texts()[0].font_size);
+    EXPECT_LT(size, 200) << c.text;
+    auto fits = [&](int s) {
+      glm::vec2 m = engine::paint::measure(gui.fonts().get(gui.skin().family_of(big), s), c.text,
+                                           c.wrap ? c.box.width : 0.0f);
+      return m.x <= c.box.width + 0.5f && m.y <= c.box.height + 0.5f;
+    };
+    EXPECT_TRUE(fits(size)) << c.text << " at " << size;
+    EXPECT_FALSE(fits(size + 1)) << c.text << ": " << size + 1 << " fits too";
   }
 }
 
