@@ -13,7 +13,12 @@ namespace engine {
 namespace {
 
 // A word of the script quoted in an error: printable and short, whatever the file holds.
-std::string quoted(std::string_view word) { return "'" + outside_text(word, 40) + "'"; }
+std::string quoted(std::string_view word) {
+  std::string q = outside_text(word, 40);
+  q.insert(q.begin(), '\'');
+  q.push_back('\'');
+  return q;
+}
 
 std::vector<std::string_view> split_words(std::string_view line) {
   std::vector<std::string_view> words;
