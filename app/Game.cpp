@@ -237,6 +237,8 @@ void Game::attach_drawing() {
     });
   }
   modules_->gui.attach(engine_);
+  // Without a window nobody sees the GUI: it runs its logic but paints nothing.
+  modules_->gui.painting = windowed_;
   modules_->overlay.attach(engine_);
   if (window) {
     window->add_close_listener([this] {

@@ -369,6 +369,7 @@ void Gui::draw_focus_ring(const Rect& control, const GuiStyle& style) {
   focus_ring_ = r.inset(-2.0f * width, -2.0f * width, -2.0f * width, -2.0f * width).intersect(clip());
   Rect outer = r.inset(-2.0f * width, -2.0f * width, -2.0f * width, -2.0f * width);
   Rect inner = r.inset(-width, -width, -width, -width);
+  if (!painting) return;
   paint::border(*layer_, outer, style.corner_radius + 2.0f * width, width, glm::vec4(0.05f, 0.07f, 0.1f, 0.85f));
   paint::border(*layer_, inner, style.corner_radius + width, width, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
 }
@@ -410,6 +411,7 @@ const StyleLook& Gui::look_of(const GuiStyle& style, const Interaction& i) const
 
 void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& style, const StyleLook& look,
                       const Rect* text_rect) {
+  if (!painting) return;
   paint::background(*layer_, style, look, r);
   if (text.empty()) return;
   paint::TextOptions o;
@@ -600,8 +602,8 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiS
   Rect check{r.x + style.padding.left, r.y + (r.height - side) * 0.5f, side, side};
   const StyleLook& base = look_of(style, i);
   const StyleLook& look = value ? style.on : base;
-  paint::background(*layer_, style, look, check);
-  if (value) {
+  if (painting) paint::background(*layer_, style, look, check);
+  if (value && painting) {
     ImU32 c = paint::to_u32(look.text_color * content_color);
     ImVec2 a(check.x + side * 0.22f, check.y + side * 0.52f), b(check.x + side * 0.42f, check.y + side * 0.72f),
         e(check.x + side * 0.78f, check.y + side * 0.28f);
@@ -655,9 +657,9 @@ float Gui::horizontal_slider(const Rect& rect, float value, float min, float max
 
   Rect bar = r;
   if (track.fixed_height > 0.0f) bar = {r.x, r.y + (r.height - track.fixed_height) * 0.5f, r.width, track.fixed_height};
-  paint::background(*layer_, track, track.normal, bar);
+  if (painting) paint::background(*layer_, track, track.normal, bar);
   StyleLook fill = track.on;
-  if (fill.has_background() && fill.background_top != track.normal.background_top) {
+  if (painting && fill.has_background() && fill.background_top != track.normal.background_top) {
     // The part of the track left of the thumb, in the track's "on" look.
     Rect filled{bar.x, bar.y, knob.x + tw * 0.5f - bar.x, bar.height};
     paint::gradient_rect(*layer_, filled, track.corner_radius, fill.background_top, fill.background_bottom);
@@ -750,7 +752,7 @@ glm::vec2 Gui::begin_scroll_view(const Rect& view, glm::vec2 scroll, const Rect&
       scroll[axis] = lo[axis] + std::clamp(start / travel, 0.0f, 1.0f) * range;
     }
     scroll[axis] = std::clamp(scroll[axis], lo[axis], hi[axis]);
-    paint::background(*layer_, track, track.normal, track_rect);
+    if (painting) paint::background(*layer_, track, track.normal, track_rect);
     draw_styled(thumb_rect(scroll[axis]), {}, thumb, i.active ? thumb.active : look_of(thumb, i));
   };
   scroll = glm::clamp(scroll, lo, hi);
@@ -764,7 +766,7 @@ glm::vec2 Gui::begin_scroll_view(const Rect& view, glm::vec2 scroll, const Rect&
     focus_.brought_into_view();
   }
   const GuiStyle& frame = named("ScrollView");
-  paint::background(*layer_, frame, frame.normal, v);
+  if (painting) paint::background(*layer_, frame, frame.normal, v);
   if (need_v) bar(vbar_id, true, Rect{v.x_max() - bar_w, v.y, bar_w, c.height}, vbar, vthumb);
   if (need_h) bar(hbar_id, false, Rect{v.x, v.y_max() - bar_h, c.width, bar_h}, hbar, hthumb);
 

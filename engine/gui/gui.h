@@ -113,6 +113,10 @@ class Gui {
   // False: the widgets that follow are drawn but take no pointer, no key and no focus
   // (a panel shown under a box). True at the start of every pass.
   bool interactive = true;
+  // False where nobody sees the screen (a program without a window): every pass still lays
+  // out, hit-tests and takes keys, pedals and focus, but paints nothing and records no
+  // drawn texts, so a race played that way costs what the game does, not its pictures.
+  bool painting = true;
   // What the next button, toggle or slider is for the focus; cleared by that widget.
   struct NextWidget {
     bool default_focus = false;  // the control the screen's focus starts on

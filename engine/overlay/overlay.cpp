@@ -144,6 +144,12 @@ void Overlay::build() {
   ImDrawList& list = gui->overlay_layer();
   float screen_h = static_cast<float>(gui->screen_height());
   for (const Element& e : elements) {
+    if (!gui->painting) {
+      // Nothing is painted, but a text keeps its layout for the screen it is on.
+      const glm::ivec2 screen{gui->screen_width(), gui->screen_height()};
+      if (e.text && e.text->layout && e.text->laid_out_for != screen) e.text->lay_out(screen);
+      continue;
+    }
     if (ScreenImage* im = e.image) {
       if (!im->picture || im->picture->empty() || im->width == 0.0f || im->height == 0.0f) continue;
       void* texture = texture_for(im->picture);

@@ -4,6 +4,7 @@
 #include "tests/gui/gui_fixture.h"
 
 #include "engine/input/input_settings.h"
+#include "engine/overlay/screen_text.h"
 
 using namespace engine;
 using namespace gui_testing;
@@ -398,6 +399,46 @@ TEST_F(GuiFixture, ToggleFlipsWhenClicked) {
   press({120, 125});
   release();
   EXPECT_FALSE(on);
+}
+
+// Where nobody sees the screen the GUI paints nothing, yet every widget works as it does
+// on a screen: a race without a window is the same race.
+TEST_F(GuiFixture, WithoutPaintingWidgetsStillTakePressesAndNothingIsDrawn) {
+  gui.painting = false;
+  auto& clock = engine.world.create("Clock").add<ScreenText>();
+  clock.text = "Time: 1:00.00";
+  clock.pixel_offset = {400, 100};
+  GuiStyle track, thumb;
+  thumb.fixed_width = 40;
+  int clicks = 0;
+  bool on = false;
+  float value = 0.0f;
+  on_gui([&](Gui& g) {
+    g.box({50, 50, 900, 600}, "Options");
+    clicks += g.button(kButton, "Go") ? 1 : 0;
+    on = g.toggle({100, 400, 300, 50}, on, "Traction control");
+    value = g.horizontal_slider({100, 300, 440, 40}, value, 0.0f, 1.0f, track, thumb);
+  });
+  press(kInside);
+  release();
+  press({120, 425});
+  release();
+  press({110, 320});
+  drag({210, 320});
+  release();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(on);
+  EXPECT_NEAR(value, 0.25f, 1e-4);
+  for (ImDrawList* layer : {&gui.overlay_layer(), &gui.widget_layer(), &gui.window_layer()})
+    EXPECT_EQ(layer->VtxBuffer.Size, 0);
+  EXPECT_TRUE(gui.drawn_texts().empty());
+  EXPECT_EQ(overlay.texts_drawn(), 0);
+
+  gui.painting = true;
+  frame();
+  EXPECT_GT(gui.widget_layer().VtxBuffer.Size, 0);
+  EXPECT_EQ(overlay.texts_drawn(), 1);
+  EXPECT_FALSE(gui.drawn_texts().empty());
 }
 
 }  // namespace
