@@ -9,6 +9,30 @@
 
 namespace engine {
 
+namespace {
+
+// Runs `here` on this thread while the others run on theirs, waits for all of them, and
+// passes on the first failure (the others have finished by then, so nothing they use is
+// gone while they run).
+void run_here_then_join(const std::function<void()>& here, std::vector<std::future<void>>& others) {
+  std::exception_ptr failure;
+  try {
+    here();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (auto& f : others) {
+    try {
+      f.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
 unsigned worker_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
 
 void parallel_ranges(size_t count, const std::function<void(size_t, size_t)>& each) {
@@ -23,20 +47,7 @@ void parallel_ranges(size_t count, const std::function<void(size_t, size_t)>& ea
   auto begin_of = [&](size_t k) { return count * k / pieces; };
   for (size_t k = 1; k < pieces; ++k)
     others.push_back(std::async(std::launch::async, [&, k] { each(begin_of(k), begin_of(k + 1)); }));
-  std::exception_ptr failure;
-  try {
-    each(0, begin_of(1));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  for (auto& f : others) {
-    try {
-      f.get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
+  run_here_then_join([&] { each(0, begin_of(1)); }, others);
 }
 
 void parallel_items(size_t count, const std::function<void(size_t)>& each) {
@@ -50,20 +61,7 @@ void run_together(std::initializer_list<std::function<void()>> tasks) {
   if (tasks.size() == 0) return;
   std::vector<std::future<void>> others;
   for (auto it = tasks.begin() + 1; it != tasks.end(); ++it) others.push_back(std::async(std::launch::async, *it));
-  std::exception_ptr failure;
-  try {
-    (*tasks.begin())();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  for (auto& f : others) {
-    try {
-      f.get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
+  run_here_then_join(*tasks.begin(), others);
 }
 
 }  // namespace engine
