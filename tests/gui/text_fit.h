@@ -156,6 +156,8 @@ class FaultList {
 // (320x240) to 8K, 4:3, wide phones, 21:9-ish and 5:1 desktops, and portrait phones.
 struct ScreenSize {
   int w, h;
+  // "800x480 ": the start of a fault's place in a report.
+  std::string name() const { return std::to_string(w) + "x" + std::to_string(h) + " "; }
 };
 inline const std::vector<ScreenSize>& checked_screen_sizes() {
   static const std::vector<ScreenSize> sizes = {

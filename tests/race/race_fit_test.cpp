@@ -44,7 +44,7 @@ TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     device->set_headless_screen_size(size.w, size.h);
-    const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
+    const std::string at = size.name();
     // One race for the racing HUD, the pause box and the finish, one for the two boxes of
     // a lost race (the box follows the outcome as it is set).
     load();

@@ -26,7 +26,7 @@ TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     device->set_headless_screen_size(size.w, size.h);
-    const std::string at = std::to_string(size.w) + "x" + std::to_string(size.h) + " ";
+    const std::string at = size.name();
     load();
     frames(2);
     for (const char* page : {"A", "B", "C", "E", "F"}) {
