@@ -208,11 +208,8 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
   };
 
   // The blocks ahead, nearest first, with where their paths begin and end from here.
-  struct Ahead {
-    size_t index;
-    float entry, exit;
-  };
-  std::vector<Ahead> ahead_blocks;
+  std::vector<Ahead>& ahead_blocks = ahead_;
+  ahead_blocks.clear();
   // A fast car must know about a tight gate's second block in time to stop a run-up short
   // of its first: blocks beyond the usual sight are looked at too, as far as the car needs
   // to stop, but only to close such a gate.
@@ -240,7 +237,8 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
   std::sort(ahead_blocks.begin(), ahead_blocks.end(), [](const Ahead& a, const Ahead& b) { return a.entry < b.entry; });
 
   // Each block ahead, seen from a car that drives on through all of them.
-  std::vector<bool> in_the_way(ahead_blocks.size(), false);
+  std::vector<bool>& in_the_way = in_the_way_;
+  in_the_way.assign(ahead_blocks.size(), false);
   for (size_t k = 0; k < ahead_blocks.size(); ++k) {
     const Ahead& a = ahead_blocks[k];
     const Stroke& s = strokes_[a.index];

@@ -77,6 +77,14 @@ class DrivePlanner {
   std::vector<float> speed_plan_;   // per road sample
   std::vector<float> offset_plan_;  // per road sample
   std::vector<Stroke> strokes_;
+  // The blocks ahead, nearest first, with where their paths begin and end from the car,
+  // and whether each is in the way: kept from decision to decision for their memory.
+  struct Ahead {
+    size_t index;
+    float entry, exit;
+  };
+  std::vector<Ahead> ahead_;
+  std::vector<bool> in_the_way_;
   int hint_ = -1;
   float progress_ = 0.0f;
   float lateral_ = 0.0f;
