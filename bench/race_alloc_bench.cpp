@@ -159,10 +159,16 @@ void count_frame(bench::HeadlessRace& race, Counts& c) {
   ++c.frames;
 }
 
+// The first backtrace loads the unwinder, which allocates: done before counting, so that
+// telling the autopilot's allocations apart (or tracing) never counts one of its own.
+void warm_unwinder() {
+  void* warm[4];
+  backtrace(warm, 4);
+}
+
 void start_tracing() {
   if (const char* trace = std::getenv("QUENDAL_ALLOC_TRACE")) {
-    void* warm[4];
-    backtrace(warm, 4);  // loads the unwinder now, not inside a counted allocation
+    warm_unwinder();
     trace_left = std::atol(trace);
   }
 }
@@ -218,6 +224,7 @@ void BM_AutopilotRaceAllocations(benchmark::State& state) {
   for (int i = 0; i < 60 * 3; ++i) race.frame();
   start_tracing();
   tools_apart = true;
+  warm_unwinder();
   tool_allocations = 0;
   Counts c;
   auto next = std::chrono::steady_clock::now();
