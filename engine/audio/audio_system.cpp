@@ -188,6 +188,7 @@ void AudioSystem::end_warm_up() {
 
 void AudioSystem::find_ring_functions() {
   storage_fn_ = map_fn_ = unmap_fn_ = flush_fn_ = nullptr;
+  if (!options_.map_buffers) return;
   if (!alIsExtensionPresent("AL_SOFT_map_buffer") && !alIsExtensionPresent("AL_SOFTX_map_buffer")) return;
   storage_fn_ = alGetProcAddress("alBufferStorageSOFT");
   map_fn_ = alGetProcAddress("alMapBufferSOFT");

@@ -39,6 +39,9 @@ class AudioSystem {
     bool force_null = false;
     bool force_loopback = false;
     int loopback_rate = 44100;
+    // Streamed voices write a buffer mapped for good where OpenAL can map one; off, they
+    // queue small buffers as on a sound stack without mapping.
+    bool map_buffers = true;
   };
 
   AudioSystem();
@@ -103,6 +106,8 @@ class AudioSystem {
   void flush_ring_buffer(unsigned buffer, size_t offset, size_t bytes);
   void register_voice(AudioVoice* voice);
   void unregister_voice(AudioVoice* voice);
+  // Whether streamed voices write mapped ring buffers (else they queue buffers).
+  bool maps_buffers() const { return storage_fn_ != nullptr; }
 
  private:
   bool open_device();

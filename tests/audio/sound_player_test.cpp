@@ -9,6 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
+#include "signal_measure.h"
 
 using namespace engine;
 
@@ -22,11 +23,14 @@ ClipPtr tone(float seconds, float hz = 440.0f, int rate = 44100) {
   return make_clip(std::move(s), rate, 1, "tone");
 }
 
-enum class Output { loopback, null, none };
+// loopback_queue: the loopback device with streamed voices queueing buffers, as on a sound
+// stack that cannot map them.
+enum class Output { loopback, loopback_queue, null, none };
 
 const char* name_of(Output o) {
   switch (o) {
     case Output::loopback: return "loopback";
+    case Output::loopback_queue: return "loopback_queue";
     case Output::null: return "null";
     case Output::none: return "none";
   }
@@ -39,10 +43,14 @@ class SoundPlayerOn : public ::testing::TestWithParam<Output> {
     if (GetParam() != Output::none) {
       AudioSystem::Options o;
       o.force_null = GetParam() == Output::null;
+      o.map_buffers = GetParam() != Output::loopback_queue;
       audio = std::make_unique<AudioSystem>(o);
       audio->attach(e);
       ASSERT_EQ(audio->mode(), GetParam() == Output::null ? AudioSystem::Mode::null
                                                           : AudioSystem::Mode::loopback);
+      if (GetParam() == Output::loopback_queue) {
+        ASSERT_FALSE(audio->maps_buffers());
+      }
     }
   }
   void TearDown() override {
@@ -53,6 +61,8 @@ class SoundPlayerOn : public ::testing::TestWithParam<Output> {
     int n = static_cast<int>(std::lround(s / kFrame));
     for (int i = 0; i < n; ++i) e.run_frame(kFrame);
   }
+  // Outputs that mix, where a streamed voice's blocks are made because they are heard.
+  bool heard() const { return GetParam() == Output::loopback || GetParam() == Output::loopback_queue; }
   SoundPlayer& player(ClipPtr clip, bool loop = false) {
     auto& p = e.world.create("speaker").add<SoundPlayer>();
     p.clip = std::move(clip);
@@ -330,7 +340,7 @@ TEST_P(StreamedPlayerOn, KeepsItsStateAndTimeAndRendersOnlyWhenHeard) {
   loop.play();
   run_seconds(0.25);
   EXPECT_NEAR(loop.time(), 0.75f, 0.05f) << "it goes on where it paused";
-  if (GetParam() == Output::loopback) {
+  if (heard()) {
     // Heard: made as it plays, a few blocks ahead and no more.
     EXPECT_GT(*made, static_cast<size_t>(2.7 * 32000));
     EXPECT_LT(*made, static_cast<size_t>(2.75 * 32000) + 4 * AudioVoice::stream_block);
@@ -352,12 +362,48 @@ TEST_P(StreamedPlayerOn, AOneShotStreamPlaysItsLengthFromWhereItWasSet) {
   EXPECT_NEAR(once.time(), 1.0f, 0.05f);
   run_seconds(0.7);
   EXPECT_FALSE(once.is_playing()) << name_of(GetParam()) << ": it ends at its length";
-  if (GetParam() == Output::loopback) {
+  if (heard()) {
     // A plain stream gets to 0.5 s by writing it (a song's score jumps there); past the
     // length nothing is made.
     EXPECT_EQ(*made, static_cast<size_t>(1.5 * 32000)) << "up to its length and no further";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, StreamedPlayerOn, ::testing::Values(Output::loopback, Output::null, Output::none),
+TEST_P(StreamedPlayerOn, TheMixCarriesTheStreamWithoutAGapOrAJump) {
+  if (!heard()) GTEST_SKIP() << "nothing is mixed on this output";
+  if (GetParam() == Output::loopback) {
+    EXPECT_TRUE(audio->maps_buffers()) << "this OpenAL maps buffers: the ring is what is tested here";
+  }
+  ASSERT_TRUE(audio->sample_rate() > 0);
+  audio->set_capture(true);
+  auto made = std::make_shared<size_t>(0);
+  SoundPlayer& loop = player(counting_stream(1.0f, made), true);
+  loop.play();
+  // Steady frames, then a few long ones (a stall while loading) that must not run the
+  // stream dry, then steady again.
+  run_seconds(0.8);
+  for (double stall : {0.05, 0.1, 0.2}) e.run_frame(stall);
+  run_seconds(0.8);
+  const int rate = audio->sample_rate();
+  const std::vector<float> left = audio_test::channel(audio->captured(), 2, 0, static_cast<size_t>(0.1 * rate));
+  ASSERT_GT(left.size(), static_cast<size_t>(1.5 * rate));
+  // 330 Hz all through, at the sine's level in every 10 ms window: no gap, no block twice.
+  EXPECT_NEAR(audio_test::zero_crossing_rate(left, rate) / 2.0, 330.0, 330.0 * 0.02);
+  const size_t window = static_cast<size_t>(rate / 100);
+  for (size_t at = 0; at + window <= left.size(); at += window) {
+    std::vector<float> part(left.begin() + static_cast<std::ptrdiff_t>(at),
+                            left.begin() + static_cast<std::ptrdiff_t>(at + window));
+    ASSERT_NEAR(audio_test::rms(part), 0.4 / std::sqrt(2.0), 0.03)
+        << name_of(GetParam()) << ": the level breaks at " << static_cast<double>(at) / rate << " s";
+  }
+  // Neighbouring samples of a 330 Hz sine of 0.4 differ by at most 0.4 * 2 pi * 330 / rate;
+  // a seam between blocks would jump further.
+  const double steepest = 0.4 * 6.2831853 * 330.0 / rate;
+  for (size_t i = 1; i < left.size(); ++i)
+    ASSERT_LE(std::fabs(left[i] - left[i - 1]), steepest * 1.5)
+        << name_of(GetParam()) << ": a jump at " << static_cast<double>(i) / rate << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, StreamedPlayerOn,
+                         ::testing::Values(Output::loopback, Output::loopback_queue, Output::null, Output::none),
                          [](const auto& info) { return std::string(name_of(info.param)); });
