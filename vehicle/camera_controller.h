@@ -21,6 +21,12 @@ namespace vehicle {
 
 enum class CameraMode { chase = 0, far_chase = 1, hood = 2, overhead = 3 };
 
+// The rig's camera sees at least this much across, in degrees: on a landscape screen it
+// keeps its vertical field of view, and on a phone held upright (where that would leave
+// a slit of road, 36 degrees across at 9:16) the view grows taller instead, so the
+// turns ahead come into sight at the sides as early as on a 5:4 screen.
+constexpr float kLeastHorizontalFov = 70.0f;
+
 class CameraController : public engine::Component {
  public:
   static constexpr int mode_count = 4;

@@ -83,7 +83,7 @@ engine::ObjectTemplate camera_rig_template() {
     rig.add<CameraController>();
     engine::GameObject& cam = child(world, rig, "Main Camera");
     cam.set_tag("MainCamera");
-    cam.add<engine::Camera>();
+    cam.add<engine::Camera>().min_horizontal_fov_degrees = kLeastHorizontalFov;
     return rig;
   };
 }

@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -23,7 +24,18 @@ glm::mat4 Camera::projection_matrix(float aspect, float far_limit) const {
   if (far_limit > 0.0f) f = std::min(f, far_limit);
   float n = std::max(near_plane, 0.001f);
   f = std::max(f, n * 2.0f);
-  return glm::perspective(glm::radians(std::clamp(fov_degrees, 1.0f, 179.0f)), std::max(aspect, 1e-3f), n, f);
+  aspect = std::max(aspect, 1e-3f);
+  return glm::perspective(glm::radians(vertical_fov_degrees(aspect)), aspect, n, f);
+}
+
+float Camera::vertical_fov_degrees(float aspect) const {
+  const float wanted = std::clamp(fov_degrees, 1.0f, 179.0f);
+  if (!(min_horizontal_fov_degrees > 0.0f) || !(aspect > 0.0f)) return wanted;
+  // tan(h/2) = aspect * tan(v/2): the vertical field that gives the least horizontal one.
+  const float least_h = std::min(min_horizontal_fov_degrees, 179.0f);
+  const float v = glm::degrees(2.0f * std::atan(std::tan(glm::radians(least_h) * 0.5f) / aspect));
+  const float cap = std::clamp(max_vertical_fov_degrees, wanted, 179.0f);
+  return std::clamp(v, wanted, cap);
 }
 
 Camera* find_active_camera(const World& world) {

@@ -5,6 +5,8 @@
 #include "RaceFixture.h"
 #include "engine/overlay/screen_image.h"
 #include "engine/overlay/screen_text.h"
+#include "engine/render/camera.h"
+#include "vehicle/camera_controller.h"
 #include "tests/gui/text_fit.h"
 
 namespace quendal::testing {
@@ -84,6 +86,26 @@ TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {
       EXPECT_FLOAT_EQ(f.rect.width, f.rect.height) << "the pause button at " << size.w << "x" << size.h;
     }
     EXPECT_TRUE(found);
+  }
+}
+
+// The chase view sees the road across as on a landscape screen: an upright phone gets a
+// taller view, not a slit of road (36 degrees across at 9:16 before).
+TEST_F(RaceFit, TheViewAcrossTheRoadKeepsItsLeastWidthOnEveryShape) {
+  for (const auto& size : gui_testing::checked_screen_sizes()) {
+    device->set_headless_screen_size(size.w, size.h);
+    load();
+    frames(2);
+    const engine::Camera* camera = engine::find_active_camera(e->world);
+    ASSERT_NE(camera, nullptr);
+    const float aspect = static_cast<float>(size.w) / static_cast<float>(size.h);
+    const glm::mat4 p = camera->projection_matrix(aspect);
+    const float across = glm::degrees(2.0f * std::atan(1.0f / p[0][0]));
+    const float up = glm::degrees(2.0f * std::atan(1.0f / p[1][1]));
+    EXPECT_GE(across, vehicle::kLeastHorizontalFov - 0.05f) << size.name();
+    if (size.w > size.h) {
+      EXPECT_NEAR(up, camera->fov_degrees, 0.05f) << size.name() << "keeps its height";
+    }
   }
 }
 

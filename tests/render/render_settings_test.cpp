@@ -1,6 +1,7 @@
 // Quality levels, render settings and the camera's view, all without a window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -115,6 +116,39 @@ TEST(Camera, FarLimitShortensTheView) {
   glm::vec4 limited = cam.projection_matrix(1.0f, 500.0f) * cam.view_matrix() * p;
   EXPECT_LT(full.z / full.w, 1.0f);
   EXPECT_GT(limited.z / limited.w, 1.0f);
+}
+
+// The fields of view a projection really draws, in degrees: {horizontal, vertical}.
+glm::vec2 drawn_fov(const glm::mat4& projection) {
+  return {glm::degrees(2.0f * std::atan(1.0f / projection[0][0])),
+          glm::degrees(2.0f * std::atan(1.0f / projection[1][1]))};
+}
+
+TEST(Camera, ALeastHorizontalFieldWidensTheViewOnlyOnNarrowScreens) {
+  engine::Engine e;
+  auto& cam = e.world.create("cam").add<engine::Camera>();
+  cam.fov_degrees = 60;
+  cam.min_horizontal_fov_degrees = 70;
+  struct Case {
+    float aspect;
+    float horizontal, vertical;  // what is drawn
+  };
+  const Case cases[] = {
+      {16.0f / 9.0f, 91.49f, 60.0f},   // landscape keeps its vertical field
+      {4.0f / 3.0f, 75.18f, 60.0f},    // still wide enough
+      {1.0f, 70.0f, 70.0f},            // square: the floor holds
+      {9.0f / 16.0f, 70.0f, 102.45f},  // a phone upright: taller, as wide as the floor
+      {0.45f, 70.0f, 114.54f},         // 1080x2400
+      {0.2f, 38.21f, 120.0f},          // a 1:5 strip: the vertical field stops at its cap
+  };
+  for (const Case& c : cases) {
+    const glm::vec2 fov = drawn_fov(cam.projection_matrix(c.aspect));
+    EXPECT_NEAR(fov.x, c.horizontal, 0.05f) << "aspect " << c.aspect;
+    EXPECT_NEAR(fov.y, c.vertical, 0.05f) << "aspect " << c.aspect;
+  }
+  // Without a floor the vertical field stays whatever the shape.
+  cam.min_horizontal_fov_degrees = 0;
+  EXPECT_NEAR(drawn_fov(cam.projection_matrix(0.45f)).y, 60.0f, 0.01f);
 }
 
 TEST(Camera, TheActiveOneIsTheFirstEnabledOnAnActiveObject) {

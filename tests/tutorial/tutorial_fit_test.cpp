@@ -3,7 +3,9 @@
 // text, or is cut by the screen's edge; the desktop strip that names the keys is as
 // readable as the page above it.
 #include "TutorialFixture.h"
+#include "engine/render/camera.h"
 #include "tests/gui/text_fit.h"
+#include "vehicle/camera_controller.h"
 #include "tutorial/TutorialTexts.h"
 
 namespace quendal::testing {
@@ -47,6 +49,19 @@ TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
     faults.add(at + "result", check());
   }
   EXPECT_TRUE(faults.empty()) << faults.text();
+}
+
+TEST_F(TutorialFit, TheViewAcrossTheRoadKeepsItsLeastWidthUpright) {
+  for (const gui_testing::ScreenSize size : {gui_testing::ScreenSize{720, 1280}, {1080, 2400}}) {
+    device->set_headless_screen_size(size.w, size.h);
+    load();
+    frames(2);
+    const engine::Camera* camera = engine::find_active_camera(e->world);
+    ASSERT_NE(camera, nullptr);
+    const glm::mat4 p = camera->projection_matrix(static_cast<float>(size.w) / static_cast<float>(size.h));
+    EXPECT_GE(glm::degrees(2.0f * std::atan(1.0f / p[0][0])), vehicle::kLeastHorizontalFov - 0.05f)
+        << size.name();
+  }
 }
 
 TEST_F(TutorialFit, TheKeyStripIsAsReadableAsThePage) {
