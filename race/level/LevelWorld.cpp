@@ -1,5 +1,8 @@
 #include "race/level/LevelWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
@@ -20,6 +23,33 @@ void solid_mesh(engine::GameObject& o, const PhysicsMeshPtr& mesh, float frictio
   engine::Collider& c = o.add<engine::Collider>();
   c.set_mesh(mesh);
   c.friction = friction;
+}
+
+// The solid scenery stands still for the whole race: one body per tile of the ground
+// (kSceneryTile metres), each box a part of it, rather than one body per box. The physics
+// then walks a few dozen bodies per step instead of hundreds; a car that hits a box meets
+// the same box either way (a contact names the tile's object, which carries no tag).
+void add_solid_tiles(engine::Engine& engine, engine::GameObject& scenery, const std::vector<SolidBox>& solids) {
+  std::vector<std::pair<std::pair<int, int>, size_t>> order;
+  order.reserve(solids.size());
+  for (size_t i = 0; i < solids.size(); ++i) {
+    const glm::vec3& c = solids[i].center;
+    order.push_back({{int(std::floor(c.x / kSceneryTile)), int(std::floor(c.z / kSceneryTile))}, i});
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  engine::GameObject* tile = nullptr;
+  size_t tiles = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k == 0 || order[k].first != order[k - 1].first) {
+      // At the world's origin, so each box keeps its world placement as its offset.
+      tile = &engine.world.create("SolidTile" + std::to_string(tiles++));
+      tile->transform().set_parent(&scenery.transform());
+    }
+    const SolidBox& b = solids[order[k].second];
+    engine::Collider& c = tile->add<engine::Collider>();
+    c.orientation = b.rotation;
+    c.set_box(b.size, b.center);
+  }
 }
 
 }  // namespace
@@ -88,11 +118,7 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
   tiles("SceneryGlow", g.glow_meshes, true, false);
   tiles("LightPools", g.pools_meshes, true, true);
   if (g.sea_mesh) drawn(engine, "Sea", g.sea_mesh).get<engine::MeshRenderer>()->cast_shadows = false;
-  for (size_t i = 0; i < g.solids.size(); ++i) {
-    engine::GameObject& s = engine.world.create("Solid" + std::to_string(i), g.solids[i].center, g.solids[i].rotation);
-    s.transform().set_parent(&scenery.transform());
-    s.add<engine::Collider>().set_box(g.solids[i].size);
-  }
+  add_solid_tiles(engine, scenery, g.solids);
   const Finish& f = g.level.finish;
   engine::GameObject& arch = drawn(engine, "FinishArch", g.finish_mesh, f.placement.position, f.placement.rotation());
   if (g.finish_glow_mesh && !g.finish_glow_mesh->indices.empty()) {

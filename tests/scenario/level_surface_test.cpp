@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "race/level/LevelGeometry.h"
 #include "race/level/LevelParser.h"
@@ -154,3 +155,48 @@ TEST(LevelSurface, NamesAreCheckedAndReadBackAsWritten) {
 }
 
 }  // namespace
+
+// The scenery's solid boxes are gathered into a few bodies: a real course's boxes stop
+// rays exactly where the same boxes stand one by one (place, turn and size), across
+// each box's top and just beyond its edges.
+TEST(LevelBuilds, SolidSceneryStandsWhereItsBoxesAre) {
+  levels::LevelResult r = levels::load_level_file(levels::level_file_path(30));
+  ASSERT_TRUE(r.ok()) << r.summary();
+  auto g = levels::build_geometry(*r.level, levels::LevelMeshes::for_physics);
+  ASSERT_GT(g->solids.size(), 100u);
+  struct World {
+    engine::Engine engine;
+    engine::PhysicsWorld physics;
+  } course, boxes;
+  for (World* w : {&course, &boxes}) w->physics.attach(w->engine);
+  levels::build_level_world(course.engine, *g);
+  for (const levels::SolidBox& b : g->solids)
+    boxes.engine.world.create("Box", b.center, b.rotation).add<engine::Collider>().set_box(b.size);
+  course.engine.run_frame(1.0 / 60.0);
+  boxes.engine.run_frame(1.0 / 60.0);
+  const engine::GameObject* scenery = course.engine.world.find("Scenery");
+  ASSERT_NE(scenery, nullptr);
+  int hits = 0;
+  for (const levels::SolidBox& b : g->solids) {
+    const float top = b.center.y + 0.5f * b.size.y;
+    for (float u : {-0.55f, -0.45f, 0.0f, 0.45f, 0.55f})
+      for (float v : {-0.55f, -0.45f, 0.0f, 0.45f, 0.55f}) {
+        const glm::vec3 p = b.center + b.rotation * glm::vec3(u * b.size.x, 0.0f, v * b.size.z);
+        // Within the upper part of the box only, so the ground and road below stay out of it.
+        const glm::vec3 from(p.x, top + 0.05f, p.z), to(p.x, top - 0.25f * b.size.y, p.z);
+        auto want = boxes.physics.raycast(from, to);
+        auto got = course.physics.raycast(from, to);
+        // Where a box stands on a slope the ground may rise above its lower parts.
+        if (got && got->object && got->object->transform().parent() != &scenery->transform() &&
+            (!want || got->distance < want->distance))
+          continue;
+        ASSERT_EQ(bool(got), bool(want)) << "box at " << b.center.x << " " << b.center.z << " (" << u << ", " << v << ")";
+        if (!want) continue;
+        ++hits;
+        EXPECT_NEAR(got->point.y, want->point.y, 0.02f) << "a ray meets a box to within a centimetre or two";
+        ASSERT_NE(got->object, nullptr);
+        EXPECT_EQ(got->object->transform().parent(), &scenery->transform());
+      }
+  }
+  EXPECT_GT(hits, int(g->solids.size()) * 8) << "nearly every box is hit across its top";
+}
