@@ -308,6 +308,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   // The countdown's big centre text ("No Lives Left") would stand beside a box: a box
   // says for itself why the race stopped.
   if (auto* text = start_text_.get()) text->enabled = box_shown_.empty();
+  box_over_arrows = !box_shown_.empty();
 
   hud_.draw_gear(gui, engine_sound_.get());
 }

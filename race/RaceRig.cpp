@@ -88,6 +88,7 @@ engine::ScreenImage& button_image(engine::GameObject& o, engine::PictureRef pict
   auto& image = o.add<engine::ScreenImage>();
   image.picture = std::move(picture);
   image.enabled = shown;
+  image.pressable = true;
   return image;
 }
 

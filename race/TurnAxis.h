@@ -6,6 +6,10 @@ namespace quendal {
 
 struct TurnAxis {
   float GetTurnInput = 0.0f;
+  // A box (the pause box, the end of the race, a tutorial page) lies over the middle of
+  // the screen, where the right arrow reaches up to: the arrows hide while it shows and a
+  // finger on the box never steers. The controller sets it in its GUI pass.
+  bool box_over_arrows = false;
   virtual ~TurnAxis() = default;
 };
 

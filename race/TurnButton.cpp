@@ -10,6 +10,7 @@
 namespace quendal {
 
 void TurnButton::on_start() {
+  if (engine::GameObject* main = world().find("Main")) main_ = main->ref();
   const int scheme = prefs(*this).get_int("ControlSystem");
   if (scheme == 0) {
     active_ = true;
@@ -25,7 +26,7 @@ void TurnButton::TexturePosition() {
   laid_out_for_ = s;
   const ButtonRect r = rect(s.x, s.y);
   image->set_rect(r.x, r.y, r.width, r.height);
-  image->enabled = true;
+  image->enabled = !hidden_;
   image->picture = held_ ? MainMenuTextureDown : MainMenuTexture;
 }
 
@@ -37,15 +38,35 @@ void TurnButton::Up() {
   if (auto* image = object().get<engine::ScreenImage>()) image->picture = MainMenuTexture;
 }
 
+TurnAxis* TurnButton::axis() const {
+  engine::GameObject* main = main_.get();
+  return main ? main->get<TurnAxis>() : nullptr;
+}
+
 void TurnButton::set_turn(float value) {
-  engine::GameObject* main = world().find("Main");
-  if (auto* axis = main ? main->get<TurnAxis>() : nullptr) axis->GetTurnInput = value;
+  if (TurnAxis* a = axis()) a->GetTurnInput = value;
+}
+
+void TurnButton::let_go() {
+  held_ = false;
+  Up();
+  // The other arrow may have taken over meanwhile: leave its steering alone.
+  TurnAxis* a = axis();
+  if (a && a->GetTurnInput == direction()) set_turn(0.0f);
 }
 
 void TurnButton::update() {
   if (!active_) return;
   const glm::ivec2 s = race_screen_size(engine());
   if (s != laid_out_for_) TexturePosition();  // the window changed size
+  const TurnAxis* a = axis();
+  const bool covered = a && a->box_over_arrows;
+  if (covered != hidden_) {
+    hidden_ = covered;
+    if (auto* image = object().get<engine::ScreenImage>()) image->enabled = !covered;
+    if (covered && held_) let_go();
+  }
+  if (hidden_) return;
   auto* input = engine().services.get<engine::Input>();
   if (!input) return;
   const ButtonRect r = rect(s.x, s.y);
@@ -60,11 +81,7 @@ void TurnButton::update() {
     Down();
     set_turn(direction());
   } else {
-    Up();
-    // The other arrow may have taken over meanwhile: leave its steering alone.
-    engine::GameObject* main = world().find("Main");
-    auto* axis = main ? main->get<TurnAxis>() : nullptr;
-    if (axis && axis->GetTurnInput == direction()) set_turn(0.0f);
+    let_go();
   }
 }
 

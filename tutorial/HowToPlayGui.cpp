@@ -14,6 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
 #include "menus/Rotator.h"
+#include "race/ButtonRects.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
@@ -314,7 +315,11 @@ void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   // The strip fills the room between the page and the speed label, with a thin margin
   // (the box's own fixed padding would leave two lines a sliver of it), and its type is
   // a little smaller than the page's, shrunk further only where the strip is too small.
-  const engine::Rect strip{0.1f * w, 0.755f * h, 0.8f * w, 0.14f * h};
+  // Between the pedals, which reach up beside it on a square or small screen.
+  const ButtonRect brake = brake_rect(s.x, s.y), pedal = accelerator_rect(s.x, s.y);
+  const float left = std::max(0.1f * w, brake.x + brake.width + 0.01f * w);
+  const float right = std::min(0.9f * w, pedal.x - 0.01f * w);
+  const engine::Rect strip{left, 0.755f * h, right - left, 0.14f * h};
   const engine::GuiStyle* box = gui.skin().find("Box");
   engine::GuiStyle style = box ? *box : engine::GuiStyle{};
   const float across = 0.02f * strip.width, down = 0.06f * strip.height;
@@ -406,6 +411,7 @@ void HowToPlayGui::on_gui() {
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
 
   boxes_shown_.clear();
+  const bool page = StartA || StartB || StartC || StartE || StartF;
   draw_pages(*gui);
   if (missed_gate_shown() && !paused) {
     gui->box({0.2f * w, 0.13f * h, 0.6f * w, 0.14f * h}, kMissedGateText);
@@ -436,6 +442,9 @@ void HowToPlayGui::on_gui() {
     PausedMe();
   }
   hud_.draw_gear(*gui, engine_sound_.get());
+  // The page, the result and the pause box lie over the arrows (the missed-gate note
+  // stands at the top).
+  box_over_arrows = page || paused || ((GameComplete == 2 || GameComplete == 4) && WAitMe);
 
   if (!paused && engine().clock.time_rate() != 1.0f) engine().clock.set_time_rate(1.0f);
 }

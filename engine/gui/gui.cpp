@@ -491,7 +491,19 @@ int Gui::record_control(const Rect& r, std::string_view text) {
   c.text.assign(text);
   c.order = draw_order();
   c.in_scroll_view = !scrolls_.empty();
+  c.picture = false;
   return static_cast<int>(control_count_++);
+}
+
+void Gui::record_screen_picture(const Rect& rect, std::string_view name) {
+  if (control_count_ == controls_.size()) controls_.emplace_back();
+  ControlRecord& c = controls_[control_count_++];
+  c.rect = rect;
+  c.clip = Rect{0, 0, static_cast<float>(screen_.x), static_cast<float>(screen_.y)};
+  c.text.assign(name);
+  c.order = ++draw_count_;  // layer 0: beneath every widget
+  c.in_scroll_view = false;
+  c.picture = true;
 }
 
 void Gui::record_text(const Rect& box, const Rect& block, std::string_view text, int first_vertex,

@@ -179,6 +179,7 @@ class Gui {
     std::string text;
     unsigned order = 0;
     bool in_scroll_view = false;
+    bool picture = false;  // a pressable screen-space image, not a widget
   };
   std::span<const TextRecord> drawn_texts() const { return {texts_.data(), text_count_}; }
   std::span<const ControlRecord> drawn_controls() const { return {controls_.data(), control_count_}; }
@@ -194,6 +195,9 @@ class Gui {
   // A text drawn outside the widgets (the screen-space texts of the overlay): recorded
   // with the screen as its box, beneath every widget.
   void record_screen_text(const Rect& drawn, const Rect& block, std::string_view text, float font_size);
+  // A pressable screen-space image (rect from the top-left, like the widgets'): recorded
+  // as a control named `name`, beneath every widget.
+  void record_screen_picture(const Rect& rect, std::string_view name);
   const GuiPointer& pointer() const { return pointer_; }
   // How far a press may travel inside a scroll view and still be a tap, in pixels.
   float tap_slop() const;

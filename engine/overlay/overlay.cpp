@@ -157,6 +157,8 @@ void Overlay::build() {
       if (tint.a <= 0.0f) continue;
       list.AddImage(texture, ImVec2(im->x, screen_h - (im->y + im->height)), ImVec2(im->x + im->width, screen_h - im->y),
                     ImVec2(0, 0), ImVec2(1, 1), paint::to_u32(tint));
+      if (im->pressable)
+        gui->record_screen_picture({im->x, screen_h - (im->y + im->height), im->width, im->height}, im->object().name());
       ++images_drawn_;
     } else if (ScreenText* t = e.text) {
       const glm::ivec2 screen{gui->screen_width(), gui->screen_height()};

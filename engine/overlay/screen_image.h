@@ -21,6 +21,10 @@ class ScreenImage : public Component {
   PictureRef picture;
   glm::vec4 color{0.5f, 0.5f, 0.5f, 0.5f};
   int depth = 0;  // higher draws later (on top); equal depths keep creation order
+  // The player presses it (a pedal, an arrow, a round button): while it shows, the GUI
+  // lists it with the pass's controls, so the layout checks hold it to the tap size and
+  // keep other controls off it as they do for a button.
+  bool pressable = false;
 
   void set_rect(float px, float py, float w, float h) {
     x = px;

@@ -1,8 +1,10 @@
 // The layout check every screen's fit test uses: it finds a text under a button drawn
 // after it, two texts over each other, a text or a focus ring cut by the screen's edge and
-// a control mostly off the screen, and it leaves alone what a player sees as right (a
-// button's own caption, a text hidden under a window, a row scrolled out of its view);
-// and it finds a control too small to tap.
+// a control mostly off the screen, two controls over each other (buttons or the pressable
+// screen pictures: pedals, arrows), a picture partly under a window and a text over a
+// picture, and it leaves alone what a player sees as right (a button's own caption, a
+// text hidden under a window, a row scrolled out of its view, a picture wholly under a
+// window); and it finds a control too small to tap.
 #include <string>
 #include <vector>
 
@@ -59,6 +61,33 @@ TEST_F(LayoutCheck, FindsWhatAPlayerWouldSeeAsWrong) {
       {"a button mostly below the screen",
        [](engine::Gui& g) { g.button({100, 560, 300, 100}, "Back"); },
        "stands off the screen"},
+      {"two buttons over each other",
+       [](engine::Gui& g) {
+         g.button({100, 100, 300, 60}, "Reset");
+         g.button({350, 100, 300, 60}, "Continue");
+       },
+       "the controls \"Reset\""},
+      {"a pedal picture under a button",
+       [](engine::Gui& g) {
+         g.record_screen_picture({100, 300, 100, 160}, "Accelerator");
+         g.button({150, 250, 300, 80}, "Continue");
+       },
+       "the controls \"Accelerator\""},
+      {"an arrow picture partly under a window",
+       [](engine::Gui& g) {
+         g.record_screen_picture({100, 350, 128, 128}, "RightTurn");
+         g.window(0, {150, 100, 500, 300}, [](int) {}, "Paused");
+       },
+       "\"RightTurn\" 100,350..228,478 lies partly under"},
+      {"a label over a picture",
+       [](engine::Gui& g) {
+         g.record_screen_picture({100, 300, 100, 160}, "BrakeButton");
+         g.label({120, 350, 200, 60}, "0 mph");
+       },
+       "lies under the control \"BrakeButton\""},
+      {"a picture too small to press",
+       [](engine::Gui& g) { g.record_screen_picture({700, 20, 12, 12}, "CameraButton"); },
+       "\"CameraButton\" 700,20..712,32 is too small to tap"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> found = faults_of(c.draw);
@@ -102,6 +131,22 @@ TEST_F(LayoutCheck, LeavesAloneWhatIsRight) {
        }},
       {"a tab that hangs a little over the top edge",
        [](engine::Gui& g) { g.button({600, -20, 200, 100}, "Back"); }},
+      {"buttons edge to edge",
+       [](engine::Gui& g) {
+         g.button({100, 100, 300, 60}, "Reset");
+         g.button({400, 100, 300, 60}, "Continue");
+       }},
+      {"a picture wholly under a window",
+       [](engine::Gui& g) {
+         g.record_screen_picture({200, 200, 100, 100}, "RightTurn");
+         g.window(0, {150, 100, 500, 300}, [](int) {}, "Paused");
+       }},
+      {"pictures in the corners beside a box",
+       [](engine::Gui& g) {
+         g.record_screen_picture({8, 432, 100, 160}, "BrakeButton");
+         g.record_screen_picture({692, 432, 100, 160}, "Accelerator");
+         g.box({120, 150, 560, 300}, "GAME PAUSED..");
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::string> found = faults_of(c.draw);

@@ -5,7 +5,11 @@
 //   - a text that a later button, toggle or slider is drawn over (not its own caption);
 //   - two texts drawn over each other;
 //   - a text or the focus ring cut by the screen's edge, a control mostly off the screen;
-//   - a control too small to tap.
+//   - a control too small to tap;
+//   - two controls over each other, or a control partly under a panel or window drawn
+//     over it (a finger there may press what it cannot see).
+// Controls are the widgets (buttons, toggles, sliders) and the pressable screen pictures
+// (pedals, arrows, the camera button); a text drawn over a picture counts as under it.
 // Only what shows counts: the parts of texts inside their clip (a scroll view's inside),
 // and nothing hidden under a window or an opaque panel drawn above it.
 #include <algorithm>
@@ -88,7 +92,8 @@ inline std::vector<std::string> covered_texts(const engine::Gui& gui) {
     if (v.width <= 0.0f || v.height <= 0.0f || detail::hidden(gui, v, t.order)) continue;
     for (size_t c = 0; c < controls.size(); ++c) {
       const engine::Gui::ControlRecord& k = controls[c];
-      if (static_cast<int>(c) == t.control || k.order < t.order) continue;
+      // A picture has no caption: a text drawn over it hides it as much as one under it.
+      if (static_cast<int>(c) == t.control || (k.order < t.order && !k.picture)) continue;
       const engine::Rect shown = k.rect.intersect(k.clip);
       if (detail::hidden(gui, shown, k.order)) continue;
       if (detail::overlap(v, shown))
@@ -125,10 +130,37 @@ inline std::vector<std::string> controls_off_screen(const engine::Gui& gui) {
   return faults;
 }
 
+// Two controls that show over each other, and a control that shows only in part because
+// a panel or window lies over the rest of it.
+inline std::vector<std::string> overlapping_controls(const engine::Gui& gui) {
+  std::vector<std::string> faults;
+  std::span<const engine::Gui::ControlRecord> controls = gui.drawn_controls();
+  auto shown = [&](const engine::Gui::ControlRecord& k) {
+    const engine::Rect r = k.rect.intersect(k.clip);
+    return r.width > 0.0f && r.height > 0.0f && !detail::hidden(gui, r, k.order) ? r : engine::Rect{};
+  };
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const engine::Gui::ControlRecord& a = controls[i];
+    const engine::Rect ra = shown(a);
+    if (ra.width <= 0.0f) continue;
+    for (const engine::Gui::CoverRecord& c : gui.drawn_covers())
+      if (c.order > a.order && detail::overlap(ra, c.rect.inset(1.0f, 1.0f, 1.0f, 1.0f)))
+        faults.push_back("the control \"" + a.text + "\" " + detail::describe(a.rect) + " lies partly under the panel " +
+                         detail::describe(c.rect));
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const engine::Rect rb = shown(controls[j]);
+      if (rb.width > 0.0f && detail::overlap(ra.inset(0.5f, 0.5f, 0.5f, 0.5f), rb))
+        faults.push_back("the controls \"" + a.text + "\" " + detail::describe(a.rect) + " and \"" + controls[j].text +
+                         "\" " + detail::describe(controls[j].rect) + " overlap");
+    }
+  }
+  return faults;
+}
+
 // Everything above.
 inline std::vector<std::string> layout_faults(const engine::Gui& gui) {
   std::vector<std::string> faults = texts_outside_their_boxes(gui);
-  for (auto* check : {covered_texts, controls_off_screen}) {
+  for (auto* check : {covered_texts, controls_off_screen, overlapping_controls}) {
     std::vector<std::string> more = check(gui);
     faults.insert(faults.end(), more.begin(), more.end());
   }

@@ -306,6 +306,41 @@ TEST_F(Buttons, ArrowSchemeSteersLeftAndRightWithoutBraking) {
   frames(2);
 }
 
+// The pause box and the end-of-race boxes reach over the right arrow: while one shows the
+// arrows hide, a held arrow lets go and a finger on the box there steers nothing.
+TEST_F(Buttons, ArrowsHideAndLetGoWhileABoxShows) {
+  store->set_int("ControlSystem", 0);
+  load();
+  finish_countdown();
+  const engine::ScreenImage& arrow = image("RightTurn");
+  const glm::vec2 on_arrow{arrow.x + arrow.width * 0.5f, arrow.y + arrow.height * 0.9f};
+  input->touch_down(1, on_arrow);
+  frames(3);
+  ASSERT_FLOAT_EQ(race().GetTurnInput, 1.0f);
+  race().PausedMe();
+  frames(2);
+  EXPECT_FALSE(arrow.enabled);
+  EXPECT_FLOAT_EQ(race().GetTurnInput, 0.0f) << "the held arrow let go";
+  input->touch_up(1);
+  frames(2);
+  input->touch_down(2, on_arrow);  // a finger on the box, where the arrow was
+  frames(3);
+  EXPECT_FLOAT_EQ(race().GetTurnInput, 0.0f);
+  input->touch_up(2);
+  frames(2);
+  race().PausedMe();
+  frames(2);
+  EXPECT_TRUE(arrow.enabled) << "back with the race";
+  input->touch_down(3, on_arrow);
+  frames(3);
+  EXPECT_FLOAT_EQ(race().GetTurnInput, 1.0f);
+  input->touch_up(3);
+  frames(2);
+  race().GameComplete = 1;  // the race is lost: its box shows
+  frames(2);
+  EXPECT_FALSE(arrow.enabled);
+}
+
 TEST_F(Buttons, ArrowsAreSquareAndClearOfTheBrakeOnEveryShape) {
   store->set_int("ControlSystem", 0);
   for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(2400, 1080), glm::ivec2(720, 1280)}) {
