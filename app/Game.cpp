@@ -20,6 +20,7 @@
 #include "engine/device/device.h"
 #include "engine/gui/gui.h"
 #include "engine/overlay/overlay.h"
+#include "engine/overlay/pictures.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/pref_store.h"
@@ -60,6 +61,8 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   if (!options_.data_dir.empty()) engine::set_data_dir(options_.data_dir);
   windowed_ = !options_.headless && open_window();
   engine_.headless = !windowed_;
+  // Without a window nobody sees the controls' pictures: they are made at their sizes only.
+  engine::pictures::set_painting(windowed_);
   // Headless frames are 1/60 s of game time each, whatever the wall clock does: a level
   // prepared in the background is awaited at once, so the same input gives the same race.
   engine_.scenes.await_background = !windowed_;
@@ -126,6 +129,9 @@ void Game::start_autoplay() {
   if (level == 0) level = std::clamp(store.get_int("QuendalHighwayLevel") + 1, 2, scenes::kLevelCount);
   // With --screenshot the picture ends the run (so it can show the finish box), else the
   // race's result does.
+  // The race to come is known from the start: its level is built while the boot and the
+  // menus play.
+  engine_.scenes.prepare_ahead(scenes::level(level));
   auto& pilot = autopilot::attach(engine_, level, options_.screenshot_file.empty());
   pilot.on_result = [](const autopilot::RaceResult& result) {
     std::printf("%s\n", autopilot::result_line(result).c_str());

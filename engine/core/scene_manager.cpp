@@ -42,23 +42,48 @@ std::shared_ptr<AsyncLoad> SceneManager::load_async(const std::string& name) {
   auto op = std::make_shared<AsyncLoad>();
   op->scene_ = resolve(name);
   if (op->scene_.empty()) return op;  // never completes: the current scene stays
-  const SceneDefinition* def = catalogue.get(op->scene_);
-  auto prepare = def->prepare;
-  op->prepared_ = std::async(std::launch::async, [prepare]() -> std::shared_ptr<void> {
-    return prepare ? prepare() : nullptr;
-  });
+  op->prepared_ = start_preparing(op->scene_, true);
   async_ = op;
   return op;
+}
+
+std::future<std::shared_ptr<void>> SceneManager::start_preparing(const std::string& name, bool in_background) {
+  if (prepared_ahead(name)) {
+    ahead_name_.clear();
+    return std::move(ahead_);
+  }
+  auto prepare = catalogue.get(name)->prepare;
+  return std::async(in_background ? std::launch::async : std::launch::deferred,
+                    [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; });
+}
+
+std::shared_ptr<void> SceneManager::prepare_here(const std::string& name) {
+  if (!prepared_ahead(name)) {
+    const SceneDefinition* def = catalogue.get(name);
+    return def->prepare ? def->prepare() : nullptr;
+  }
+  try {
+    return start_preparing(name, false).get();
+  } catch (const std::exception& e) {
+    Log::error("scene", "preparing " + name + " failed: " + e.what());
+    return nullptr;
+  }
+}
+
+void SceneManager::prepare_ahead(const std::string& name) {
+  std::string resolved = catalogue.has(name) ? name : std::string();
+  if (resolved.empty() || prepared_ahead(resolved)) return;
+  if (ahead_.valid()) ahead_.wait();  // the work it uses must not go while it runs
+  ahead_name_.clear();
+  ahead_ = start_preparing(resolved, true);
+  ahead_name_ = resolved;
 }
 
 void SceneManager::apply_pending(Engine& engine) {
   if (!pending_.empty()) {
     std::string name = resolve(pending_);
     pending_.clear();
-    if (!name.empty()) {
-      const SceneDefinition* def = catalogue.get(name);
-      swap_in(engine, name, def->prepare ? def->prepare() : nullptr);
-    }
+    if (!name.empty()) swap_in(engine, name, prepare_here(name));
     return;
   }
   if (async_ && async_->prepared_.valid() && await_background) async_->prepared_.wait();
@@ -80,12 +105,12 @@ void SceneManager::apply_pending(Engine& engine) {
 void SceneManager::load_now(Engine& engine, const std::string& name) {
   std::string resolved = resolve(name);
   if (resolved.empty()) return;
-  const SceneDefinition* def = catalogue.get(resolved);
-  swap_in(engine, resolved, def->prepare ? def->prepare() : nullptr);
+  swap_in(engine, resolved, prepare_here(resolved));
 }
 
 void SceneManager::wait_for_background() {
   if (async_ && async_->prepared_.valid()) async_->prepared_.wait();
+  if (ahead_.valid()) ahead_.wait();
 }
 
 void SceneManager::swap_in(Engine& engine, const std::string& name,

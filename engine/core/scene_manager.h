@@ -82,17 +82,28 @@ class SceneManager {
   void apply_pending(Engine& engine);
   // Loads a scene at once (start-up, tests).
   void load_now(Engine& engine, const std::string& name);
+  // Starts the background preparation of a scene that is known to come (the race of a
+  // demo drive) while others still play. The next load of that scene, of any kind, takes
+  // what this made instead of preparing it again; a scene's build must not depend on
+  // when its preparation ran. Asking again for another scene drops the first.
+  void prepare_ahead(const std::string& name);
+  bool prepared_ahead(const std::string& name) const { return ahead_.valid() && ahead_name_ == name; }
   // Blocks until a background preparation is finished (shutdown, tests).
   void wait_for_background();
 
  private:
   std::string resolve(const std::string& name) const;
   void swap_in(Engine& engine, const std::string& name, std::shared_ptr<void> prepared);
+  // The preparation of `name`: what prepare_ahead started for it, or else a new one.
+  std::future<std::shared_ptr<void>> start_preparing(const std::string& name, bool in_background);
+  std::shared_ptr<void> prepare_here(const std::string& name);
 
   std::string current_;
   std::string pending_;
   std::string fallback_;
   std::shared_ptr<AsyncLoad> async_;
+  std::string ahead_name_;
+  std::future<std::shared_ptr<void>> ahead_;
   LoadPriority priority_ = LoadPriority::normal;
 };
 

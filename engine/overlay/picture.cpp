@@ -15,14 +15,21 @@ Picture::Picture(int width, int height, glm::u8vec4 fill)
   }
 }
 
+Picture Picture::unpainted(int width, int height) {
+  Picture p;
+  p.width_ = std::max(0, width);
+  p.height_ = std::max(0, height);
+  return p;
+}
+
 glm::u8vec4 Picture::pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !painted()) return {0, 0, 0, 0};
   const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Picture::set_pixel(int x, int y, glm::u8vec4 c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !painted()) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   p[0] = c.r;
   p[1] = c.g;
@@ -32,6 +39,7 @@ void Picture::set_pixel(int x, int y, glm::u8vec4 c) {
 
 Picture Picture::half_size() const {
   if (empty()) return {};
+  if (!painted()) return unpainted(std::max(1, width_ / 2), std::max(1, height_ / 2));
   Picture half(std::max(1, width_ / 2), std::max(1, height_ / 2));
   for (int y = 0; y < half.height_; ++y) {
     const int y0 = std::min(y * 2, height_ - 1), y1 = std::min(y * 2 + 1, height_ - 1);
@@ -47,6 +55,7 @@ Picture Picture::half_size() const {
 }
 
 void Picture::bleed_edges(int passes) {
+  if (!painted()) return;
   std::vector<uint8_t> filled(pixels_.size() / 4);
   for (size_t i = 0; i < filled.size(); ++i) filled[i] = pixels_[i * 4 + 3] > 0;
   for (int pass = 0; pass < passes; ++pass) {

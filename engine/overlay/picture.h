@@ -15,10 +15,15 @@ class Picture {
  public:
   Picture() = default;
   Picture(int width, int height, glm::u8vec4 fill = {0, 0, 0, 0});
+  // A picture of that size with no pixels: what a run without a window keeps of the
+  // pictures it lays out but never shows. Its pixels read as transparent.
+  static Picture unpainted(int width, int height);
+
 
   int width() const { return width_; }
   int height() const { return height_; }
   bool empty() const { return width_ <= 0 || height_ <= 0; }
+  bool painted() const { return pixels_.size() == static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4; }
   glm::u8vec4 pixel(int x, int y) const;
   void set_pixel(int x, int y, glm::u8vec4 colour);
   const std::vector<uint8_t>& pixels() const { return pixels_; }

@@ -1,6 +1,7 @@
 #include "engine/overlay/pictures.h"
 
 #include <cmath>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -23,12 +24,17 @@ const vec4 kRed = rgba(0xe5484d);
 const vec4 kWhite = rgba(0xffffff);
 const vec4 kShadow = rgba(0x000000, 0.5f);
 
-PictureRef cached(const std::string& key, const std::function<Picture()>& make) {
+std::atomic<bool> painting{true};
+
+// Each picture is made once, painted or (while pictures are not painted) at its size
+// only; `width` x `height` is the size `make` paints it at.
+PictureRef cached(const std::string& key, int width, int height, const std::function<Picture()>& make) {
   static std::mutex mutex;
-  static std::map<std::string, PictureRef> cache;
+  static std::map<std::string, PictureRef> painted, sized;
+  const bool paint = painting.load();
   std::lock_guard lock(mutex);
-  auto& slot = cache[key];
-  if (!slot) slot = std::make_shared<const Picture>(make());
+  auto& slot = paint ? painted[key] : sized[key];
+  if (!slot) slot = std::make_shared<const Picture>(paint ? make() : Picture::unpainted(width, height));
   return slot;
 }
 
@@ -183,21 +189,24 @@ Canvas panel(int w, int h, bool pressed) {
 
 }  // namespace
 
+void set_painting(bool on) { painting = on; }
+bool is_painting() { return painting; }
+
 PictureRef pedal(bool pressed) {
-  return cached(pressed ? "pedal.down" : "pedal", [=] {
+  return cached(pressed ? "pedal.down" : "pedal", 160, 256, [=] {
     return make_pedal(160, 256, {66, 114}, 6, true, kOrangeTop, pressed, pressed ? "pedal.down" : "pedal");
   });
 }
 
 PictureRef brake_pedal(bool pressed) {
-  return cached(pressed ? "brake.down" : "brake", [=] {
+  return cached(pressed ? "brake.down" : "brake", 192, 204, [=] {
     return make_pedal(192, 204, {82, 88}, 4, false, kRed, pressed, pressed ? "brake.down" : "brake");
   });
 }
 
 PictureRef arrow(Direction direction, bool pressed) {
   std::string key = "arrow." + std::to_string(static_cast<int>(direction)) + (pressed ? ".down" : "");
-  return cached(key, [=] {
+  return cached(key, 192, 192, [=] {
     Canvas c(192, 192);
     vec2 centre{96, 92};
     round_button(c, centre, 84, pressed);
@@ -209,7 +218,7 @@ PictureRef arrow(Direction direction, bool pressed) {
 }
 
 PictureRef camera_icon() {
-  return cached("camera", [] {
+  return cached("camera", 192, 192, [] {
     Canvas c(192, 192);
     vec2 centre{96, 92};
     round_button(c, centre, 84, false);
@@ -229,7 +238,7 @@ PictureRef camera_icon() {
 }
 
 PictureRef panel_tilt(bool pressed) {
-  return cached(pressed ? "panel.tilt.down" : "panel.tilt", [=] {
+  return cached(pressed ? "panel.tilt.down" : "panel.tilt", 768, 428, [=] {
     Canvas c = panel(768, 428, pressed);
     Phone phone{{384, 220}, {170, 92}, -0.26f};
     draw_phone(c, phone);
@@ -247,7 +256,7 @@ PictureRef panel_tilt(bool pressed) {
 }
 
 PictureRef panel_buttons(bool pressed) {
-  return cached(pressed ? "panel.buttons.down" : "panel.buttons", [=] {
+  return cached(pressed ? "panel.buttons.down" : "panel.buttons", 768, 428, [=] {
     Canvas c = panel(768, 428, pressed);
     Phone phone{{384, 214}, {250, 136}, 0.0f};
     draw_phone(c, phone);
@@ -274,7 +283,7 @@ PictureRef panel_buttons(bool pressed) {
 }
 
 PictureRef loading_icon() {
-  return cached("loading", [] {
+  return cached("loading", 256, 256, [] {
     Canvas c(256, 256);
     vec2 centre{128, 128};
     constexpr int kDashes = 12;

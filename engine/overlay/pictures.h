@@ -8,6 +8,12 @@ namespace engine::pictures {
 
 enum class Direction { left, right, up, down };
 
+// Whether the pictures below are painted (the default) or made at their size alone, with
+// no pixels: a run without a window lays them out and hit-tests them but nobody sees
+// them. For the whole program; a picture asked for later is made the new way.
+void set_painting(bool on);
+bool is_painting();
+
 // A tall ribbed pedal with an upward chevron (160 x 256).
 PictureRef pedal(bool pressed);
 // A wider, shorter pedal with a red downward chevron (192 x 204).

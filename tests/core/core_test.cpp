@@ -410,6 +410,59 @@ TEST(Scenes, AnAwaitedBackgroundLoadTakesNoFramesAndNoGameTime) {
   EXPECT_NEAR(e.clock.time(), 9.0f / 60.0f, 1e-6f);
 }
 
+TEST(Scenes, APreparationStartedAheadIsTakenByTheLoadOfThatSceneOnly) {
+  // The race of a demo drive is prepared while the menus play: its load, in the background
+  // or at once, takes that work instead of doing it again; other scenes prepare as ever.
+  Engine e;
+  std::atomic<int> prepared{0};
+  std::atomic<bool> release{false};
+  auto counted = [&](int value) {
+    return SceneDefinition{[&, value]() -> std::shared_ptr<void> {
+                             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                             ++prepared;
+                             return std::make_shared<int>(value);
+                           },
+                           [](Engine& en, std::shared_ptr<void> p) {
+                             en.world.create("built " + std::to_string(p ? *static_cast<int*>(p.get()) : -1));
+                           }};
+  };
+  e.scenes.catalogue.add("Race", counted(1));
+  e.scenes.catalogue.add("Other", counted(2));
+  e.scenes.catalogue.add("Menu", {nullptr, [](Engine& en, std::shared_ptr<void>) { en.world.create("menu"); }});
+  e.scenes.await_background = true;
+  e.scenes.prepare_ahead("NoSuchScene");
+  EXPECT_FALSE(e.scenes.prepared_ahead("NoSuchScene"));
+  e.scenes.prepare_ahead("Race");
+  e.scenes.load_now(e, "Menu");
+  run(e, 3);
+  EXPECT_NE(e.world.find("menu"), nullptr) << "the menus play while it is prepared";
+  EXPECT_EQ(prepared, 0);
+  release = true;
+  auto op = e.scenes.load_async("Race");
+  run(e, 1);
+  EXPECT_TRUE(op->done());
+  EXPECT_NE(e.world.find("built 1"), nullptr);
+  EXPECT_EQ(prepared, 1) << "prepared once";
+  EXPECT_FALSE(e.scenes.prepared_ahead("Race"));
+
+  // Taken once: loading it again prepares it again; a load of another scene at once (not
+  // in the background) takes its own preparation ahead too.
+  e.scenes.load("Race");
+  run(e, 1);
+  EXPECT_EQ(prepared, 2);
+  e.scenes.prepare_ahead("Other");
+  e.scenes.load("Other");
+  run(e, 1);
+  EXPECT_NE(e.world.find("built 2"), nullptr);
+  EXPECT_EQ(prepared, 3);
+  e.scenes.prepare_ahead("Race");
+  e.scenes.load("Other");
+  run(e, 1);
+  EXPECT_TRUE(e.scenes.prepared_ahead("Race")) << "another scene's load does not take the race's work";
+  e.scenes.wait_for_background();
+  EXPECT_EQ(prepared, 5);
+}
+
 TEST(Frame, AppPauseAndFocusReachActiveComponentsOnly) {
   struct Listener : Component {
     std::vector<std::string> heard;

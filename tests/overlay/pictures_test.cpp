@@ -48,6 +48,42 @@ TEST_P(ControlPicture, IsAShapeWithSmoothEdgesOnClearGround) {
   }
 }
 
+// Without a window the pictures are laid out but never shown: each keeps its size (buttons
+// are placed and hit-tested by it) and is made without pixels; painting again gives the
+// painted one back.
+TEST_P(ControlPicture, UnpaintedKeepsItsSizeAndHasNoPixels) {
+  const PictureCase& c = GetParam();
+  PictureRef painted = c.released();
+  pics::set_painting(false);
+  PictureRef sized = c.released();
+  PictureRef sized_down = c.pressed ? c.pressed() : nullptr;
+  pics::set_painting(true);
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->width(), c.width);
+  EXPECT_EQ(sized->height(), c.height);
+  EXPECT_FALSE(sized->painted());
+  EXPECT_TRUE(sized->pixels().empty());
+  EXPECT_EQ(sized->pixel(c.width / 2, c.height / 2).a, 0) << "reads as clear";
+  EXPECT_TRUE(painted->painted());
+  if (sized_down) {
+    EXPECT_EQ(sized_down->width(), c.width);
+    EXPECT_NE(sized_down, sized);
+  }
+  EXPECT_EQ(c.released(), painted) << "painting again gives the painted picture";
+}
+
+TEST(Pictures, UnpaintedPicturesShrinkAndBleedWithoutPixels) {
+  Picture p = Picture::unpainted(7, 5);
+  p.bleed_edges();
+  p.set_pixel(1, 1, {255, 255, 255, 255});
+  EXPECT_TRUE(p.pixels().empty());
+  Picture half = p.half_size();
+  EXPECT_EQ(half.width(), 3);
+  EXPECT_EQ(half.height(), 2);
+  EXPECT_FALSE(half.painted());
+  EXPECT_TRUE(Picture(3, 2).painted());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     All, ControlPicture,
     testing::Values(
