@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <algorithm>
@@ -10,12 +11,14 @@
 #include <glm/common.hpp>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/triangle_tree.h"
 
 namespace engine {
 
 PhysicsMesh::~PhysicsMesh() {
-  // The shape reads the mesh data: it goes first.
+  // The shape reads the tree and the mesh data: it goes first.
   shape_.reset();
+  tree_.reset();
   data_.reset();
 }
 
@@ -63,7 +66,11 @@ std::shared_ptr<const PhysicsMesh> PhysicsMesh::build(const glm::vec3* positions
   }
   data->setPremadeAabb(to_bt(lo), to_bt(hi));
   mesh->data_ = std::move(data);
-  mesh->shape_ = std::make_unique<btBvhTriangleMeshShape>(mesh->data_.get(), true, true);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh->data_.get(), true, false);
+  mesh->tree_ = build_triangle_tree(mesh->positions_.data(), n, mesh->indices_.data(), mesh->triangles_,
+                                    shape->getLocalAabbMin(), shape->getLocalAabbMax());
+  shape->setOptimizedBvh(mesh->tree_.get());
+  mesh->shape_ = std::move(shape);
   return mesh;
 }
 

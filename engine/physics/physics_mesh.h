@@ -10,6 +10,7 @@
 #include <vector>
 
 class btCollisionShape;
+class btOptimizedBvh;
 class btStridingMeshInterface;
 
 namespace engine {
@@ -60,6 +61,7 @@ class PhysicsMesh {
   std::vector<float> positions_;   // free mesh: x, y, z per vertex; grid: the heights
   std::vector<int32_t> indices_;   // free mesh: the kept faces
   std::unique_ptr<btStridingMeshInterface> data_;
+  std::unique_ptr<btOptimizedBvh> tree_;  // a free mesh's faces, found by bounds
   std::unique_ptr<btCollisionShape> shape_;
   size_t triangles_ = 0;
   int grid_columns_ = 0;           // a grid's corners along x and z; 0 for a free mesh

@@ -478,31 +478,36 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes me
   auto g = std::make_shared<LevelGeometry>();
   g->level = level;
   g->path = RoadPath(level.road, level.bridges);
-  g->grid = build_terrain(level, g->path);
-  g->dark = is_dark(level);
-  index_road(*g);
-  // The ground, the road and the scenery read the path and the grid and write only
-  // their own parts: they are built at once.
-  SceneryParts parts;
+  // The road's collision (the longest piece: its tree of faces) reads the path alone, so
+  // it starts at once, beside the ground's shaping. The ground, the road and the scenery
+  // read the path and the grid and write only their own parts: they are built at once.
   engine::run_together({
       [&] { make_road_collision(*g); },
-      [&] { make_road(*g, meshes); },
-      [&] { make_terrain(*g, meshes); },
       [&] {
-        make_surfaces(*g);
-        make_scenery(*g, parts, meshes);
-        make_hazard_lights(*g, parts);
-        if (meshes == LevelMeshes::drawn) make_puddles(*g, parts);
-        make_sea(*g);
-        make_obstacles(*g);
-        make_finish(*g);
-        g->solids = std::move(parts.solids);
-        g->lights = std::move(parts.lights);
-        if (meshes == LevelMeshes::drawn) {
-          g->scenery_meshes = split_into_tiles(parts.lit, kSceneryTile);
-          g->glow_meshes = split_into_tiles(parts.glow, kSceneryTile);
-          g->pools_meshes = split_into_tiles(parts.pools, kSceneryTile);
-        }
+        g->grid = build_terrain(level, g->path);
+        g->dark = is_dark(level);
+        index_road(*g);
+        SceneryParts parts;
+        engine::run_together({
+            [&] { make_road(*g, meshes); },
+            [&] { make_terrain(*g, meshes); },
+            [&] {
+              make_surfaces(*g);
+              make_scenery(*g, parts, meshes);
+              make_hazard_lights(*g, parts);
+              if (meshes == LevelMeshes::drawn) make_puddles(*g, parts);
+              make_sea(*g);
+              make_obstacles(*g);
+              make_finish(*g);
+              g->solids = std::move(parts.solids);
+              g->lights = std::move(parts.lights);
+              if (meshes == LevelMeshes::drawn) {
+                g->scenery_meshes = split_into_tiles(parts.lit, kSceneryTile);
+                g->glow_meshes = split_into_tiles(parts.glow, kSceneryTile);
+                g->pools_meshes = split_into_tiles(parts.pools, kSceneryTile);
+              }
+            },
+        });
       },
   });
   return g;
