@@ -4,11 +4,14 @@
 #include FT_FREETYPE_H
 #include <imgui.h>
 #include <imgui_freetype.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -99,6 +102,87 @@ std::vector<std::string> fallbacks_for(std::string_view family) {
   return {"DejaVuSans", "Roboto-Regular", "DroidSans", "LiberationSans-Regular"};
 }
 
+// FreeType's 26.6 fixed-point distances, rounded up to whole pixels.
+float whole_pixels_up(FT_Pos x) { return static_cast<float>(((x + 63) & -64) / 64); }
+
+// The atlas of a run that draws nothing: every glyph with the measures Dear ImGui's
+// FreeType builder gives it (the same size request, hinting, bounds and advance), but
+// neither rendered nor packed into a texture. FreeType knows a glyph's bitmap bounds as
+// soon as the glyph is loaded (hinted outline, rounded out to whole pixels), so nothing
+// needs to be rasterised. Layout, wrapping and hit-testing see the same fonts.
+bool build_measures_only(ImFontAtlas* atlas) {
+  ImFontAtlasBuildInit(atlas);
+  atlas->TexID = nullptr;
+  atlas->TexWidth = atlas->TexHeight = 0;
+  atlas->TexUvScale = ImVec2(0.0f, 0.0f);
+  atlas->TexUvWhitePixel = ImVec2(0.0f, 0.0f);
+  atlas->ClearTexData();
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return false;
+  bool ok = true;
+  std::vector<ImWchar> codepoints;
+  for (ImFontConfig& cfg : atlas->ConfigData) {
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(cfg.FontData), static_cast<FT_Long>(cfg.FontDataSize),
+                           cfg.FontNo, &face) != 0) {
+      ok = false;
+      break;
+    }
+    const unsigned flags = cfg.FontBuilderFlags | atlas->FontBuilderFlags;
+    FT_Int32 load = 0;
+    if (!(flags & ImGuiFreeTypeBuilderFlags_Bitmap)) load |= FT_LOAD_NO_BITMAP;
+    if (flags & ImGuiFreeTypeBuilderFlags_NoHinting) load |= FT_LOAD_NO_HINTING;
+    if (flags & ImGuiFreeTypeBuilderFlags_NoAutoHint) load |= FT_LOAD_NO_AUTOHINT;
+    if (flags & ImGuiFreeTypeBuilderFlags_ForceAutoHint) load |= FT_LOAD_FORCE_AUTOHINT;
+    load |= (flags & ImGuiFreeTypeBuilderFlags_LightHinting)  ? FT_LOAD_TARGET_LIGHT
+            : (flags & ImGuiFreeTypeBuilderFlags_MonoHinting) ? FT_LOAD_TARGET_MONO
+                                                               : FT_LOAD_TARGET_NORMAL;
+    FT_Size_RequestRec request{};
+    request.type = (flags & ImGuiFreeTypeBuilderFlags_Bitmap) ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(static_cast<uint32_t>(cfg.SizePixels) * 64);
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Request_Size(face, &request) != 0) {
+      FT_Done_Face(face);
+      ok = false;
+      break;
+    }
+    ImFont* font = cfg.DstFont;
+    ImFontAtlasBuildSetupFont(atlas, font, &cfg, whole_pixels_up(face->size->metrics.ascender),
+                              whole_pixels_up(face->size->metrics.descender));
+    const float left = cfg.GlyphOffset.x, top = cfg.GlyphOffset.y + IM_ROUND(font->Ascent);
+    // The glyphs of the ranges that the face has, each once, by code point.
+    codepoints.clear();
+    const ImWchar* ranges = cfg.GlyphRanges ? cfg.GlyphRanges : atlas->GetGlyphRangesDefault();
+    for (const ImWchar* r = ranges; r[0] && r[1]; r += 2)
+      for (unsigned c = r[0]; c <= r[1]; ++c) codepoints.push_back(static_cast<ImWchar>(c));
+    std::sort(codepoints.begin(), codepoints.end());
+    codepoints.erase(std::unique(codepoints.begin(), codepoints.end()), codepoints.end());
+    for (ImWchar c : codepoints) {
+      FT_UInt index = FT_Get_Char_Index(face, c);
+      if (index == 0 || font->FindGlyphNoFallback(c) || FT_Load_Glyph(face, index, load) != 0) continue;
+      const FT_GlyphSlot g = face->glyph;
+      const float x0 = static_cast<float>(g->bitmap_left) + left, y0 = static_cast<float>(-g->bitmap_top) + top;
+      font->AddGlyph(&cfg, c, x0, y0, x0 + static_cast<float>(g->bitmap.width), y0 + static_cast<float>(g->bitmap.rows),
+                     0.0f, 0.0f, 0.0f, 0.0f, whole_pixels_up(g->advance.x));
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  if (!ok) return false;
+  for (ImFont* font : atlas->Fonts) {
+    if (font->DirtyLookupTables) font->BuildLookupTable();
+    // Elided text ends in the face's own ellipsis where it has one, as in a drawn atlas.
+    if (font->EllipsisChar != static_cast<ImWchar>(-1)) continue;
+    for (ImWchar c : {static_cast<ImWchar>(0x2026), static_cast<ImWchar>(0x0085)})
+      if (font->FindGlyphNoFallback(c)) {
+        font->EllipsisChar = c;
+        break;
+      }
+  }
+  return true;
+}
+
+const ImFontBuilderIO kMeasuresOnly{build_measures_only};
+
 }  // namespace
 
 std::vector<std::filesystem::path> FontLibrary::search_folders() {
@@ -123,6 +207,15 @@ FontLibrary::FontLibrary() : atlas_(std::make_unique<ImFontAtlas>()) {
 }
 
 FontLibrary::~FontLibrary() { take_back_font_files(); }
+
+void FontLibrary::set_measures_only(bool on) {
+  if (on == measures_only_) return;
+  measures_only_ = on;
+  atlas_->FontBuilderIO = on ? &kMeasuresOnly : ImGuiFreeType::GetBuilderForFreeType();
+  if (baked_.empty()) return;
+  build();
+  changed_ = true;
+}
 
 int FontLibrary::clamp_size(int size) { return std::clamp(size, min_size, max_size); }
 
@@ -208,7 +301,8 @@ bool FontLibrary::is_baked(std::string_view family, int pixel_size) const {
 
 bool FontLibrary::prepare_frame() {
   ++frame_;
-  if (requested_.empty()) return false;
+  if (requested_.empty()) return std::exchange(changed_, false);
+  changed_ = false;
   // Keep what was used recently, add what was asked for, and stay within the budget by
   // dropping the least recently used.
   std::erase_if(baked_, [&](const Baked& b) { return frame_ - b.last_used > kUnusedFrames; });

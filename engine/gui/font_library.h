@@ -43,8 +43,15 @@ class FontLibrary {
   Face get(std::string_view family, int pixel_size);
 
   // Between frames: bakes the sizes asked for since the last call and rebuilds the atlas.
-  // Returns true when the atlas changed (its texture has to be uploaded again).
+  // Returns true when the atlas changed (its texture has to be uploaded again, its fonts
+  // looked up again).
   bool prepare_frame();
+
+  // Where nothing draws the glyphs (a run without a window), the atlas can hold their
+  // measures alone: every glyph as a drawn atlas measures it, without its pixels (no
+  // rendering, no texture). Switching rebuilds what is baked, between frames.
+  void set_measures_only(bool on);
+  bool measures_only() const { return measures_only_; }
 
   ImFontAtlas& atlas() { return *atlas_; }
   int baked_count() const { return static_cast<int>(baked_.size()); }
@@ -85,6 +92,8 @@ class FontLibrary {
   std::vector<Baked> requested_;
   long frame_ = 0;
   int rebuilds_ = 0;
+  bool measures_only_ = false;
+  bool changed_ = false;  // rebuilt outside prepare_frame
 };
 
 }  // namespace engine

@@ -123,10 +123,13 @@ void Gui::begin_pass() {
                                : fixed_screen_;
   screen_ = glm::max(screen_, glm::ivec2(1));
 
+  // Headless, nothing draws the glyphs: only their measures are kept, and where nothing
+  // is painted either, only their measures are made.
+  const bool headless = engine_ && engine_->headless;
+  fonts_.set_measures_only(headless && !painting);
   if (fonts_.prepare_frame()) {
     renderer_->fonts_changed(fonts_.atlas());
-    // Headless, nothing draws the glyphs: only their measures are kept.
-    if (engine_ && engine_->headless) fonts_.atlas().ClearTexData();
+    if (headless) fonts_.atlas().ClearTexData();
     refresh_font_data();
   }
   if (!renderer_->supports_vertex_offset()) shared_->InitialFlags &= ~ImDrawListFlags_AllowVtxOffset;

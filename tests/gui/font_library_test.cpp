@@ -70,4 +70,53 @@ TEST(FontLibraryLimits, ManyLargeSizesAtOnceStayWithinTheAtlas) {
   EXPECT_FLOAT_EQ(face.em, static_cast<float>(FontLibrary::max_size));
 }
 
+// A run that draws nothing keeps the glyphs' measures alone: they must be the measures a
+// drawn atlas gives, glyph for glyph, or headless layout (and what tests check in it)
+// would differ from the window's.
+TEST(FontLibraryMeasures, WithoutPixelsEveryGlyphMeasuresAsInADrawnAtlas) {
+  const std::vector<int> sizes = {4, 9, 13, 16, 23, 40, 71, 72, 130, 201};
+  FontLibrary drawn, measured;
+  measured.set_measures_only(true);
+  EXPECT_TRUE(measured.measures_only());
+  for (FontLibrary* fonts : {&drawn, &measured})
+    for (int size : sizes)
+      for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) fonts->get(family, size);
+  drawn.prepare_frame();
+  EXPECT_TRUE(measured.prepare_frame());
+  EXPECT_EQ(measured.atlas().TexPixelsAlpha8, nullptr) << "no pixels";
+  EXPECT_EQ(measured.atlas().TexWidth, 0);
+  for (int size : sizes)
+    for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) {
+      SCOPED_TRACE(testing::Message() << family << " " << size);
+      FontLibrary::Face a = drawn.get(family, size), b = measured.get(family, size);
+      ASSERT_TRUE(a.font && b.font);
+      ASSERT_TRUE(a.exact && b.exact);
+      EXPECT_EQ(a.font->FontSize, b.font->FontSize);
+      EXPECT_EQ(a.font->Ascent, b.font->Ascent);
+      EXPECT_EQ(a.font->Descent, b.font->Descent);
+      EXPECT_EQ(a.font->FallbackAdvanceX, b.font->FallbackAdvanceX);
+      EXPECT_EQ(a.font->EllipsisChar, b.font->EllipsisChar);
+      ASSERT_EQ(a.font->Glyphs.Size, b.font->Glyphs.Size);
+      int differing = 0;
+      for (int i = 0; i < a.font->Glyphs.Size; ++i) {
+        const ImFontGlyph &x = a.font->Glyphs[i], &y = b.font->Glyphs[i];
+        const bool same = x.Codepoint == y.Codepoint && x.Visible == y.Visible && x.AdvanceX == y.AdvanceX &&
+                          x.X0 == y.X0 && x.Y0 == y.Y0 && x.X1 == y.X1 && x.Y1 == y.Y1;
+        if (!same && differing++ < 3)
+          ADD_FAILURE() << "glyph " << x.Codepoint << ": advance " << x.AdvanceX << " / " << y.AdvanceX << ", box "
+                        << x.X0 << "," << x.Y0 << "," << x.X1 << "," << x.Y1 << " / " << y.X0 << "," << y.Y0 << ","
+                        << y.X1 << "," << y.Y1;
+      }
+      EXPECT_EQ(differing, 0);
+      const char* text = "Level 12 - best 1:02.35 \xE2\x80\xA6";
+      EXPECT_EQ(a.font->CalcTextSizeA(a.line_height, 1e9f, 0.0f, text).x,
+                b.font->CalcTextSizeA(b.line_height, 1e9f, 0.0f, text).x);
+    }
+  // Back to drawing: the same sizes are baked again with their pixels.
+  measured.set_measures_only(false);
+  EXPECT_TRUE(measured.prepare_frame()) << "the atlas changed";
+  EXPECT_NE(measured.atlas().TexPixelsAlpha8, nullptr);
+  EXPECT_TRUE(measured.is_baked("DejaVuSans", 40));
+}
+
 }  // namespace
