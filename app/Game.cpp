@@ -156,18 +156,23 @@ void Game::start_autoplay() {
 }
 
 // The first run in a window picks its graphics quality from the frames this machine draws:
-// once the boot has applied the first-run level and the main menu shows, the probe times
-// frames there and steps the level down (or up) to the best one that keeps 60 frames a
-// second; it is stored as the player's setting ("AntiAliasing"), and "QualityMeasured"
-// marks it done. Left before it finished, it measures again at the next start.
+// when the main menu shows, the probe replaces the first-run level the boot applied with a
+// cheap one before any menu frame is drawn (no first menu is slow, and no buffers are made
+// for a level never drawn), times frames there and steps down, or climbs while the next
+// level is predicted to keep 60 frames a second; the level chosen is stored as the
+// player's setting ("AntiAliasing"), and "QualityMeasured" marks it done. Left before it
+// finished, it measures again at the next start.
 constexpr const char* kQualityMeasuredKey = "QualityMeasured";
 
 void Game::start_quality_probe() {
   if (modules_->prefs->get_int(kQualityMeasuredKey) == 1) return;
-  engine_.scenes.on_loaded.push_back([this](const std::string& scene) {
-    if (scene == scenes::kMainMenu && !quality_probe_ && quality_report_.empty()) {
-      quality_probe_ = std::make_unique<engine::QualityProbe>(modules_->render_settings);
-    } else if (quality_probe_ && scene != scenes::kMainMenu) {
+  // Made when the menu is asked for: the boot asks right after applying the stored level,
+  // in the frame before anything is drawn. Asking for another screen ends it.
+  engine_.scenes.on_requested.push_back([this](const std::string& scene) {
+    if (scene == scenes::kMainMenu) {
+      if (!quality_probe_ && quality_report_.empty())
+        quality_probe_ = std::make_unique<engine::QualityProbe>(modules_->render_settings);
+    } else if (quality_probe_) {
       quality_probe_.reset();  // another screen: its frames are not the menu's
       quality_report_ = "first-run quality: not measured (the main menu closed first)";
     }

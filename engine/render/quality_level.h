@@ -12,6 +12,10 @@ struct QualityLevel {
   float draw_distance = 300.0f; // metres: nothing further is drawn, fog hides the edge
   int shadow_map_size = 0;      // 0: no sun shadows
   float shadow_distance = 0.0f; // metres around the camera that receive shadows
+  // What a frame costs against one at "Fast", as measured on a software rasteriser (the
+  // machines that need the cheap levels; there multisampling and shadows cost the most). The
+  // first run's probe climbs to a level only when this predicts it keeps the frame rate.
+  float relative_cost = 1.0f;
 };
 
 // Always at least five levels: 0 "Fastest" to 4 "Fantastic".

@@ -9,10 +9,15 @@ namespace engine {
 
 QualityProbe::QualityProbe(RenderSettings& settings, Options options)
     : settings_(settings), options_(options) {
-  level_ = clamp_quality_level(settings.quality_level);
   options_.highest = clamp_quality_level(options_.highest);
-  settle_left_ = options_.settle_frames;
   times_.reserve(static_cast<size_t>(std::max(options_.timed_frames, 1)));
+  set_level(std::min(clamp_quality_level(options_.start), options_.highest));
+}
+
+double QualityProbe::predicted(double seconds, int from, int level) {
+  const auto& levels = quality_levels();
+  return seconds * static_cast<double>(levels[static_cast<size_t>(clamp_quality_level(level))].relative_cost) /
+         static_cast<double>(levels[static_cast<size_t>(clamp_quality_level(from))].relative_cost);
 }
 
 bool QualityProbe::add_frame(double seconds) {
@@ -31,10 +36,11 @@ bool QualityProbe::add_frame(double seconds) {
   const bool sustains = p90 <= options_.frame_budget * options_.slack;
   if (sustains) {
     good_ = level_;
-    // Far quicker than needed and never found too slow: try the next level up.
-    if (!stepped_down_ && level_ < options_.highest && p90 < options_.frame_budget * 0.5) {
-      settings_.set_quality_level(++level_);
-      settle_left_ = options_.settle_frames;
+    // Never found too slow, and the next level up should still keep the budget (without
+    // the slack: a prediction is only a guess): try it.
+    if (!stepped_down_ && level_ < options_.highest &&
+        predicted(p90, level_, level_ + 1) <= options_.frame_budget) {
+      set_level(level_ + 1);
       return false;
     }
     finish(level_);
@@ -44,10 +50,15 @@ bool QualityProbe::add_frame(double seconds) {
     finish(0);      // the cheapest there is
   } else {
     stepped_down_ = true;
-    settings_.set_quality_level(--level_);
-    settle_left_ = options_.settle_frames;
+    set_level(level_ - 1);
   }
   return done_;
+}
+
+void QualityProbe::set_level(int level) {
+  level_ = level;
+  settle_left_ = options_.settle_frames;
+  settings_.set_quality_level(level);
 }
 
 void QualityProbe::finish(int level) {

@@ -1,9 +1,12 @@
 #pragma once
-// Picks the graphics quality level a machine sustains, from the frames it draws: at the
-// level it starts on it times some frames (after a few to settle: a new level builds its
-// targets), and steps down a level while they are slower than the frame budget, or up
-// while they are far quicker, and never keeps a level whose frames missed the budget.
-// The game runs it once, on the first run, and stores what it chose.
+// Picks the graphics quality level a machine sustains, from the frames it draws. It starts
+// on a cheap level (whatever was set before), so the first frames a player sees are quick
+// on any machine, and times some frames there (after a few to settle: a new level builds
+// its targets). Too slow, it steps down a level. Quick enough, it climbs a level only when
+// the frames it timed, scaled by what the next level is known to cost more, still fit the
+// budget: a level the machine clearly cannot sustain is never drawn, not even for the
+// frames it would take to find that out. It never keeps a level whose frames missed the
+// budget. The game runs it once, on the first run, and stores what it chose.
 #include <vector>
 
 namespace engine {
@@ -17,9 +20,11 @@ class QualityProbe {
     double slack = 1.15;               // a paced 60 Hz frame runs a little over its budget
     int settle_frames = 12;            // not timed after each change of level
     int timed_frames = 30;
+    int start = 1;                     // the level it draws its first frames at
     int highest = 4;                   // it climbs no higher than this
   };
 
+  // Sets the start level at once, so no frame is drawn at the level set before.
   QualityProbe(RenderSettings& settings, Options options);
   explicit QualityProbe(RenderSettings& settings) : QualityProbe(settings, Options{}) {}
 
@@ -33,8 +38,12 @@ class QualityProbe {
     double p90;
   };
   const std::vector<Trial>& trials() const { return trials_; }
+  // What a frame at `level` is expected to take, from one timed at `from` (the levels'
+  // relative costs).
+  static double predicted(double seconds, int from, int level);
 
  private:
+  void set_level(int level);
   void finish(int level);
 
   RenderSettings& settings_;

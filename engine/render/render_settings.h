@@ -42,13 +42,12 @@ struct RenderSettings {
   bool set_sky_material(const std::string& name);
   std::string sky_material;  // the last preset name set, empty for a custom gradient
 
-  // Index into quality_levels(). Set it with set_quality_level to have it clamped and
-  // applied at once; the renderer also clamps and applies a value written directly here
-  // before it draws the next frame.
+  // Index into quality_levels(). Set it with set_quality_level to have it clamped; the
+  // renderer clamps and applies it (also a value written directly here) when it draws the
+  // next frame, so a level replaced before any frame costs nothing.
   int quality_level = 2;
   void set_quality_level(int index);
-  // Called with the new index whenever set_quality_level changes it (the renderer
-  // rebuilds its multisampled target and shadow map here).
+  // Called with the new index whenever set_quality_level changes it.
   std::vector<std::function<void(int)>> on_quality_changed;
 
   void attach(Engine& engine);

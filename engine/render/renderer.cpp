@@ -123,9 +123,6 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
   engine.asset_freers.push_back([alive] {
     if (Renderer* r = alive()) r->free_unused();
   });
-  settings.on_quality_changed.push_back([alive](int level) {
-    if (Renderer* r = alive()) r->apply_quality(level);
-  });
   window.set_resolver([alive] {
     if (Renderer* r = alive()) r->resolve();
   });
@@ -134,9 +131,9 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
     window_ = nullptr;
   });
   engine.services.put<Renderer>(this);
-  // The targets are made for the quality the first frame draws at (or when the quality is
-  // set before it): the boot sets the player's level first, and a level it does not keep
-  // would hold its multisampled and shadow buffers for nothing.
+  // The targets are made for the quality each frame draws at, when it draws: the boot sets
+  // the player's level and the first run's probe replaces it before any frame, and a level
+  // set but never drawn at builds no multisampled or shadow buffers.
 }
 
 Renderer::~Renderer() {

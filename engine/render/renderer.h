@@ -45,8 +45,9 @@ class PointLight;
 
 class Renderer {
  public:
-  // Attaches itself: service, draw hook, the window's resolver and close listener, an
-  // asset freer, and a listener for quality changes. The window's context must be current.
+  // Attaches itself: service, draw hook, the window's resolver and close listener, and an
+  // asset freer. The window's context must be current. The quality level in the settings
+  // is applied by each frame as it draws.
   Renderer(Engine& engine, Window& window, RenderSettings& settings);
   ~Renderer();
   Renderer(const Renderer&) = delete;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
@@ -94,6 +95,36 @@ TEST_F(Program, FirstHeadlessRunLeavesTheFirstRunKeysAndOpensTheMenu) {
   ASSERT_EQ(r.code, 0) << r.err;
   engine::PrefStore again(data / "prefs.json");
   EXPECT_EQ(again.get_float("Accelerometer"), 0.7f);
+}
+
+TEST_F(Program, FirstRunInAWindowDrawsCheapFirstAndStoresTheLevelItMeasured) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  // The renderer names each level as it first draws at it.
+  auto first_level_drawn = [](const std::string& log) {
+    const std::string key = "render: quality ";
+    size_t at = log.find(key);
+    return at == std::string::npos ? std::string() : log.substr(at + key.size(), log.find(':', at + key.size()) - at - key.size());
+  };
+  Outcome r = run_program({"--frames", "200", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  // Not the first-run level the boot applies ("Good", with multisampling and shadows):
+  // the probe's cheap start, whatever this machine turns out to sustain.
+  EXPECT_EQ(first_level_drawn(r.err), "Fast") << r.err;
+  const std::string report = "render: first-run quality: level ";
+  size_t at = r.err.find(report);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const int measured = std::atoi(r.err.c_str() + at + report.size());
+  {
+    engine::PrefStore store(data / "prefs.json");
+    EXPECT_EQ(store.get_int("AntiAliasing"), measured);
+    EXPECT_EQ(store.get_int("QualityMeasured"), 1);
+  }
+  // The next start draws at the stored level at once and measures nothing.
+  r = run_program({"--frames", "5", "--data-dir", data.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.find("first-run quality"), std::string::npos) << r.err;
+  const char* names[] = {"Fastest", "Fast", "Good", "Beautiful", "Fantastic"};
+  EXPECT_EQ(first_level_drawn(r.err), names[std::clamp(measured, 0, 4)]) << r.err;
 }
 
 TEST_F(Program, StartsInTheSceneItIsGiven) {

@@ -1,11 +1,14 @@
 // The first run's choice of graphics quality from timed frames: a machine whose frames
-// at each level cost what a table says ends on the best level that keeps 60 frames a
-// second, and never on one whose frames missed it. Frame times are fed in; nothing is
-// timed here.
+// at each level cost what a table says ends on the best level it can be shown to keep 60
+// frames a second at, never on one whose frames missed it, and never draws a level the
+// frames already timed say it cannot sustain. Frame times are fed in; nothing is timed
+// here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
+#include "engine/render/quality_level.h"
 #include "engine/render/quality_probe.h"
 #include "engine/render/render_settings.h"
 
@@ -13,9 +16,10 @@ namespace {
 
 struct Machine {
   const char* what;
-  int start;                        // the level the probe starts on
+  int set_before;                   // the level stored before the probe starts
   std::array<double, 5> frame_ms;   // what a frame costs at each level
   int chosen;
+  int highest_drawn;                // the richest level any frame was drawn at
 };
 
 class QualityProbeOn : public ::testing::TestWithParam<Machine> {};
@@ -23,14 +27,18 @@ class QualityProbeOn : public ::testing::TestWithParam<Machine> {};
 TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFrames) {
   const Machine& m = GetParam();
   engine::RenderSettings settings;
-  settings.set_quality_level(m.start);
+  settings.set_quality_level(m.set_before);
   engine::QualityProbe probe(settings);
-  int frames = 0;
+  // The very first frame is drawn at the cheap start level, whatever was stored.
+  EXPECT_EQ(settings.quality_level, engine::QualityProbe::Options{}.start) << m.what;
+  int frames = 0, highest = settings.quality_level;
   while (!probe.add_frame(m.frame_ms[static_cast<size_t>(settings.quality_level)] / 1000.0)) {
+    highest = std::max(highest, settings.quality_level);
     ASSERT_LT(++frames, 10000) << "never decides";
   }
   EXPECT_EQ(probe.chosen(), m.chosen) << m.what;
   EXPECT_EQ(settings.quality_level, m.chosen) << "the chosen level is the one in use";
+  EXPECT_EQ(highest, m.highest_drawn) << m.what;
   // Every level it tried above the chosen one was too slow, and the chosen one was timed.
   bool timed = false;
   for (const auto& t : probe.trials()) {
@@ -45,27 +53,57 @@ TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFrames) {
   EXPECT_EQ(settings.quality_level, m.chosen);
 }
 
+// Frame costs like these were measured on software GL (llvmpipe) at 1024x768: "Good" costs
+// close to three times "Fast" there.
 INSTANTIATE_TEST_SUITE_P(
     Machines, QualityProbeOn,
-    ::testing::Values(Machine{"software GL, slow at every level", 2, {36, 40, 128, 150, 160}, 0},
-                      Machine{"only the cheapest two levels keep up", 2, {9, 14, 25, 30, 40}, 1},
-                      Machine{"the first-run level keeps up, the next does not", 2, {4, 6, 12, 20, 30}, 2},
-                      Machine{"a fast GPU climbs to the richest level", 2, {2, 2, 3, 4, 6}, 4},
-                      Machine{"climbs one level and comes back", 2, {2, 3, 7, 25, 30}, 2},
-                      Machine{"starting low on a fast machine", 0, {3, 4, 5, 40, 50}, 2}),
+    ::testing::Values(
+        Machine{"software GL: Fast keeps up, Good is never drawn", 2, {9, 11, 30, 38, 55}, 1, 1},
+        Machine{"software GL under load: slow at every level", 2, {36, 40, 128, 150, 160}, 0, 1},
+        Machine{"only the cheapest level keeps up", 2, {14, 21, 60, 70, 90}, 0, 1},
+        Machine{"Fast is quick, but not by enough to try Good", 2, {5, 6.5, 14, 18, 26}, 1, 1},
+        Machine{"the next level is predicted to fit and does", 2, {3, 4, 14, 20, 30}, 2, 2},
+        Machine{"a fast GPU climbs to the richest level", 2, {1, 1.5, 3, 4, 6}, 4, 4},
+        Machine{"climbs past what it can keep and comes back", 2, {2, 3, 7, 25, 30}, 2, 3},
+        Machine{"a stored rich level is not where it starts", 4, {9, 11, 30, 38, 55}, 1, 1},
+        Machine{"starting from a stored Fastest on a fast machine", 0, {3, 4, 5, 40, 50}, 2, 3}),
     [](const auto& info) { return "machine" + std::to_string(info.index); });
 
 TEST(QualityProbe, FramesRightAfterAChangeOfLevelAreNotTimed) {
   // The first frames at a new level build its targets and are slow on any machine: a
   // few slow frames after each change must not push the level down.
   engine::RenderSettings settings;
-  settings.set_quality_level(2);
   engine::QualityProbe::Options options;
   engine::QualityProbe probe(settings, options);
   for (int i = 0; i < options.settle_frames; ++i) probe.add_frame(0.5);
   for (int i = 0; i < options.timed_frames; ++i) probe.add_frame(0.012);
   ASSERT_TRUE(probe.done());
-  EXPECT_EQ(probe.chosen(), 2);
+  EXPECT_EQ(probe.chosen(), options.start);
+}
+
+TEST(QualityProbe, PredictsFromTheLevelsRelativeCosts) {
+  // The prediction is what the climb rests on: richer levels cost more, the same level
+  // costs the same, and going down predicts less.
+  const auto& levels = engine::quality_levels();
+  for (int l = 1; l < static_cast<int>(levels.size()); ++l) {
+    EXPECT_GT(engine::QualityProbe::predicted(0.010, l - 1, l), 0.010) << levels[static_cast<size_t>(l)].name;
+    EXPECT_LT(engine::QualityProbe::predicted(0.010, l, l - 1), 0.010) << levels[static_cast<size_t>(l)].name;
+    EXPECT_DOUBLE_EQ(engine::QualityProbe::predicted(0.010, l, l), 0.010);
+  }
+  // Out-of-range levels count as the nearest one, as everywhere else.
+  EXPECT_DOUBLE_EQ(engine::QualityProbe::predicted(0.010, -3, 99), engine::QualityProbe::predicted(0.010, 0, 4));
+}
+
+TEST(QualityProbe, StartsNoHigherThanItMayClimb) {
+  engine::RenderSettings settings;
+  settings.set_quality_level(4);
+  engine::QualityProbe::Options options;
+  options.start = 3;
+  options.highest = 1;
+  engine::QualityProbe probe(settings, options);
+  EXPECT_EQ(settings.quality_level, 1);
+  while (!probe.add_frame(0.001)) EXPECT_LE(settings.quality_level, 1);
+  EXPECT_EQ(probe.chosen(), 1);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ TEST(QualityLevels, FiveOrMoreFromCheapestToRichest) {
     EXPECT_GE(levels[i].msaa_samples, levels[i - 1].msaa_samples) << levels[i].name;
     EXPECT_GT(levels[i].draw_distance, levels[i - 1].draw_distance) << levels[i].name;
     EXPECT_GE(levels[i].shadow_map_size, levels[i - 1].shadow_map_size) << levels[i].name;
+    // The first run's probe climbs by these: a richer level never costs less.
+    EXPECT_GT(levels[i].relative_cost, levels[i - 1].relative_cost) << levels[i].name;
   }
   EXPECT_EQ(names.size(), levels.size());
   EXPECT_EQ(levels.front().msaa_samples, 0);

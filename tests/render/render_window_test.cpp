@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <stb_image.h>
 #include <unistd.h>
 
 #include "app/test_view/demo_scene.h"
+#include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"
@@ -128,11 +131,28 @@ TEST_F(Scene, OnlyWhatIsSeenIsDrawn) {
   EXPECT_EQ(renderer_->last_stats().culled, 2);
 }
 
-TEST_F(Scene, QualityChangesApplyAtOnce) {
+TEST_F(Scene, QualityChangesApplyByTheNextFrame) {
   const int last = static_cast<int>(engine::quality_levels().size()) - 1;
-  settings_.set_quality_level(last);
-  EXPECT_EQ(renderer_->applied_quality_level(), last);  // before any frame
+  // A level set and replaced before any frame is drawn at is never applied (its
+  // multisampled and shadow buffers are never made): the renderer names each level it
+  // applies.
   frame();
+  const int before = renderer_->applied_quality_level();
+  const int passing = before == last ? 0 : last;
+  std::vector<std::string> applied;
+  auto old_sink = engine::Log::set_sink([&](engine::LogLevel, std::string_view category, std::string_view message) {
+    if (category == "render" && message.rfind("quality ", 0) == 0) applied.emplace_back(message);
+  });
+  settings_.set_quality_level(passing);
+  settings_.set_quality_level(before);
+  frame();
+  engine::Log::set_sink(old_sink);
+  EXPECT_TRUE(applied.empty()) << applied.front();
+  EXPECT_EQ(renderer_->applied_quality_level(), before);
+  settings_.set_quality_level(last);
+  EXPECT_EQ(renderer_->applied_quality_level(), before);  // not before the frame
+  frame();
+  EXPECT_EQ(renderer_->applied_quality_level(), last);
   EXPECT_GT(renderer_->last_stats().msaa_samples, 0);
   EXPECT_GT(renderer_->last_stats().shadow_map_size, 0);
   settings_.set_quality_level(0);
