@@ -99,6 +99,16 @@ TEST_F(Program, FirstHeadlessRunLeavesTheFirstRunKeysAndOpensTheMenu) {
 
 TEST_F(Program, FirstRunInAWindowDrawsCheapFirstAndStoresTheLevelItMeasured) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  // The suite's runs are headless by default; this one opens a real window.
+  struct VideoDriver {
+    std::string was;
+    bool had;
+    VideoDriver() : had(std::getenv("SDL_VIDEODRIVER") != nullptr) {
+      if (had) was = std::getenv("SDL_VIDEODRIVER");
+      ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    ~VideoDriver() { had ? ::setenv("SDL_VIDEODRIVER", was.c_str(), 1) : ::unsetenv("SDL_VIDEODRIVER"); }
+  } x11;
   // The renderer names each level as it first draws at it.
   auto first_level_drawn = [](const std::string& log) {
     const std::string key = "render: quality ";
