@@ -206,8 +206,9 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
   engine::Gui& g = *menu::gui(engine());
   SetSliderPageFonts(s);
   Title("Controls");
-  // Stored only by SaveAll, when the page is left.
-  hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.55f, 0.8f, 0.26f), hSliderValue, 0.1f, 3.0f,
+  // Stored only by SaveAll, when the page is left. It keeps clear of the tilt sliders
+  // above, which reach a little past their tracks for a fingertip on a phone.
+  hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.57f, 0.8f, 0.24f), hSliderValue, 0.1f, 3.0f,
                                              "musicSlider", "onOffSliderThumb"));
   g.label(frac(engine(), 0.06f, 0.15f, 0.69f, 0.12f), "Steering  Sensitivity : ");
   g.label(frac(engine(), 0.79f, 0.15f, 0.2f, 0.12f), engine::format_general(hSliderValue * 50.0f));

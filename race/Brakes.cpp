@@ -29,7 +29,7 @@ void Brakes::TexturePosition() {
   const glm::ivec2 s = race_screen_size(engine());
   laid_out_for_ = s;
   if (!yourTexture) return;
-  const ButtonRect r = brake_rect(s.x, s.y);
+  const ButtonRect r = brake_rect(s.x, s.y, race_tap_size(engine()));
   yourTexture->set_rect(r.x, r.y, r.width, r.height);
   yourTexture->color = up;
 }

@@ -30,7 +30,7 @@ void CameraButton::TexturePosition() {
   down = {1.0f, 1.0f, 1.0f, 1.0f};
   up = {29.0f / 255.0f, 29.0f / 255.0f, 29.0f / 255.0f, 60.0f / 255.0f};
   if (camTexture) {
-    const ButtonRect r = picture_rect(s.x, s.y);
+    const ButtonRect r = picture_rect(s.x, s.y, race_tap_size(engine()));
     camTexture->set_rect(r.x, r.y, r.width, r.height);
     camTexture->color = up;
   }

@@ -48,7 +48,7 @@ class CameraButton : public engine::Component {
   // The controller's camera, or null while there is none.
   virtual vehicle::CameraController* car_camera() const = 0;
   // The picture's rectangle on a w x h screen.
-  virtual ButtonRect picture_rect(int w, int h) const = 0;
+  virtual ButtonRect picture_rect(int w, int h, float tap) const = 0;
 
  private:
   glm::ivec2 laid_out_for_{0};

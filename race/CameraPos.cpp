@@ -13,6 +13,6 @@ vehicle::CameraController* CameraPos::car_camera() const {
   return m_Car ? m_Car->cameraController : nullptr;
 }
 
-ButtonRect CameraPos::picture_rect(int w, int h) const { return camera_rect(w, h); }
+ButtonRect CameraPos::picture_rect(int w, int h, float tap) const { return camera_rect(w, h, tap); }
 
 }  // namespace quendal

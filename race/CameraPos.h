@@ -14,7 +14,7 @@ class CameraPos : public CameraButton {
  protected:
   void find_controller(engine::GameObject& main) override;
   vehicle::CameraController* car_camera() const override;
-  ButtonRect picture_rect(int w, int h) const override;
+  ButtonRect picture_rect(int w, int h, float tap) const override;
 };
 
 }  // namespace quendal

@@ -118,7 +118,7 @@ void OrvelGUI::setupGui() {
 void OrvelGUI::TexturePos() {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-  hud_.lay_out(s.x, s.y, guiSkin);
+  hud_.lay_out(s.x, s.y, guiSkin, race_tap_size(engine()));
   E2 = 0.2f * w, F2 = 0.6f * h, G2 = 0.6f * w, H2 = 0.14f * h;
 }
 

@@ -35,15 +35,16 @@ void PedalArea::TexturePosition() {
   heit = static_cast<float>(s.y) * 0.5f;
   yourTexture = object().get<engine::ScreenImage>();
   if (!yourTexture) return;
-  const ButtonRect r = accelerator_rect(s.x, s.y);
+  tap_ = race_tap_size(engine());
+  const ButtonRect r = accelerator_rect(s.x, s.y, tap_);
   yourTexture->set_rect(r.x, r.y, r.width, r.height);
   if (pedal_finger_ < 0) yourTexture->color = up;
 }
 
 bool PedalArea::on_an_arrow(glm::vec2 p) const {
   if (!arrows_) return false;
-  return contains(left_turn_rect(laid_out_for_.x, laid_out_for_.y), p.x, p.y) ||
-         contains(right_turn_rect(laid_out_for_.x, laid_out_for_.y), p.x, p.y);
+  return contains(left_turn_rect(laid_out_for_.x, laid_out_for_.y, tap_), p.x, p.y) ||
+         contains(right_turn_rect(laid_out_for_.x, laid_out_for_.y, tap_), p.x, p.y);
 }
 
 void PedalArea::release() {

@@ -11,13 +11,14 @@
 
 namespace quendal {
 
-void RaceHud::lay_out(int w, int h, engine::Skin* skin) {
+void RaceHud::lay_out(int w, int h, engine::Skin* skin, float tap) {
   w_ = static_cast<float>(w), h_ = static_cast<float>(h);
   panel = {0.1f * w_, 0.25f * h_, 0.8f * w_, 0.5f * h_};
   reset = {0.15f * w_, 0.55f * h_, 0.31f * w_, 0.12f * h_};
   resume = {0.57f * w_, 0.55f * h_, 0.31f * w_, 0.12f * h_};
-  // "II" is a round button: as tall as 0.09 h and as wide, never wider than 0.1 w.
-  const float side = std::min(0.1f * w_, 0.09f * h_);
+  // "II" is a round button: as tall as 0.09 h and as wide, never wider than 0.1 w, and
+  // never smaller than a fingertip.
+  const float side = std::max(std::min(0.1f * w_, 0.09f * h_), tap);
   pause_button = {0.01f * w_, 0.01f * h_, side, side};
   font_size_ = controller_scale(type_width(w, h));
   if (skin)

@@ -28,8 +28,9 @@ class RaceHud {
   // The panel every box of a race fills, the pause box's two buttons, and "II".
   engine::Rect panel, reset, resume, pause_button;
 
-  // Lays everything out for a w x h screen and sets the skin's sizes for it.
-  void lay_out(int w, int h, engine::Skin* skin);
+  // Lays everything out for a w x h screen and sets the skin's sizes for it; "II" is at
+  // least `tap` pixels across (the least a finger or the mouse needs there).
+  void lay_out(int w, int h, engine::Skin* skin, float tap = 0.0f);
   // The part of the panel above the buttons that start at `buttons_top`: a box's text
   // keeps there, so no button covers it.
   engine::Rect above(float buttons_top) const;

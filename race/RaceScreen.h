@@ -10,5 +10,9 @@ class Engine;
 namespace quendal {
 
 glm::ivec2 race_screen_size(const engine::Engine& engine);
+// The least side of a button the player presses on that screen, in pixels: a fingertip's
+// or a mouse pointer's size at the display's density (engine/gui/tap_size.h); 0 without
+// a device (the design sizes stand).
+float race_tap_size(const engine::Engine& engine);
 
 }  // namespace quendal

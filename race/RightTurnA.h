@@ -6,7 +6,7 @@ namespace quendal {
 
 class RightTurnA : public TurnButton {
  protected:
-  ButtonRect rect(int w, int h) const override { return right_turn_rect(w, h); }
+  ButtonRect rect(int w, int h, float tap) const override { return right_turn_rect(w, h, tap); }
   float direction() const override { return 1.0f; }
 };
 

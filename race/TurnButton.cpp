@@ -24,7 +24,8 @@ void TurnButton::TexturePosition() {
   if (!image) return;
   const glm::ivec2 s = race_screen_size(engine());
   laid_out_for_ = s;
-  const ButtonRect r = rect(s.x, s.y);
+  tap_ = race_tap_size(engine());
+  const ButtonRect r = rect(s.x, s.y, tap_);
   image->set_rect(r.x, r.y, r.width, r.height);
   image->enabled = !hidden_;
   image->picture = held_ ? MainMenuTextureDown : MainMenuTexture;
@@ -69,7 +70,7 @@ void TurnButton::update() {
   if (hidden_) return;
   auto* input = engine().services.get<engine::Input>();
   if (!input) return;
-  const ButtonRect r = rect(s.x, s.y);
+  const ButtonRect r = rect(s.x, s.y, tap_);
   bool on = false;
   for (const engine::Touch& t : input->touches()) {
     const bool lifting = t.phase == engine::TouchPhase::ended || t.phase == engine::TouchPhase::canceled;

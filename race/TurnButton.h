@@ -33,7 +33,7 @@ class TurnButton : public engine::Component {
   bool held() const { return held_; }
 
  protected:
-  virtual ButtonRect rect(int w, int h) const = 0;
+  virtual ButtonRect rect(int w, int h, float tap) const = 0;
   virtual float direction() const = 0;  // -1 left, +1 right
 
  private:
@@ -43,6 +43,7 @@ class TurnButton : public engine::Component {
   bool active_ = false;  // the arrow scheme is in force
   bool held_ = false;
   glm::ivec2 laid_out_for_{0};
+  float tap_ = 0.0f;
   engine::ObjectRef main_;
   bool hidden_ = false;  // under the controller's box
 };

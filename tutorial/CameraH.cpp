@@ -14,9 +14,9 @@ vehicle::CameraController* CameraH::car_camera() const {
   return m_Car ? m_Car->cameraController : nullptr;
 }
 
-ButtonRect CameraH::picture_rect(int w, int h) const {
+ButtonRect CameraH::picture_rect(int w, int h, float tap) const {
   // Its own overhang: it reaches a little past the right edge.
-  return camera_rect_from(w, h, 10.449219f, 13.151042f);
+  return camera_rect_from(w, h, 10.449219f, 13.151042f, tap);
 }
 
 }  // namespace quendal

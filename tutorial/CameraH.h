@@ -15,7 +15,7 @@ class CameraH : public CameraButton {
  protected:
   void find_controller(engine::GameObject& main) override;
   vehicle::CameraController* car_camera() const override;
-  ButtonRect picture_rect(int w, int h) const override;
+  ButtonRect picture_rect(int w, int h, float tap) const override;
 };
 
 }  // namespace quendal

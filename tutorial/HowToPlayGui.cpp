@@ -137,7 +137,7 @@ void HowToPlayGui::setupGui() {
 void HowToPlayGui::TexturePos() {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-  hud_.lay_out(s.x, s.y, guiSkin);
+  hud_.lay_out(s.x, s.y, guiSkin, race_tap_size(engine()));
   E1 = 0.31f * w, Q1 = 0.62f * h, G1 = 0.31f * w, H1 = 0.12f * h;
   Z1 = 0.7f * w, G2 = 0.17f * w;
   I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
@@ -316,7 +316,8 @@ void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   // (the box's own fixed padding would leave two lines a sliver of it), and its type is
   // a little smaller than the page's, shrunk further only where the strip is too small.
   // Between the pedals, which reach up beside it on a square or small screen.
-  const ButtonRect brake = brake_rect(s.x, s.y), pedal = accelerator_rect(s.x, s.y);
+  const float tap = race_tap_size(engine());
+  const ButtonRect brake = brake_rect(s.x, s.y, tap), pedal = accelerator_rect(s.x, s.y, tap);
   const float left = std::max(0.1f * w, brake.x + brake.width + 0.01f * w);
   const float right = std::min(0.9f * w, pedal.x - 0.01f * w);
   const engine::Rect strip{left, 0.755f * h, right - left, 0.14f * h};

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/device/file_names.h"
+#include "engine/gui/tap_size.h"
 #include "engine/render/window.h"
 
 extern char** environ;
@@ -83,6 +84,29 @@ int Device::screen_height() const { return window_ ? window_->drawable_size().y 
 void Device::set_headless_screen_size(int width, int height) {
   headless_width_ = std::max(width, 1);
   headless_height_ = std::max(height, 1);
+}
+
+float Device::screen_dpi() const {
+  if (!window_) return sane_dpi(headless_dpi_);
+  SDL_Window* w = window_->sdl_window();
+  const int display = w ? SDL_GetWindowDisplayIndex(w) : -1;
+  float diagonal = 0.0f;
+  if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0.0f;
+  // The system counts in window points; a high-density drawable has more pixels to each.
+  int points = 0;
+  SDL_GetWindowSize(w, &points, nullptr);
+  const int pixels = window_->drawable_size().x;
+  if (points > 0 && pixels > 0) diagonal *= static_cast<float>(pixels) / static_cast<float>(points);
+  return sane_dpi(diagonal);
+}
+
+bool Device::touch_screen() const {
+  return window_ ? SDL_GetNumTouchDevices() > 0 : headless_touch_;
+}
+
+void Device::set_headless_screen_dpi(float dpi, bool touch_screen) {
+  headless_dpi_ = dpi;
+  headless_touch_ = touch_screen;
 }
 
 void Device::set_sleep_allowed(bool allowed) {

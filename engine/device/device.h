@@ -43,6 +43,13 @@ class Device {
   int screen_height() const;
   // The screen size when there is no window (default 1024 x 768).
   void set_headless_screen_size(int width, int height);
+  // Pixels (of the drawable) per inch of the window's display as the system reports it,
+  // 0 when it does not know; a figure no display has (below 50, above 1000) is 0 too.
+  float screen_dpi() const;
+  // Whether the player has a touch screen (fingers), or only a mouse and keys.
+  bool touch_screen() const;
+  // Both, when there is no window (default: unknown, no touch screen).
+  void set_headless_screen_dpi(float dpi, bool touch_screen);
 
   // true: the system's own screen-sleep setting; false: the screen is kept on.
   void set_sleep_allowed(bool allowed);
@@ -97,6 +104,8 @@ class Device {
   std::shared_ptr<Device*> alive_;
   int headless_width_ = 1024;
   int headless_height_ = 768;
+  float headless_dpi_ = 0.0f;
+  bool headless_touch_ = false;
   bool sleep_allowed_ = true;
   int target_frame_rate_ = -1;
 

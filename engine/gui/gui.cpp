@@ -12,6 +12,7 @@
 #include "engine/device/device.h"
 #include "engine/gui/gui_painter.h"
 #include "engine/gui/gui_renderer.h"
+#include "engine/gui/tap_size.h"
 #include "engine/input/input.h"
 #include "engine/input/input_settings.h"
 
@@ -122,6 +123,9 @@ void Gui::begin_pass() {
             : device           ? glm::ivec2(device->screen_width(), device->screen_height())
                                : fixed_screen_;
   screen_ = glm::max(screen_, glm::ivec2(1));
+  TapSizeSettings tap;
+  if (device) tap = {device->screen_dpi(), device->touch_screen()};
+  tap_size_ = least_tap_size(tap, screen_.x, screen_.y);
 
   // Headless, nothing draws the glyphs: only their measures are kept, and where nothing
   // is painted either, only their measures are made.
@@ -657,7 +661,10 @@ float Gui::horizontal_slider(const Rect& rect, float value, float min, float max
   Rect knob{r.x + t * travel, r.y + (r.height - th) * 0.5f, tw, th};
 
   bool was_active = active_ == id;
-  Interaction i = interact(id, r);
+  // A thin track still takes a fingertip: it answers a little above and below itself.
+  Rect hit = r;
+  if (hit.height < tap_size_) hit = hit.inset(0.0f, 0.0f, hit.height * 0.5f - tap_size_ * 0.5f, hit.height * 0.5f - tap_size_ * 0.5f);
+  Interaction i = interact(id, hit);
   if (i.active && !was_active) {
     // Grabbing the thumb keeps where it was held; pressing the track jumps the thumb's
     // middle to the finger.
@@ -685,7 +692,7 @@ float Gui::horizontal_slider(const Rect& rect, float value, float min, float max
     t = std::clamp((value - min) / span, 0.0f, 1.0f);
     knob.x = r.x + t * travel;
   }
-  record_control(r, {});
+  record_control(hit, {});
   Interaction on_knob = i;
   bool focused = interactive && focus_.focused(id);
   on_knob.hit = (i.hit && (i.active || knob.contains(pointer_.position))) || focused;

@@ -142,6 +142,9 @@ class Gui {
   void set_screen_size(int width, int height) { fixed_screen_ = {width, height}; }
   int screen_width() const { return screen_.x; }
   int screen_height() const { return screen_.y; }
+  // The least side of a control a player presses on this screen, in pixels (see
+  // tap_size.h): from the Device's display density and touch screen, read with the size.
+  float tap_size() const { return tap_size_; }
 
   // --- the pass (the hooks call these; a test without the frame may too) ---
   void begin_pass();
@@ -314,6 +317,7 @@ class Gui {
   std::vector<WindowEntry> windows_;
   std::vector<Rect> last_window_rects_;
   std::vector<CoverRecord> covers_;  // this pass's
+  float tap_size_ = 20.0f;
   glm::vec2 wheel_{0.0f};
 };
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/device.h"
 #include "engine/gui/gui.h"
 
 namespace gui_testing {
@@ -118,9 +119,9 @@ inline std::vector<std::string> controls_off_screen(const engine::Gui& gui) {
     const engine::Rect on = k.rect.intersect(screen);
     if (on.width < 0.75f * k.rect.width || on.height < 0.75f * k.rect.height)
       faults.push_back("the control \"" + k.text + "\" " + detail::describe(k.rect) + " stands off the screen");
-    // A fingertip (or a small window's mouse) needs room: 20 px each way, and so on a
-    // bigger screen a tenth of an inch or so of its short side.
-    const float least = std::max(20.0f, 0.035f * std::min(screen.width, screen.height));
+    // A fingertip needs about 7 mm, a mouse pointer 5 (in pixels of the screen's density,
+    // or of a desktop's where it is not known: see engine/gui/tap_size.h).
+    const float least = gui.tap_size() - 0.01f;
     if (std::min(on.width, on.height) < least)
       faults.push_back("the control \"" + k.text + "\" " + detail::describe(k.rect) + " is too small to tap");
   }
@@ -185,16 +186,37 @@ class FaultList {
 };
 
 // The window sizes every screen is checked at: landscape from the smallest sane window
-// (320x240) to 8K, 4:3, wide phones, 21:9-ish and 5:1 desktops, and portrait phones.
+// (320x240) to 8K, 4:3, wide phones, 21:9-ish and 5:1 desktops, and portrait phones,
+// each with the density and the pointer of a device that has it (0 dpi: the system does
+// not say, as under Xvfb), so the controls are held to a fingertip's size on phones and
+// tablets and to a mouse's on desktops.
 struct ScreenSize {
   int w, h;
+  float dpi = 0.0f;
+  bool finger = false;
   // "800x480 ": the start of a fault's place in a report.
   std::string name() const { return std::to_string(w) + "x" + std::to_string(h) + " "; }
+  // Makes the game's screen this one.
+  void use(engine::Device& device) const {
+    device.set_headless_screen_size(w, h);
+    device.set_headless_screen_dpi(dpi, finger);
+  }
 };
 inline const std::vector<ScreenSize>& checked_screen_sizes() {
   static const std::vector<ScreenSize> sizes = {
-      {800, 480},  {1024, 768}, {1600, 720}, {2400, 1080}, {720, 1280}, {3840, 768}, {7680, 4320},
-      {3840, 2160}, {640, 360}, {480, 800},  {320, 240},   {1080, 2400}, {360, 800}};
+      {800, 480, 187, true},     // a 5-inch phone
+      {1024, 768, 132, true},    // a 9.7-inch tablet
+      {1600, 720, 270, true},    // a 6.5-inch phone
+      {2400, 1080, 400, true},   // a 6.6-inch phone
+      {720, 1280, 312, true},    // a 4.7-inch phone held upright
+      {3840, 768, 0, false},     // a 5:1 desktop window
+      {7680, 4320, 280, false},  // a 32-inch 8K monitor
+      {3840, 2160, 163, false},  // a 27-inch 4K monitor
+      {640, 360, 0, false},      // a small desktop window
+      {480, 800, 233, true},     // a 4-inch phone upright
+      {320, 240, 96, false},     // the smallest sane window
+      {1080, 2400, 400, true},   // a 6.6-inch phone upright
+      {360, 800, 160, true}};    // a small phone upright
   return sizes;
 }
 

@@ -255,7 +255,7 @@ TEST_F(MainMenu, SensitivityIsStoredOnlyWhenItsPageIsLeft) {
   auto& m = open();
   m.Page = 4;
   frames(1);
-  slide(frac(0.1f, 0.55f, 0.8f, 0.26f), (1.2f - 0.1f) / 2.9f, 0.9f, thumb_width("onOffSliderThumb"));
+  slide(frac(0.1f, 0.57f, 0.8f, 0.24f), (1.2f - 0.1f) / 2.9f, 0.9f, thumb_width("onOffSliderThumb"));
   EXPECT_GT(m.hSliderValue, 2.0f);
   EXPECT_FLOAT_EQ(m.hSliderValue, OrvelMainSelectorScene::Convert(m.hSliderValue));
   EXPECT_FALSE(disk().has_key("Accelerometer"));

@@ -27,6 +27,7 @@ TEST_F(ScreenFit, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     start(size.w, size.h);
+    size.use(*device);
     const std::string at = size.name();
     store->set_int("QuendalHighwayLevel", 9);  // every row and car open, times stored
     store->set_float("Level4ST", 123.45f);

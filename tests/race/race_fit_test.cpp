@@ -45,7 +45,7 @@ class RaceFit : public RaceFixture {
 TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
-    device->set_headless_screen_size(size.w, size.h);
+    size.use(*device);
     const std::string at = size.name();
     // One race for the racing HUD, the pause box and the finish, one for the two boxes of
     // a lost race (the box follows the outcome as it is set).
@@ -72,7 +72,7 @@ TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
 
 TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {
   for (const auto& size : gui_testing::checked_screen_sizes()) {
-    device->set_headless_screen_size(size.w, size.h);
+    size.use(*device);
     load();
     frames(2);
     const engine::ScreenImage& camera = *object("CameraButton").get<engine::ScreenImage>();
@@ -93,7 +93,7 @@ TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {
 // taller view, not a slit of road (36 degrees across at 9:16 before).
 TEST_F(RaceFit, TheViewAcrossTheRoadKeepsItsLeastWidthOnEveryShape) {
   for (const auto& size : gui_testing::checked_screen_sizes()) {
-    device->set_headless_screen_size(size.w, size.h);
+    size.use(*device);
     load();
     frames(2);
     const engine::Camera* camera = engine::find_active_camera(e->world);

@@ -27,7 +27,7 @@ class TutorialFit : public TutorialFixture {
 TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
-    device->set_headless_screen_size(size.w, size.h);
+    size.use(*device);
     const std::string at = size.name();
     load();
     frames(2);
@@ -53,7 +53,7 @@ TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
 
 TEST_F(TutorialFit, TheViewAcrossTheRoadKeepsItsLeastWidthUpright) {
   for (const gui_testing::ScreenSize size : {gui_testing::ScreenSize{720, 1280}, {1080, 2400}}) {
-    device->set_headless_screen_size(size.w, size.h);
+    size.use(*device);
     load();
     frames(2);
     const engine::Camera* camera = engine::find_active_camera(e->world);
@@ -66,7 +66,7 @@ TEST_F(TutorialFit, TheViewAcrossTheRoadKeepsItsLeastWidthUpright) {
 
 TEST_F(TutorialFit, TheKeyStripIsAsReadableAsThePage) {
   for (const auto& size : gui_testing::checked_screen_sizes()) {
-    device->set_headless_screen_size(size.w, size.h);
+    size.use(*device);
     load();
     frames(2);
     const engine::Gui::TextRecord* page = text_starting(tutorial_text::kPageA);
