@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/overlay/pictures.h"
 #include "engine/overlay/screen_text.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "menus/BGImage.h"
@@ -118,6 +119,14 @@ void build_car_store(Engine& e, Prepared) {
   int first = best_car(e);
   glm::vec3 from = glm::vec3(first * kCarSpacing, 0, 0) + kViewOffset;
   engine::GameObject& cam = backdrop::make_camera(w, "CarStore", from, from - kViewOffset + kViewTarget, 50.0f);
+  // The car stands a fifth to a quarter of the way across, beside the details, on every
+  // shape: an upright phone sees as much across as a 4:3 screen (it saw 29 degrees, and
+  // the car stood off the left edge), and a screen wider than 16:9 no more than that one
+  // (on a 5:1 window the car stood under the details).
+  if (auto* camera = cam.get<engine::Camera>()) {
+    camera->min_horizontal_fov_degrees = 63.7f;  // 50 degrees high on 4:3
+    camera->max_horizontal_fov_degrees = 79.5f;  // 50 degrees high on 16:9
+  }
   auto& store = cam.add<CarStore>();
   store.NormalSkin = menu::menu_skin("store_normal");
   store.RetinaSkin = menu::menu_skin("store_retina");

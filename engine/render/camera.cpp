@@ -30,12 +30,17 @@ glm::mat4 Camera::projection_matrix(float aspect, float far_limit) const {
 
 float Camera::vertical_fov_degrees(float aspect) const {
   const float wanted = std::clamp(fov_degrees, 1.0f, 179.0f);
-  if (!(min_horizontal_fov_degrees > 0.0f) || !(aspect > 0.0f)) return wanted;
-  // tan(h/2) = aspect * tan(v/2): the vertical field that gives the least horizontal one.
-  const float least_h = std::min(min_horizontal_fov_degrees, 179.0f);
-  const float v = glm::degrees(2.0f * std::atan(std::tan(glm::radians(least_h) * 0.5f) / aspect));
+  if (!(aspect > 0.0f)) return wanted;
+  // tan(h/2) = aspect * tan(v/2): the vertical field that gives a horizontal one.
+  auto vertical_for = [aspect](float horizontal) {
+    const float h = std::min(horizontal, 179.0f);
+    return glm::degrees(2.0f * std::atan(std::tan(glm::radians(h) * 0.5f) / aspect));
+  };
+  float v = wanted;
+  if (min_horizontal_fov_degrees > 0.0f) v = std::max(v, vertical_for(min_horizontal_fov_degrees));
+  if (max_horizontal_fov_degrees > 0.0f) v = std::min(v, vertical_for(max_horizontal_fov_degrees));
   const float cap = std::clamp(max_vertical_fov_degrees, wanted, 179.0f);
-  return std::clamp(v, wanted, cap);
+  return std::clamp(v, 1.0f, cap);
 }
 
 Camera* find_active_camera(const World& world) {

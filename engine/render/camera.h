@@ -18,6 +18,10 @@ class Camera : public Component {
   // one reaches it, never past `max_vertical_fov_degrees`. Wide screens keep `fov_degrees`.
   float min_horizontal_fov_degrees = 0;
   float max_vertical_fov_degrees = 120;
+  // The most horizontal field of view, 0 for none: on a screen so wide that `fov_degrees`
+  // would see more across, the vertical field narrows instead (what stands at the side of
+  // the view keeps its place on the screen).
+  float max_horizontal_fov_degrees = 0;
   float near_plane = 0.3f;
   float far_plane = 1500;
 

@@ -2,7 +2,9 @@
 // what "Play Game" stores (the best unlocked car when a locked one is on show, and the
 // assists), the popup upkeep, the skin, the glide of the view and the menu music.
 #include "menus/CarStore.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "vehicle/car_data.h"
 #include "tests/menus/MenuFixture.h"
 
 using quendal::CarStore;
@@ -237,6 +239,28 @@ TEST_F(Store, TheViewGlidesToTheViewpointOfTheCarOnShow) {
   EXPECT_EQ(s.TempCarSelected, 2);
   glm::quat now = s.object().transform().rotation();
   EXPECT_NEAR(std::abs(glm::dot(now, facing)), 1.0f, 1e-6f) << "only the position changes";
+}
+
+// The car on show stands in the screen's left part, clear of the details box (which starts
+// at 0.455 of the width), however the window is shaped: upright it stood off the left
+// edge, on a 5:1 window under the details.
+TEST_F(Store, TheCarOnShowStandsBesideTheDetailsOnEveryShape) {
+  for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(1600, 720), glm::ivec2(720, 1280),
+                          glm::ivec2(1080, 2400), glm::ivec2(3840, 768)}) {
+    start(size.x, size.y);
+    auto& s = open();
+    seconds(3);  // settled on its viewpoint
+    const engine::Camera* camera = s.object().get<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    const std::string name = vehicle::car_data_list()[static_cast<size_t>(s.CarSelected)].name;
+    const engine::GameObject* car = e->world.find("Display " + name);
+    ASSERT_NE(car, nullptr) << name;
+    const glm::vec4 clip = camera->projection_matrix(static_cast<float>(size.x) / static_cast<float>(size.y)) *
+                           camera->view_matrix() * glm::vec4(car->transform().position() + glm::vec3(0, 0.8f, 0), 1.0f);
+    const float across = (clip.x / clip.w + 1.0f) * 0.5f;  // 0 at the left edge, 1 at the right
+    EXPECT_GT(across, 0.12f) << size.x << "x" << size.y << ": the car's middle is on the screen";
+    EXPECT_LT(across, 0.34f) << size.x << "x" << size.y << ": clear of the details";
+  }
 }
 
 TEST_F(Store, MakesTheMenuMusicOnlyWhenThereIsNone) {

@@ -153,6 +153,28 @@ TEST(Camera, ALeastHorizontalFieldWidensTheViewOnlyOnNarrowScreens) {
   EXPECT_NEAR(drawn_fov(cam.projection_matrix(0.45f)).y, 60.0f, 0.01f);
 }
 
+TEST(Camera, AMostHorizontalFieldNarrowsTheViewOnlyOnWideScreens) {
+  engine::Engine e;
+  auto& cam = e.world.create("cam").add<engine::Camera>();
+  cam.fov_degrees = 50;
+  cam.min_horizontal_fov_degrees = 63.7f;  // a 4:3 screen's
+  cam.max_horizontal_fov_degrees = 79.0f;  // a 16:9 screen's
+  struct Case {
+    float aspect;
+    float horizontal, vertical;
+  } cases[] = {
+      {4.0f / 3.0f, 63.74f, 50.0f},   // between the two: as it was
+      {16.0f / 9.0f, 79.0f, 49.75f},  // just past the most
+      {5.0f, 79.0f, 18.72f},          // a 5:1 strip: what stood at the side stays there
+      {9.0f / 16.0f, 63.7f, 95.68f},  // upright: taller
+  };
+  for (const Case& c : cases) {
+    const glm::vec2 fov = drawn_fov(cam.projection_matrix(c.aspect));
+    EXPECT_NEAR(fov.x, c.horizontal, 0.05f) << "aspect " << c.aspect;
+    EXPECT_NEAR(fov.y, c.vertical, 0.05f) << "aspect " << c.aspect;
+  }
+}
+
 TEST(Camera, TheActiveOneIsTheFirstEnabledOnAnActiveObject) {
   engine::Engine e;
   EXPECT_EQ(engine::find_active_camera(e.world), nullptr);
