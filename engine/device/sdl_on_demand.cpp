@@ -1,0 +1,110 @@
+// SDL, loaded when the program first needs it. SDL brings some forty libraries with it
+// (X11, Wayland, sound servers and what those load), and loading and linking them is most
+// of a program's start: a run without a window never needs them. So the program is not
+// linked to SDL; the SDL functions it calls are defined here and call into the library,
+// which is opened the first time a subsystem is started (or a function that works without
+// one is called).
+//
+// The functions that need a started subsystem (the window, GL, events, sensors, pads) do
+// what SDL itself does when that subsystem was never started while the library is not
+// loaded: nothing, or a null or zero answer.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+namespace {
+
+std::atomic<void*> library{nullptr};
+std::string load_failure = "SDL is not loaded";
+
+void* open_library() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
+      if (void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) {
+        library = handle;
+        return;
+      }
+    }
+    const char* why = dlerror();
+    load_failure = std::string("SDL could not be loaded: ") + (why ? why : "no library");
+  });
+  return library.load();
+}
+
+// The library's function `name`: after opening the library when `open` is set, else only
+// if it is open already.
+void* function(const char* name, bool open) {
+  void* handle = open ? open_library() : library.load();
+  return handle ? dlsym(handle, name) : nullptr;
+}
+
+}  // namespace
+
+// A function that opens the library; `otherwise` is returned when it cannot be opened.
+#define SDL_OPENING(ret, name, params, args, otherwise)                                  \
+  extern "C" ret SDLCALL name params {                                                   \
+    static const auto real = reinterpret_cast<decltype(&::name)>(function(#name, true)); \
+    if (!real) return otherwise;                                                         \
+    return real args;                                                                    \
+  }
+
+// A function of a started subsystem: with the library not open, no subsystem was
+// started, and SDL's own answer would be `otherwise`.
+#define SDL_STARTED(ret, name, params, args, otherwise)                 \
+  extern "C" ret SDLCALL name params {                                  \
+    if (!library.load()) return otherwise;                              \
+    static const auto real = reinterpret_cast<decltype(&::name)>(function(#name, false)); \
+    if (!real) return otherwise;                                        \
+    return real args;                                                   \
+  }
+
+SDL_OPENING(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
+SDL_OPENING(Uint64, SDL_GetPerformanceCounter, (void), (), 0)
+SDL_OPENING(Uint64, SDL_GetPerformanceFrequency, (void), (), 1)
+SDL_OPENING(void, SDL_Delay, (Uint32 ms), (ms), )
+SDL_OPENING(int, SDL_PushEvent, (SDL_Event* event), (event), -1)
+
+SDL_STARTED(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
+SDL_STARTED(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )
+SDL_STARTED(const char*, SDL_GetError, (void), (), load_failure.c_str())
+SDL_STARTED(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
+SDL_STARTED(int, SDL_PollEvent, (SDL_Event* event), (event), 0)
+SDL_STARTED(void, SDL_EnableScreenSaver, (void), (), )
+SDL_STARTED(void, SDL_DisableScreenSaver, (void), (), )
+
+SDL_STARTED(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
+            (title, x, y, w, h, flags), nullptr)
+SDL_STARTED(void, SDL_DestroyWindow, (SDL_Window* window), (window), )
+SDL_STARTED(Uint32, SDL_GetWindowID, (SDL_Window* window), (window), 0)
+SDL_STARTED(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
+SDL_STARTED(void, SDL_GetWindowSize, (SDL_Window* window, int* w, int* h), (window, w, h), )
+SDL_STARTED(void, SDL_SetWindowSize, (SDL_Window* window, int w, int h), (window, w, h), )
+SDL_STARTED(int, SDL_SetWindowFullscreen, (SDL_Window* window, Uint32 flags), (window, flags), -1)
+
+SDL_STARTED(int, SDL_GL_LoadLibrary, (const char* path), (path), -1)
+SDL_STARTED(int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value), -1)
+SDL_STARTED(SDL_GLContext, SDL_GL_CreateContext, (SDL_Window* window), (window), nullptr)
+SDL_STARTED(void, SDL_GL_DeleteContext, (SDL_GLContext context), (context), )
+SDL_STARTED(int, SDL_GL_MakeCurrent, (SDL_Window* window, SDL_GLContext context), (window, context), -1)
+SDL_STARTED(SDL_GLContext, SDL_GL_GetCurrentContext, (void), (), nullptr)
+SDL_STARTED(SDL_Window*, SDL_GL_GetCurrentWindow, (void), (), nullptr)
+SDL_STARTED(void, SDL_GL_GetDrawableSize, (SDL_Window* window, int* w, int* h), (window, w, h), )
+SDL_STARTED(int, SDL_GL_SetSwapInterval, (int interval), (interval), -1)
+SDL_STARTED(void, SDL_GL_SwapWindow, (SDL_Window* window), (window), )
+
+SDL_STARTED(int, SDL_NumSensors, (void), (), 0)
+SDL_STARTED(SDL_SensorType, SDL_SensorGetDeviceType, (int index), (index), SDL_SENSOR_INVALID)
+SDL_STARTED(SDL_Sensor*, SDL_SensorOpen, (int index), (index), nullptr)
+SDL_STARTED(int, SDL_SensorGetData, (SDL_Sensor* sensor, float* data, int count), (sensor, data, count), -1)
+SDL_STARTED(void, SDL_SensorClose, (SDL_Sensor* sensor), (sensor), )
+SDL_STARTED(void, SDL_SensorUpdate, (void), (), )
+
+SDL_STARTED(SDL_GameController*, SDL_GameControllerOpen, (int index), (index), nullptr)
+SDL_STARTED(void, SDL_GameControllerClose, (SDL_GameController* pad), (pad), )
+SDL_STARTED(const char*, SDL_GameControllerName, (SDL_GameController* pad), (pad), nullptr)
+SDL_STARTED(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController* pad), (pad), nullptr)
+SDL_STARTED(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick* stick), (stick), -1)
