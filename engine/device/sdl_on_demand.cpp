@@ -5,6 +5,9 @@
 // which is opened the first time a subsystem is started (or a function that works without
 // one is called).
 //
+// Every SDL function the program (or a test) calls is listed at the end of this file: a
+// call of one missing here does not link ("undefined reference to SDL_..."): add it.
+//
 // The functions that need a started subsystem (the window, GL, events, sensors, pads) do
 // what SDL itself does when that subsystem was never started while the library is not
 // loaded: nothing, or a null or zero answer.
@@ -84,6 +87,10 @@ SDL_STARTED(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
 SDL_STARTED(void, SDL_GetWindowSize, (SDL_Window* window, int* w, int* h), (window, w, h), )
 SDL_STARTED(void, SDL_SetWindowSize, (SDL_Window* window, int w, int h), (window, w, h), )
 SDL_STARTED(int, SDL_SetWindowFullscreen, (SDL_Window* window, Uint32 flags), (window, flags), -1)
+SDL_STARTED(int, SDL_GetWindowDisplayIndex, (SDL_Window* window), (window), -1)
+SDL_STARTED(int, SDL_GetDisplayDPI, (int display, float* diagonal, float* across, float* down),
+            (display, diagonal, across, down), -1)
+SDL_STARTED(int, SDL_GetNumTouchDevices, (void), (), 0)
 
 SDL_STARTED(int, SDL_GL_LoadLibrary, (const char* path), (path), -1)
 SDL_STARTED(int, SDL_GL_SetAttribute, (SDL_GLattr attr, int value), (attr, value), -1)
