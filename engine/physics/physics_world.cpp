@@ -10,6 +10,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_memory.h"
+#include "engine/physics/ray_neighbourhood.h"
 #include "engine/physics/rigid_body.h"
 
 namespace engine {
@@ -125,6 +126,7 @@ PhysicsWorld::PhysicsWorld() {
   // scenery that never move cost nothing per step.
   world_->setForceUpdateAllAabbs(false);
   link_ = std::make_shared<PhysicsWorld*>(this);
+  near_ = std::make_unique<RayNeighbourhood>();
   // Room for a race's contacts from the start, so the steps that follow make no new memory.
   constexpr size_t kContacts = 128;
   touching_.reserve(kContacts);
@@ -504,6 +506,7 @@ void PhysicsWorld::add_to_bullet(Entry& e) {
     world_->addCollisionObject(e.object.get(), kGroupTrigger, kMaskTrigger);
   }
   e.in_bullet = true;
+  ++resting_version_;
 }
 
 void PhysicsWorld::remove_from_bullet(Entry& e) {
@@ -513,6 +516,7 @@ void PhysicsWorld::remove_from_bullet(Entry& e) {
   else
     world_->removeCollisionObject(e.object.get());
   e.in_bullet = false;
+  ++resting_version_;
 }
 
 void PhysicsWorld::destroy_entry(uint32_t id, bool keep_motion_in_component) {
@@ -592,6 +596,7 @@ void PhysicsWorld::push_placement(RigidBody& b) {
   rb->setWorldTransform(t);
   rb->setInterpolationWorldTransform(t);  // a teleport: kinematic bodies gain no speed
   if (e->in_bullet) world_->updateSingleAabb(rb);
+  if (RayNeighbourhood::resting(*rb)) ++resting_version_;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -646,6 +651,7 @@ void PhysicsWorld::sync_placements() {
       e.object->setInterpolationWorldTransform(t);
     // Bullet refreshes only the bounds of what it moves itself.
     if (!e.object->isActive()) world_->updateSingleAabb(e.object.get());
+    if (RayNeighbourhood::resting(*e.object)) ++resting_version_;
   }
 }
 
@@ -824,7 +830,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& from, const glm
   };
   Callback cb(to_bt(from), to_bt(to));
   if (ignore) cb.ignore = body_of(ignore);
-  world_->rayTest(to_bt(from), to_bt(to), cb);
+  near_->ray_test(*world_, resting_version_, to_bt(from), to_bt(to), cb);
   if (!cb.hasHit()) return std::nullopt;
   auto* e = static_cast<const Entry*>(cb.m_collisionObject->getUserPointer());
   RaycastHit hit;

@@ -43,6 +43,7 @@ class Engine;
 class GameObject;
 class Collider;
 class RigidBody;
+class RayNeighbourhood;
 
 struct RaycastHit {
   glm::vec3 point{0.0f};
@@ -152,6 +153,10 @@ class PhysicsWorld {
   bool entry_list_valid_ = false;
   uint64_t list_generation_ = 0;  // goes up whenever entry_list_ is made again
   const btCollisionObject* body_of(const GameObject* owner);
+  // The resting pieces near the last rays (see RayNeighbourhood); the version goes up
+  // whenever a resting piece is added, removed or moved.
+  std::unique_ptr<RayNeighbourhood> near_;
+  uint64_t resting_version_ = 0;
   const GameObject* ignored_owner_ = nullptr;
   uint64_t ignored_generation_ = 0;
   const btCollisionObject* ignored_object_ = nullptr;

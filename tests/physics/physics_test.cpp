@@ -1,8 +1,10 @@
 // The physics world on real Bullet, through the real frame function: bodies resting on a
 // triangle mesh, contact and trigger events on both objects, kinematic pushing, teleports,
 // freezing, removal, and repeatable results.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -560,4 +562,81 @@ TEST(PhysicsDeterminism, SameInputsGiveIdenticalPositions) {
   uint64_t first = simulate();
   EXPECT_EQ(first, simulate());
   EXPECT_EQ(first, simulate());
+}
+
+// Short rays cast again and again near each other (a car's wheels) are answered from the
+// pieces and mesh faces found near the first of them; they must meet exactly what Bullet's
+// test of the whole world meets, also after resting pieces are moved, added or removed and
+// with a body moving through them.
+TEST_F(Physics, ShortRaysMeetWhatTheWholeWorldTestMeets) {
+  // Bumpy ground of small faces, a few boxes on it, a kinematic slab sliding across.
+  std::vector<glm::vec3> v;
+  std::vector<uint32_t> idx;
+  constexpr int kCells = 60;
+  for (int z = 0; z <= kCells; ++z)
+    for (int x = 0; x <= kCells; ++x) {
+      const float px = -30.0f + float(x), pz = -30.0f + float(z);
+      v.push_back({px, 0.3f * std::sin(px * 0.7f) * std::cos(pz * 0.4f), pz});
+    }
+  for (int z = 0; z < kCells; ++z)
+    for (int x = 0; x < kCells; ++x) {
+      uint32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+      idx.insert(idx.end(), {a, c, b, b, c, d});
+    }
+  engine.world.create("Ground").add<Collider>().set_mesh(v, idx);
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < 6; ++i) {
+    GameObject& b = engine.world.create("Rock", {-20.0f + 8.0f * float(i), 0.2f, i % 2 ? 1.3f : -1.3f});
+    b.add<Collider>().set_box({1.0f, 0.8f, 1.0f});
+    boxes.push_back(&b);
+  }
+  GameObject& slab = engine.world.create("Slab", {0, 0.6f, -6});
+  slab.add<Collider>().set_box({3, 0.2f, 3});
+  auto& slab_body = slab.add<RigidBody>(1.0f);
+  slab_body.is_kinematic = true;
+  run(2);
+
+  btDiscreteDynamicsWorld& world = physics.bullet_world();
+  auto whole_world = [&](const glm::vec3& from, const glm::vec3& to) {
+    struct Closest : btCollisionWorld::ClosestRayResultCallback {
+      using ClosestRayResultCallback::ClosestRayResultCallback;
+      bool needsCollision(btBroadphaseProxy* p) const override {
+        auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+               ClosestRayResultCallback::needsCollision(p);
+      }
+    } cb(btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+    world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+    return cb;
+  };
+  int rays = 0, hits = 0;
+  auto compare_at = [&](float x, float z, const char* when) {
+    for (glm::vec2 wheel : {glm::vec2(-0.8f, 1.3f), glm::vec2(0.8f, 1.3f), glm::vec2(-0.8f, -1.3f), glm::vec2(0.8f, -1.3f)}) {
+      const glm::vec3 from(x + wheel.x, 1.5f, z + wheel.y), to(x + wheel.x + 0.05f, -0.9f, z + wheel.y);
+      auto got = physics.raycast(from, to);
+      auto want = whole_world(from, to);
+      ++rays;
+      ASSERT_EQ(bool(got), want.hasHit()) << when << " at " << from.x << " " << from.z;
+      if (!got) continue;
+      ++hits;
+      EXPECT_EQ(got->point, glm::vec3(want.m_hitPointWorld.x(), want.m_hitPointWorld.y(), want.m_hitPointWorld.z()))
+          << when << " at " << from.x << " " << from.z;
+      const btVector3& n = want.m_hitNormalWorld;
+      EXPECT_EQ(got->normal, glm::normalize(glm::vec3(n.x(), n.y(), n.z()))) << when;
+    }
+  };
+  // A drive across, with the slab crossing the path and pieces changed on the way.
+  for (int k = 0; k < 500; ++k) {
+    const float x = -25.0f + 0.1f * float(k);
+    slab.transform().local_position = {x + 6.0f - 0.05f * float(k), 0.6f, 0.0f};
+    if (k == 150) boxes[3]->transform().local_position = {x + 3.0f, 0.2f, -1.3f};  // moved into the way
+    if (k == 250) engine.world.destroy(*boxes[4]);
+    if (k == 350) {
+      GameObject& late = engine.world.create("Late", {x + 4.0f, 0.2f, 1.3f});
+      late.add<Collider>().set_box({1.0f, 0.8f, 1.0f});
+    }
+    run(1);
+    compare_at(x, 0.0f, k < 150 ? "first stretch" : k < 250 ? "a rock moved" : k < 350 ? "a rock gone" : "a rock added");
+  }
+  EXPECT_GT(hits, rays * 9 / 10);
 }
