@@ -30,8 +30,9 @@ inline ButtonRect brake_rect(int w, int h, float tap = 0.0f) {
 }
 // The arrows stand side by side just above the brake, so a finger on an arrow is never on
 // the brake; they are square (128 x 128 on the design screen, smaller sides elsewhere)
-// whatever the screen's shape. The left arrow starts a little beyond the left edge; an
-// arrow grown to the tap size pushes the right one along, keeping the gap between them.
+// whatever the screen's shape. The left arrow starts a little beyond the left edge and
+// the right one follows it after the design screen's gap (30 px to a 128 px arrow), so a
+// wide screen keeps the pair under one thumb and a grown arrow pushes its neighbour on.
 inline float turn_side(int w, int h, float tap = 0.0f) {
   const float a = percent_x(w, 12.5f), b = percent_y(h, 16.666666f);
   const float side = a < b ? a : b;
@@ -49,9 +50,7 @@ inline ButtonRect left_turn_rect(int w, int h, float tap = 0.0f) {
 }
 inline ButtonRect right_turn_rect(int w, int h, float tap = 0.0f) {
   const float side = turn_side(w, h, tap);
-  const float design = percent_x(w, 14.6484375f);
-  const float beside = percent_x(w, -0.78125f) + side + percent_x(w, 2.9296875f);  // the design gap
-  return {design > beside ? design : beside, turn_bottom(w, h, tap), side, side};
+  return {percent_x(w, -0.78125f) + side * (158.0f / 128.0f), turn_bottom(w, h, tap), side, side};
 }
 inline bool contains(const ButtonRect& r, float x, float y) {
   return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;

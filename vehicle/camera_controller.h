@@ -26,6 +26,9 @@ enum class CameraMode { chase = 0, far_chase = 1, hood = 2, overhead = 3 };
 // a slit of road, 36 degrees across at 9:16) the view grows taller instead, so the
 // turns ahead come into sight at the sides as early as on a 5:4 screen.
 constexpr float kLeastHorizontalFov = 70.0f;
+// ...and at most this much: a flat picture of more (141 degrees on a 5:1 window) stretches
+// the sides and shrinks the car to a speck; wider screens get a lower view instead.
+constexpr float kMostHorizontalFov = 110.0f;
 
 class CameraController : public engine::Component {
  public:

@@ -83,7 +83,9 @@ engine::ObjectTemplate camera_rig_template() {
     rig.add<CameraController>();
     engine::GameObject& cam = child(world, rig, "Main Camera");
     cam.set_tag("MainCamera");
-    cam.add<engine::Camera>().min_horizontal_fov_degrees = kLeastHorizontalFov;
+    auto& camera = cam.add<engine::Camera>();
+    camera.min_horizontal_fov_degrees = kLeastHorizontalFov;
+    camera.max_horizontal_fov_degrees = kMostHorizontalFov;
     return rig;
   };
 }

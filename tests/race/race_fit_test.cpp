@@ -90,8 +90,9 @@ TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {
 }
 
 // The chase view sees the road across as on a landscape screen: an upright phone gets a
-// taller view, not a slit of road (36 degrees across at 9:16 before).
-TEST_F(RaceFit, TheViewAcrossTheRoadKeepsItsLeastWidthOnEveryShape) {
+// taller view, not a slit of road (36 degrees across at 9:16 before), and a 5:1 window a
+// lower one rather than 141 degrees of stretched sides.
+TEST_F(RaceFit, TheViewAcrossTheRoadKeepsWithinItsBoundsOnEveryShape) {
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);
     load();
@@ -103,8 +104,9 @@ TEST_F(RaceFit, TheViewAcrossTheRoadKeepsItsLeastWidthOnEveryShape) {
     const float across = glm::degrees(2.0f * std::atan(1.0f / p[0][0]));
     const float up = glm::degrees(2.0f * std::atan(1.0f / p[1][1]));
     EXPECT_GE(across, vehicle::kLeastHorizontalFov - 0.05f) << size.name();
-    if (size.w > size.h) {
-      EXPECT_NEAR(up, camera->fov_degrees, 0.05f) << size.name() << "keeps its height";
+    EXPECT_LE(across, vehicle::kMostHorizontalFov + 0.05f) << size.name();
+    if (size.w > size.h && size.w * 3 <= size.h * 7) {
+      EXPECT_NEAR(up, camera->fov_degrees, 0.05f) << size.name() << "keeps its height up to 21:9";
     }
   }
 }
