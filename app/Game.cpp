@@ -211,6 +211,12 @@ Game::~Game() {
   modules_->window.reset();
 }
 
+void Game::finish_for_exit() {
+  if (modules_->prefs) modules_->prefs->save();
+  if (modules_->device) modules_->device->wait_for_background();
+  if (modules_->audio) modules_->audio->stop_recording();
+}
+
 bool Game::open_window() {
   engine::WindowOptions w;
   w.width = options_.window_width;

@@ -25,6 +25,10 @@ class Game {
   // Runs until the player quits, the frame limit is reached or a screenshot is saved.
   // Returns the process exit code.
   int run();
+  // Before the program ends: everything a player would miss is on disk (the preferences, a
+  // screenshot being written, a sound recording), so what is left (the scene, the physics
+  // world, the window and the sound device) may be left to the system to take down.
+  void finish_for_exit();
   // One frame (headless: the fixed frame duration).
   void frame();
 

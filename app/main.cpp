@@ -1,5 +1,6 @@
 // quendal: the game. See --help.
 #include <cstdio>
+#include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -38,5 +39,14 @@ int main(int argc, char** argv) {
     return 3;
   }
   quendal::Game game(*options);
-  return game.run();
+  const int code = game.run();
+#if defined(__SANITIZE_ADDRESS__)
+  return code;  // the sanitizers' checks at exit look at everything taken down
+#else
+  // Taking the scene, the physics world and the sound apart one piece at a time is work the
+  // system does at once when the process ends: once everything is saved, the game ends.
+  game.finish_for_exit();
+  std::fflush(nullptr);
+  std::_Exit(code);
+#endif
 }

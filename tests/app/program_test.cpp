@@ -182,6 +182,30 @@ TEST_F(Program, AutoplayDrivesALevelThroughTheLoaderAndStoresTheFinish) {
   EXPECT_NEAR(store.get_float("Level2YT"), time, 0.01f);
 }
 
+// The program ends without taking its scene and devices apart, but not before what it
+// writes is whole: a sound recording's header counts every sample the file holds.
+TEST_F(Program, ARecordingIsCompleteWhenTheProgramEnds) {
+  std::filesystem::create_directories(data);
+  const std::filesystem::path wav = data / "mix.wav";
+  Outcome r = run_program({"--headless", "--frames", "90", "--data-dir", data.string(), "--record-audio", wav.string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::ifstream in(wav, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u) << r.err;
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+  };
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(u32(4), bytes.size() - 8) << "the file's size in its header";
+  EXPECT_EQ(bytes.substr(36, 4), "data");
+  EXPECT_EQ(u32(40), bytes.size() - 44) << "the samples' size in its header";
+  // 90 frames of 1/60 s, 16-bit stereo at 44.1 or 48 kHz: about 1.5 s of sound.
+  EXPECT_GT(u32(40), 4u * 60000u);
+  engine::PrefStore store(data / "prefs.json");
+  EXPECT_EQ(store.get_int("OnlyOnce"), 22) << "the first run's keys are saved";
+}
+
 // A level file the reader refuses (a number beyond double range): the race never starts,
 // one clear line says why, and the program ends with an error instead of aborting.
 TEST_F(Program, AutoplayOfALevelThatCannotBeReadEndsWithItsFault) {
