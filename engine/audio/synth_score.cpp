@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,10 +14,12 @@ namespace engine::synth {
 
 namespace {
 
-// Rendered notes are kept for reuse in a store of about this many samples (8 MB), in
+// Rendered notes are kept for reuse in a store of about this many samples (4 MB), in
 // pieces of kPiece samples: a note takes as many pieces as it needs, wherever they are
 // free. When the store is full, the notes played longest ago that are not sounding give
-// theirs back (a note that comes again is rendered again).
+// theirs back (a note that comes again is rendered again). The store holds 16-bit
+// samples, each note scaled to its own peak: as fine as the 16-bit output, at half the
+// memory of floats (a song touches most of its store as it plays).
 constexpr size_t kNoteStoreSamples = 2'000'000;
 constexpr size_t kPiece = 4096;
 
@@ -117,6 +120,7 @@ class ScoreStream : public AudioStream {
     size_t frames;
     size_t pieces_at;  // where its piece numbers are in pieces_of_
     size_t pieces;
+    float scale = 0.0f;  // a stored sample times this is the note's sample
     bool made = false;
     int sounding = 0;        // active notes playing it now: its pieces stay
     uint64_t last_used = 0;  // when it last started
@@ -181,7 +185,7 @@ class ScoreStream : public AudioStream {
       most_held = std::max(most_held, held);
     }
     const size_t pieces = std::max(pieces_for(kNoteStoreSamples), most_held + pieces_for(longest));
-    store_.reset(new float[pieces * kPiece]);
+    store_.reset(new int16_t[pieces * kPiece]);
     free_.reserve(pieces);
     for (size_t i = pieces; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));
     scratch_.reset(new float[std::max<size_t>(longest, 1)]);
@@ -223,12 +227,21 @@ class ScoreStream : public AudioStream {
     const Sequence::Placed& p = *n.first;
     render_note(*p.instrument, midi_hz(p.midi), p.velocity, p.held_seconds, score_->rate, n.seed,
                 scratch_.get(), n.frames);
+    float peak = 0.0f;
+    for (size_t i = 0; i < n.frames; ++i)
+      if (std::isfinite(scratch_[i])) peak = std::max(peak, std::fabs(scratch_[i]));
+    n.scale = peak > 0.0f ? peak / 32767.0f : 1.0f;
+    const float to_stored = 1.0f / n.scale;
     for (size_t k = 0; k < n.pieces; ++k) {
       uint32_t piece = free_.back();
       free_.pop_back();
       pieces_of_[n.pieces_at + k] = piece;
       size_t from = k * kPiece, count = std::min(kPiece, n.frames - from);
-      std::copy_n(scratch_.get() + from, count, store_.get() + piece * kPiece);
+      int16_t* to = store_.get() + piece * kPiece;
+      for (size_t i = 0; i < count; ++i) {
+        const float v = scratch_[from + i];
+        to[i] = std::isfinite(v) ? static_cast<int16_t>(std::lround(std::clamp(v * to_stored, -32767.0f, 32767.0f))) : 0;
+      }
     }
     n.made = true;
     return true;
@@ -250,13 +263,15 @@ class ScoreStream : public AudioStream {
     const Note& n = notes_[a.note];
     int64_t k = std::max(a.start, begin);
     size_t i = static_cast<size_t>(k - a.start);
+    const float gl = a.gl * n.scale, gr = a.gr * n.scale;
     while (k < end && i < n.frames) {
-      const float* v = store_.get() + pieces_of_[n.pieces_at + i / kPiece] * kPiece;
+      const int16_t* v = store_.get() + pieces_of_[n.pieces_at + i / kPiece] * kPiece;
       size_t in_piece = i % kPiece;
       size_t run = std::min({kPiece - in_piece, n.frames - i, static_cast<size_t>(end - k)});
       for (size_t j = 0; j < run; ++j) {
-        l[k - begin + static_cast<int64_t>(j)] += v[in_piece + j] * a.gl;
-        r[k - begin + static_cast<int64_t>(j)] += v[in_piece + j] * a.gr;
+        const float x = static_cast<float>(v[in_piece + j]);
+        l[k - begin + static_cast<int64_t>(j)] += x * gl;
+        r[k - begin + static_cast<int64_t>(j)] += x * gr;
       }
       k += static_cast<int64_t>(run);
       i += run;
@@ -284,7 +299,7 @@ class ScoreStream : public AudioStream {
   std::vector<Track> tracks_;
   std::vector<Note> notes_;
   std::vector<uint32_t> pieces_of_;  // every note's piece numbers, one run per note
-  std::unique_ptr<float[]> store_;
+  std::unique_ptr<int16_t[]> store_;
   std::vector<uint32_t> free_;       // pieces holding no note
   std::unique_ptr<float[]> scratch_; // one note as it is rendered, before it is cut up
   uint64_t starts_ = 0;
