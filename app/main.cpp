@@ -19,6 +19,11 @@ int main(int argc, char** argv) {
   // they had freed (about 20 MB in a race). A steady frame allocates nothing, so the
   // threads have nothing to wait for each other over.
   mallopt(M_ARENA_MAX, 1);
+  // Blocks from 256 KB up (a level's meshes before upload, the driver's buffers and its
+  // shader compiler's scratch) get pages of their own, given back when freed; by default
+  // the limit grows with each such block freed, and the heap then keeps their pages
+  // (2-3 MB more at a race's peak).
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;

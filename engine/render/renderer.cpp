@@ -76,18 +76,11 @@ void Renderer::LitUniforms::find(GlProgram& p) {
 Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
     : engine_(engine), window_(&window), settings_(settings), alive_(std::make_shared<Renderer*>(this)) {
   window.make_current();
-  static constexpr const char* kLitNames[kLitVariants] = {"lit", "lit by lamps", "lit with shadows",
-                                                          "lit by lamps with shadows"};
-  static constexpr const char* kLitDefines[kLitVariants] = {"", "#define LAMPS\n", "#define SHADOWS\n",
-                                                            "#define LAMPS\n#define SHADOWS\n"};
-  bool ok = true;
-  for (int v = 0; v < kLitVariants; ++v) {
-    ok = lit_[v].program.build(kLitNames[v], shaders::lit_vertex, shaders::lit_fragment, kLitDefines[v]) && ok;
-    lit_[v].u.find(lit_[v].program);
-  }
+  // The shadowed programs are built with the first level that has shadows (see
+  // build_shadow_programs): a software GL keeps about half a megabyte per program.
+  bool ok = build_lit_programs(false);
   ok = sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment) && ok;
   ok = sun_.build("sun", shaders::sun_vertex, shaders::sun_fragment) && ok;
-  ok = depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment) && ok;
   if (!ok) Log::error("render", "shaders failed to build: the 3D view stays empty");
   sky_u_.view_proj = sky_.location("u_view_proj");
   sky_u_.top = sky_.location("u_top");
@@ -107,7 +100,6 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
   sky_u_.sun_size = sun_.location("u_sun_size");
   sky_u_.sun_sun_glow = sun_.location("u_sun_glow");
   sky_u_.sun_haze = sun_.location("u_haze");
-  depth_model_loc_ = depth_.location("u_light_model");
   glGenVertexArrays(1, &empty_vao_);
   build_sky_dome();
   lamp_choice_.reserve(64);
@@ -166,12 +158,36 @@ void Renderer::release_gl() {
 
 size_t Renderer::free_unused() { return gl_alive_ ? meshes_.free_unused() : 0; }
 
+// The lit variants with or without the sun's shadow map (and, with it, the depth pass).
+bool Renderer::build_lit_programs(bool shadowed) {
+  static constexpr const char* kLitNames[kLitVariants] = {"lit", "lit by lamps", "lit with shadows",
+                                                          "lit by lamps with shadows"};
+  static constexpr const char* kLitDefines[kLitVariants] = {"", "#define LAMPS\n", "#define SHADOWS\n",
+                                                            "#define LAMPS\n#define SHADOWS\n"};
+  bool ok = true;
+  for (int v = 0; v < kLitVariants; ++v) {
+    if (((v & kShadows) != 0) != shadowed) continue;
+    ok = lit_[v].program.build(kLitNames[v], shaders::lit_vertex, shaders::lit_fragment, kLitDefines[v]) && ok;
+    lit_[v].u.find(lit_[v].program);
+  }
+  if (shadowed) {
+    ok = depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment) && ok;
+    depth_model_loc_ = depth_.location("u_light_model");
+  }
+  return ok;
+}
+
 void Renderer::apply_quality(int level) {
   if (!gl_alive_ || !window_) return;
   level = clamp_quality_level(level);
   const QualityLevel& q = quality_levels()[static_cast<size_t>(level)];
   stats_.msaa_samples = scene_.ensure(window_->drawable_size(), q.msaa_samples);
-  shadow_.ensure(q.shadow_map_size);
+  if (q.shadow_map_size > 0 && !shadow_programs_built_) {
+    shadow_programs_built_ = true;
+    shadow_programs_ok_ = build_lit_programs(true);
+    if (!shadow_programs_ok_) Log::error("render", "shadow shaders failed to build: drawing without sun shadows");
+  }
+  shadow_.ensure(shadow_programs_ok_ ? q.shadow_map_size : 0);
   stats_.shadow_map_size = shadow_.size();
   if (level != applied_quality_)
     Log::info("render", "quality " + q.name + ": " + std::to_string(stats_.msaa_samples) + "x multisampling, " +

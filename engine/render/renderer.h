@@ -115,6 +115,7 @@ class Renderer {
   };
   enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kLitVariants = 4 };
   void apply_quality(int level);
+  bool build_lit_programs(bool shadowed);
   void refresh_lists();
   Camera* active_camera() const;
   void collect(const glm::vec3& eye);
@@ -144,6 +145,7 @@ class Renderer {
   GLuint empty_vao_ = 0;
   GLuint dome_vao_ = 0, dome_vertices_ = 0, dome_indices_ = 0;
   GLsizei dome_index_count_ = 0;
+  bool shadow_programs_built_ = false, shadow_programs_ok_ = false;
   GpuMeshCache meshes_;
   SceneTarget scene_;
   ShadowMap shadow_;
