@@ -15,9 +15,9 @@ void Brakes::on_start() {
   }
 }
 
-// The window changed size: the picture follows in the same frame.
+// The window changed size (or density): the picture follows in the same frame.
 void Brakes::update() {
-  if (race_screen_size(engine()) != laid_out_for_) {
+  if (race_screen(engine()) != laid_out_for_) {
     const glm::vec4 tint = yourTexture ? yourTexture->color : up;
     TexturePosition();
     if (yourTexture) yourTexture->color = tint;
@@ -26,10 +26,10 @@ void Brakes::update() {
 
 void Brakes::TexturePosition() {
   yourTexture = object().get<engine::ScreenImage>();
-  const glm::ivec2 s = race_screen_size(engine());
-  laid_out_for_ = s;
+  laid_out_for_ = race_screen(engine());
   if (!yourTexture) return;
-  const ButtonRect r = brake_rect(s.x, s.y, race_tap_size(engine()));
+  const glm::ivec2 s = laid_out_for_.size;
+  const ButtonRect r = brake_rect(s.x, s.y, laid_out_for_.tap);
   yourTexture->set_rect(r.x, r.y, r.width, r.height);
   yourTexture->color = up;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/overlay/picture.h"
+#include "race/RaceScreen.h"
 
 namespace engine {
 class ScreenImage;
@@ -29,7 +30,7 @@ class Brakes : public engine::Component {
   void update() override;
 
  private:
-  glm::ivec2 laid_out_for_{0};
+  RaceScreen laid_out_for_;
 };
 
 }  // namespace quendal

@@ -23,14 +23,14 @@ void CameraButton::on_start() {
 }
 
 void CameraButton::TexturePosition() {
-  const glm::ivec2 s = race_screen_size(engine());
-  laid_out_for_ = s;
+  laid_out_for_ = race_screen(engine());
+  const glm::ivec2 s = laid_out_for_.size;
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
   camTexture = object().get<engine::ScreenImage>();
   down = {1.0f, 1.0f, 1.0f, 1.0f};
   up = {29.0f / 255.0f, 29.0f / 255.0f, 29.0f / 255.0f, 60.0f / 255.0f};
   if (camTexture) {
-    const ButtonRect r = picture_rect(s.x, s.y, race_tap_size(engine()));
+    const ButtonRect r = picture_rect(s.x, s.y, laid_out_for_.tap);
     camTexture->set_rect(r.x, r.y, r.width, r.height);
     camTexture->color = up;
   }
@@ -39,7 +39,7 @@ void CameraButton::TexturePosition() {
 }
 
 void CameraButton::update() {
-  if (race_screen_size(engine()) != laid_out_for_) TexturePosition();  // the window changed size
+  if (race_screen(engine()) != laid_out_for_) TexturePosition();  // the window changed size or density
   auto* input = engine().services.get<engine::Input>();
   if (!input) return;
   using engine::TouchPhase;

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "race/ButtonRects.h"
+#include "race/RaceScreen.h"
 
 namespace engine {
 class GameObject;
@@ -51,7 +52,7 @@ class CameraButton : public engine::Component {
   virtual ButtonRect picture_rect(int w, int h, float tap) const = 0;
 
  private:
-  glm::ivec2 laid_out_for_{0};
+  RaceScreen laid_out_for_;
 };
 
 }  // namespace quendal

@@ -29,22 +29,22 @@ void PedalArea::on_start() {
 }
 
 void PedalArea::TexturePosition() {
-  const glm::ivec2 s = race_screen_size(engine());
-  laid_out_for_ = s;
+  laid_out_for_ = race_screen(engine());
+  const glm::ivec2 s = laid_out_for_.size;
   widt = static_cast<float>(s.x) * 0.5f;
   heit = static_cast<float>(s.y) * 0.5f;
   yourTexture = object().get<engine::ScreenImage>();
   if (!yourTexture) return;
-  tap_ = race_tap_size(engine());
-  const ButtonRect r = accelerator_rect(s.x, s.y, tap_);
+  const ButtonRect r = accelerator_rect(s.x, s.y, laid_out_for_.tap);
   yourTexture->set_rect(r.x, r.y, r.width, r.height);
   if (pedal_finger_ < 0) yourTexture->color = up;
 }
 
 bool PedalArea::on_an_arrow(glm::vec2 p) const {
   if (!arrows_) return false;
-  return contains(left_turn_rect(laid_out_for_.x, laid_out_for_.y, tap_), p.x, p.y) ||
-         contains(right_turn_rect(laid_out_for_.x, laid_out_for_.y, tap_), p.x, p.y);
+  const glm::ivec2 s = laid_out_for_.size;
+  return contains(left_turn_rect(s.x, s.y, laid_out_for_.tap), p.x, p.y) ||
+         contains(right_turn_rect(s.x, s.y, laid_out_for_.tap), p.x, p.y);
 }
 
 void PedalArea::release() {
@@ -58,7 +58,7 @@ void PedalArea::release() {
 }
 
 void PedalArea::update() {
-  if (race_screen_size(engine()) != laid_out_for_) TexturePosition();  // the window changed size
+  if (race_screen(engine()) != laid_out_for_) TexturePosition();  // the window changed size or density
   if (!working) return;
   auto* input = engine().services.get<engine::Input>();
   if (!input) return;

@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "engine/overlay/picture.h"
+#include "race/RaceScreen.h"
 
 namespace engine {
 class GameObject;
@@ -57,8 +58,7 @@ class PedalArea : public engine::Component {
   void release();
   bool arrows_ = false;     // the arrow scheme: the arrows are not the brake
   int pedal_finger_ = -1;   // the finger whose touch set the pedal last, -1 for none
-  glm::ivec2 laid_out_for_{0};
-  float tap_ = 0.0f;  // the least button side it was laid out with
+  RaceScreen laid_out_for_;
 };
 
 }  // namespace quendal

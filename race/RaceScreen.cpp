@@ -14,6 +14,10 @@ glm::ivec2 race_screen_size(const engine::Engine& engine) {
   return {1024, 768};
 }
 
+RaceScreen race_screen(const engine::Engine& engine) {
+  return {race_screen_size(engine), race_tap_size(engine)};
+}
+
 float race_tap_size(const engine::Engine& engine) {
   auto* device = engine.services.get<engine::Device>();
   if (!device) return 0.0f;

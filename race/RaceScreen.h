@@ -15,4 +15,13 @@ glm::ivec2 race_screen_size(const engine::Engine& engine);
 // a device (the design sizes stand).
 float race_tap_size(const engine::Engine& engine);
 
+// Both: what the race's buttons are laid out for. They lay themselves out again when it
+// changes (a resized window, or one moved to a display of another density).
+struct RaceScreen {
+  glm::ivec2 size{0};
+  float tap = 0.0f;
+  bool operator==(const RaceScreen&) const = default;
+};
+RaceScreen race_screen(const engine::Engine& engine);
+
 }  // namespace quendal

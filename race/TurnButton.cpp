@@ -22,10 +22,9 @@ void TurnButton::on_start() {
 void TurnButton::TexturePosition() {
   auto* image = object().get<engine::ScreenImage>();
   if (!image) return;
-  const glm::ivec2 s = race_screen_size(engine());
-  laid_out_for_ = s;
-  tap_ = race_tap_size(engine());
-  const ButtonRect r = rect(s.x, s.y, tap_);
+  laid_out_for_ = race_screen(engine());
+  const glm::ivec2 s = laid_out_for_.size;
+  const ButtonRect r = rect(s.x, s.y, laid_out_for_.tap);
   image->set_rect(r.x, r.y, r.width, r.height);
   image->enabled = !hidden_;
   image->picture = held_ ? MainMenuTextureDown : MainMenuTexture;
@@ -58,8 +57,8 @@ void TurnButton::let_go() {
 
 void TurnButton::update() {
   if (!active_) return;
-  const glm::ivec2 s = race_screen_size(engine());
-  if (s != laid_out_for_) TexturePosition();  // the window changed size
+  if (race_screen(engine()) != laid_out_for_) TexturePosition();  // the window changed size or density
+  const glm::ivec2 s = laid_out_for_.size;
   const TurnAxis* a = axis();
   const bool covered = a && a->box_over_arrows;
   if (covered != hidden_) {
@@ -70,7 +69,7 @@ void TurnButton::update() {
   if (hidden_) return;
   auto* input = engine().services.get<engine::Input>();
   if (!input) return;
-  const ButtonRect r = rect(s.x, s.y, tap_);
+  const ButtonRect r = rect(s.x, s.y, laid_out_for_.tap);
   bool on = false;
   for (const engine::Touch& t : input->touches()) {
     const bool lifting = t.phase == engine::TouchPhase::ended || t.phase == engine::TouchPhase::canceled;

@@ -11,6 +11,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/overlay/picture.h"
 #include "race/ButtonRects.h"
+#include "race/RaceScreen.h"
 
 namespace engine {
 class ScreenImage;
@@ -42,8 +43,7 @@ class TurnButton : public engine::Component {
   void let_go();
   bool active_ = false;  // the arrow scheme is in force
   bool held_ = false;
-  glm::ivec2 laid_out_for_{0};
-  float tap_ = 0.0f;
+  RaceScreen laid_out_for_;
   engine::ObjectRef main_;
   bool hidden_ = false;  // under the controller's box
 };

@@ -341,6 +341,27 @@ TEST_F(Buttons, ArrowsHideAndLetGoWhileABoxShows) {
   EXPECT_FALSE(arrow.enabled);
 }
 
+// On a phone the buttons grow to a fingertip (7 mm), and a window moved to a display of
+// another density lays them out again without changing size.
+TEST_F(Buttons, ButtonsGrowToAFingertipAndFollowTheDisplaysDensity) {
+  store->set_int("ControlSystem", 0);
+  device->set_headless_screen_size(720, 1280);
+  load();
+  frame();
+  const float fingertip = 7.0f / 25.4f * 312.0f;  // 86 px
+  EXPECT_LT(accelerator_image().width, fingertip) << "a desktop's mouse needs less";
+  device->set_headless_screen_dpi(312.0f, true);  // a 4.7-inch phone
+  frame();
+  for (const char* name : {"Accelerator", "BrakeButton", "LeftTurn", "RightTurn", "CameraButton"}) {
+    const engine::ScreenImage& im = image(name);
+    const float on_screen_w = std::min(im.x + im.width, 720.0f) - std::max(im.x, 0.0f);
+    const float on_screen_h = std::min(im.y + im.height, 1280.0f) - std::max(im.y, 0.0f);
+    EXPECT_GE(std::min(on_screen_w, on_screen_h), fingertip - 0.01f) << name;
+  }
+  EXPECT_GE(image("LeftTurn").y, brake_image().y + brake_image().height) << "the arrows keep above the brake";
+  EXPECT_GE(image("RightTurn").x, image("LeftTurn").x + image("LeftTurn").width) << "side by side";
+}
+
 TEST_F(Buttons, ArrowsAreSquareAndClearOfTheBrakeOnEveryShape) {
   store->set_int("ControlSystem", 0);
   for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(2400, 1080), glm::ivec2(720, 1280)}) {
