@@ -199,11 +199,19 @@ std::vector<std::filesystem::path> FontLibrary::search_folders() {
 FontLibrary::FontLibrary() : atlas_(std::make_unique<ImFontAtlas>()) {
   atlas_->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas_->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-  // Two sizes to start from, so the first frame always has something near.
+}
+
+// Two sizes to start from, so the first frame always has something near. They are baked
+// when fonts are first asked for (or prepared), not when the library is made: by then it
+// is known whether the glyphs are drawn or only measured, and a program's start does not
+// wait for a font file to be read.
+void FontLibrary::start() {
+  started_ = true;
   const Source& s = source("DejaVuSans");
   requested_.push_back({&s, 16});
   requested_.push_back({&s, 32});
-  prepare_frame();
+  bake_requested();
+  changed_ = true;
 }
 
 FontLibrary::~FontLibrary() { take_back_font_files(); }
@@ -267,6 +275,7 @@ int FontLibrary::Source::bake_size(int size) const {
 }
 
 FontLibrary::Face FontLibrary::get(std::string_view family, int pixel_size) {
+  if (!started_) start();
   int size = clamp_size(pixel_size);
   const Source& src = source(family);
   // Past the face's largest bakeable size the text is drawn from that size, scaled.
@@ -300,6 +309,11 @@ bool FontLibrary::is_baked(std::string_view family, int pixel_size) const {
 }
 
 bool FontLibrary::prepare_frame() {
+  if (!started_) start();
+  return bake_requested();
+}
+
+bool FontLibrary::bake_requested() {
   ++frame_;
   if (requested_.empty()) return std::exchange(changed_, false);
   changed_ = false;

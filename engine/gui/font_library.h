@@ -82,6 +82,8 @@ class FontLibrary {
   };
   const Source& source(std::string_view family);
   static int clamp_size(int size);
+  void start();
+  bool bake_requested();
   void build();
   void bake_all();
   void take_back_font_files();
@@ -92,6 +94,7 @@ class FontLibrary {
   std::vector<Baked> requested_;
   long frame_ = 0;
   int rebuilds_ = 0;
+  bool started_ = false;  // the first sizes asked for
   bool measures_only_ = false;
   bool changed_ = false;  // rebuilt outside prepare_frame
 };
