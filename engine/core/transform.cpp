@@ -13,8 +13,13 @@ const Transform::WorldCache& Transform::world_cache() const {
   if (c.valid && c.parent == parent_ && c.parent_version == parent_version && c.position == local_position &&
       c.rotation == local_rotation && c.scale == local_scale)
     return c;
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position) * glm::mat4_cast(local_rotation) *
-                    glm::scale(glm::mat4(1.0f), local_scale);
+  // Translation times rotation times scale, written out: the rotation's columns scaled,
+  // the position as the last column (the same numbers as the three products).
+  glm::mat4 local = glm::mat4_cast(local_rotation);
+  local[0] *= local_scale.x;
+  local[1] *= local_scale.y;
+  local[2] *= local_scale.z;
+  local[3] = glm::vec4(local_position, 1.0f);
   c.matrix = up ? up->matrix * local : local;
   c.world_rotation = up ? up->world_rotation * local_rotation : local_rotation;
   c.position = local_position;

@@ -448,13 +448,58 @@ int Gui::fitting_size(const Rect& rect, std::string_view text, const GuiStyle& s
 FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std::string_view text) {
   const std::string& family = skin_->family_of(style);
   const int wanted = skin_->font_size_of(style);
-  FontLibrary::Face face = fonts_.get(family, wanted);
-  if (area.width <= 0.0f || area.height <= 0.0f || text.empty()) return face;
+  // A screen fits the same few texts into the same boxes frame after frame: the faces
+  // found lately are asked for again in the same order (so the library keeps the same
+  // sizes), and the search is skipped while the library hands out the same faces.
+  FitMemo key;
+  key.family = &family;
+  key.wanted = wanted;
+  key.width = area.width;
+  key.height = area.height;
+  key.wrap = style.word_wrap;
+  key.rebuilds = fonts_.rebuild_count();
+  const bool memo = text.size() <= sizeof(key.text);
+  if (memo) {
+    key.text_size = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), key.text);
+    for (FitMemo& m : fit_memo_) {
+      if (!m.same_question(key)) continue;
+      FontLibrary::Face face;
+      bool same = true;
+      for (int k = 0; k < m.count && same; ++k) {
+        face = fonts_.get(family, m.sizes[k]);
+        same = face.font == m.faces[k].font && face.em == m.faces[k].em &&
+               face.line_height == m.faces[k].line_height && face.exact == m.faces[k].exact;
+      }
+      if (same) return face;
+      m.used = false;  // the library changed its answer: search again
+      break;
+    }
+  }
+  // Every face asked for, in order, for the memo.
+  auto get = [&](int size) {
+    FontLibrary::Face f = fonts_.get(family, size);
+    if (key.count < FitMemo::kFaces) {
+      key.sizes[key.count] = size;
+      key.faces[key.count] = f;
+    }
+    ++key.count;
+    return f;
+  };
+  auto remember = [&](const FontLibrary::Face& f) {
+    if (!memo || key.count > FitMemo::kFaces) return f;
+    key.used = true;
+    fit_memo_[fit_next_] = key;
+    fit_next_ = (fit_next_ + 1) % fit_memo_.size();
+    return f;
+  };
+  FontLibrary::Face face = get(wanted);
+  if (area.width <= 0.0f || area.height <= 0.0f || text.empty()) return remember(face);
   auto fits = [&](const FontLibrary::Face& f) {
     glm::vec2 m = paint::measure(f, text, style.word_wrap ? area.width : 0.0f);
     return m.y <= area.height + 0.5f && m.x <= area.width + 0.5f;
   };
-  if (fits(face)) return face;
+  if (fits(face)) return remember(face);
   // The largest size that fits: wrapped text takes fewer lines as it shrinks, so a
   // search finds it where one step of the ratio would fall short. The search measures
   // with the wanted face scaled to each size (type scales with its size), so it makes no
@@ -474,9 +519,9 @@ FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std
   }
   // Glyphs are placed on whole pixels at each size: the face found is checked, and a
   // size or two less taken where the rounding makes it stand out.
-  FontLibrary::Face found = fonts_.get(family, lo);
-  while (lo > FontLibrary::min_size && !fits(found)) found = fonts_.get(family, --lo);
-  return found;
+  FontLibrary::Face found = get(lo);
+  while (lo > FontLibrary::min_size && !fits(found)) found = get(--lo);
+  return remember(found);
 }
 
 // Screen-space texts come before every widget, the windows after them.

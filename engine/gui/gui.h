@@ -23,6 +23,8 @@
 // button a screen marks as its Back (its pause) through `next`. Dear ImGui supplies the font atlas,
 // the draw lists and the OpenGL renderer, none of its own widgets. Headless, everything
 // but the GL upload runs, so tests can click and then read what was drawn.
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -269,6 +271,28 @@ class Gui {
   Engine* engine_ = nullptr;
   std::shared_ptr<Gui*> hook_target_;
   FontLibrary fonts_;
+  // A text fitted lately (see fitting_face): the question and the faces asked for.
+  struct FitMemo {
+    static constexpr int kFaces = 4;
+    bool used = false;
+    const std::string* family = nullptr;
+    int wanted = 0;
+    float width = 0.0f, height = 0.0f;
+    bool wrap = false;
+    int rebuilds = 0;
+    uint8_t text_size = 0;
+    char text[32] = {};
+    int count = 0;
+    int sizes[kFaces] = {};
+    FontLibrary::Face faces[kFaces];
+    bool same_question(const FitMemo& o) const {
+      return used && family == o.family && wanted == o.wanted && width == o.width && height == o.height &&
+             wrap == o.wrap && rebuilds == o.rebuilds && text_size == o.text_size &&
+             std::equal(text, text + text_size, o.text);
+    }
+  };
+  std::array<FitMemo, 8> fit_memo_;
+  size_t fit_next_ = 0;
   std::unique_ptr<ImDrawListSharedData> shared_;
   std::unique_ptr<ImDrawList> layers_[3];
   std::unique_ptr<ImDrawData> draw_data_;

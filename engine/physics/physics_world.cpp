@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -51,6 +52,11 @@ btTransform offset(const glm::vec3& v) {
   return btTransform(btQuaternion::getIdentity(), to_bt(v));
 }
 
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 bool is_identity(const btTransform& t) {
   return t.getOrigin().fuzzyZero() && std::abs(t.getRotation().w()) > 0.9999999f;
 }
@@ -58,26 +64,10 @@ bool is_identity(const btTransform& t) {
 }  // namespace
 
 struct PhysicsWorld::Entry {
-  uint32_t id = 0;
-  Kind kind = Kind::fixed;
+  // What every step's walk over the pieces reads comes first (see sync_placements).
   GameObject* owner = nullptr;  // the object whose placement the body has
-  ObjectRef ref;
-  RigidBody* body = nullptr;    // dynamic and kinematic entries
   Collider* trigger = nullptr;  // trigger entries
-  uint32_t root = 0;            // a trigger riding on a body: that body's entry id
-  std::vector<Collider*> colliders;
-  std::vector<float> child_friction;                      // per compound child
-  std::vector<uint8_t> child_surface;                     // per compound child
-  std::vector<const PhysicsMesh*> child_mesh;             // per compound child, or null
-  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // owned; mesh shapes are shared
-  btCollisionShape* shape = nullptr;
-  bool compound = false;
-  std::unique_ptr<btCollisionObject> object;
-  glm::vec3 com{0.0f};
-  btVector3 inertia{1, 1, 1};
-  glm::vec3 placed_position{0.0f};
-  glm::quat placed_rotation{1, 0, 0, 0};
-  // What the placement above was read from, so a piece that did not move is seen as such
+  // What the placement below was read from, so a piece that did not move is seen as such
   // without working out its world placement: the owner's local placement and its parent's
   // world version. Cleared whenever the placement is set any other way.
   struct Seen {
@@ -89,6 +79,24 @@ struct PhysicsWorld::Entry {
   } seen;
   bool in_bullet = false;
   bool moving = false;  // integrated by Bullet (dynamic and not frozen)
+  Kind kind = Kind::fixed;
+  uint32_t id = 0;
+  glm::vec3 placed_position{0.0f};
+  glm::quat placed_rotation{1, 0, 0, 0};
+
+  ObjectRef ref;
+  RigidBody* body = nullptr;    // dynamic and kinematic entries
+  uint32_t root = 0;            // a trigger riding on a body: that body's entry id
+  std::vector<Collider*> colliders;
+  std::vector<float> child_friction;                      // per compound child
+  std::vector<uint8_t> child_surface;                     // per compound child
+  std::vector<const PhysicsMesh*> child_mesh;             // per compound child, or null
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // owned; mesh shapes are shared
+  btCollisionShape* shape = nullptr;
+  bool compound = false;
+  std::unique_ptr<btCollisionObject> object;
+  glm::vec3 com{0.0f};
+  btVector3 inertia{1, 1, 1};
 
   btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
   btTransform body_transform(const glm::vec3& p, const glm::quat& q) const {
@@ -627,9 +635,10 @@ void PhysicsWorld::sync_placements() {
       remove_from_bullet(e);
       continue;
     }
-    // Most pieces stand still: the same local placement under an unchanged parent.
-    if (e.in_bullet && e.seen.valid && e.seen.parent == parent && e.seen.local_position == tr.local_position &&
-        e.seen.local_rotation == tr.local_rotation && (!parent || e.seen.parent_version == parent_version))
+    // Most pieces stand still: the same local placement under an unchanged parent. (Compared
+    // bit for bit: a placement equal but for the sign of a zero is just worked out again.)
+    if (e.in_bullet && e.seen.valid && e.seen.parent == parent && same_bits(e.seen.local_position, tr.local_position) &&
+        same_bits(e.seen.local_rotation, tr.local_rotation) && (!parent || e.seen.parent_version == parent_version))
       continue;
     const glm::vec3 p = tr.position();
     const glm::quat q = tr.rotation();

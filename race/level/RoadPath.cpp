@@ -131,6 +131,13 @@ RoadPath::RoadPath(const Road& road, const std::vector<Bridge>& bridges, float s
     samples_[i].curvature = dyaw / ds;
   }
 
+  balls_.resize(samples_.size() - 1);
+  for (size_t i = 0; i + 1 < samples_.size(); ++i) {
+    const glm::vec3& a = samples_[i].position;
+    const glm::vec3& b = samples_[i + 1].position;
+    balls_[i] = glm::vec4(0.5f * (a + b), 0.5f * glm::length(b - a));
+  }
+
   min_ = max_ = glm::vec2(samples_[0].position.x, samples_[0].position.z);
   for (const RoadSample& s : samples_) {
     min_ = glm::min(min_, glm::vec2(s.position.x, s.position.z));
@@ -172,7 +179,26 @@ RoadProjection RoadPath::project(const glm::vec3& point, int hint, int window) c
   float best_d2 = std::numeric_limits<float>::max();
   float best_f = 0.0f;
   bool found = false;
+  // A segment whose ball lies further than the nearest one so far (the hint's, to begin
+  // with) cannot be the nearest, nor tie with it: it is passed over. The margin covers
+  // the rounding of both distances, so the winner is the one the full walk finds.
+  auto squared_distance = [&](int i) {
+    const glm::vec3& a = samples_[static_cast<size_t>(i)].position;
+    const glm::vec3 ab = samples_[static_cast<size_t>(i) + 1].position - a;
+    const float len2 = glm::dot(ab, ab);
+    const float f = len2 > 1e-8f ? std::clamp(glm::dot(point - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    const glm::vec3 q = a + ab * f;
+    return glm::dot(point - q, point - q);
+  };
+  float bound = hint >= lo && hint <= hi ? squared_distance(hint) : std::numeric_limits<float>::max();
+  float reach = std::sqrt(bound);
   for (int i = lo; i <= hi; ++i) {
+    if (balls_.size() == samples_.size() - 1) {
+      const glm::vec4& ball = balls_[static_cast<size_t>(i)];
+      const glm::vec3 off = point - glm::vec3(ball);
+      const float limit = (reach + ball.w) * 1.001f + 0.05f;
+      if (glm::dot(off, off) > limit * limit) continue;
+    }
     const glm::vec3& a = samples_[static_cast<size_t>(i)].position;
     const glm::vec3& b = samples_[static_cast<size_t>(i) + 1].position;
     glm::vec3 ab = b - a;
@@ -186,6 +212,10 @@ RoadProjection RoadPath::project(const glm::vec3& point, int hint, int window) c
       best.on_road = q;
       best_f = f;
       found = true;
+      if (d2 < bound) {
+        bound = d2;
+        reach = std::sqrt(bound);
+      }
     }
   }
   if (found) {

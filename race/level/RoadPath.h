@@ -49,6 +49,9 @@ class RoadPath {
 
  private:
   std::vector<RoadSample> samples_;
+  // Per segment: its middle and half its length (a ball around it), so that project can
+  // pass over the segments that lie too far to be the nearest.
+  std::vector<glm::vec4> balls_;
   glm::vec2 min_{0.0f};
   glm::vec2 max_{0.0f};
 };

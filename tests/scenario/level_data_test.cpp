@@ -1,6 +1,7 @@
 // The level format: every fault in a file is named with the file and the field, a good
 // file reads back as written, and the road and ground derived from a level are where the
 // car needs them.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,47 @@ TEST(RoadPath, BankTiltsTheSurfaceTowardTheInsideOfTheBend) {
   // A positive bank lifts the left edge: the right edge is lower.
   EXPECT_LT(s.right.y, -0.15f);
   EXPECT_GT(s.up.x, 0.15f);
+}
+
+// The nearest point is the nearest of all segments in the window (the first of equals),
+// on every course, for points beside, above and far off the road, with and without a
+// hint: project passes segments over only where they cannot be it.
+TEST(RoadPath, ProjectFindsTheNearestSegmentOfItsWindow) {
+  for (int level : {5, 17, 30}) {
+    levels::LevelResult r = levels::load_level_file(levels::level_file_path(level));
+    ASSERT_TRUE(r.ok()) << r.summary();
+    levels::RoadPath path(r.level->road, r.level->bridges);
+    const auto& samples = path.samples();
+    const int last = int(samples.size()) - 2;
+    auto nearest = [&](const glm::vec3& p, int lo, int hi) {
+      int best = -1;
+      float best_d2 = 0.0f;
+      for (int i = lo; i <= hi; ++i) {
+        const glm::vec3 a = samples[size_t(i)].position, ab = samples[size_t(i) + 1].position - a;
+        const float len2 = glm::dot(ab, ab);
+        const float f = len2 > 1e-8f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const glm::vec3 q = a + ab * f;
+        const float d2 = glm::dot(p - q, p - q);
+        if (best < 0 || d2 < best_d2) best = i, best_d2 = d2;
+      }
+      return best;
+    };
+    uint32_t seed = 12345u + uint32_t(level);
+    auto random = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return float(seed >> 8) / float(1u << 24);
+    };
+    for (int k = 0; k < 3000; ++k) {
+      const levels::RoadSample s = path.at(random() * path.length());
+      const float across = (random() - 0.5f) * (k % 5 == 0 ? 400.0f : 40.0f);
+      const glm::vec3 p = s.position + s.right * across + glm::vec3(0, (random() - 0.3f) * 10.0f, 0);
+      const int hint = k % 3 == 0 ? -1 : std::clamp(int(random() * float(last)), 0, last);
+      const int window = k % 2 == 0 ? 30 : 40;
+      const int lo = hint < 0 ? 0 : std::max(0, hint - window), hi = hint < 0 ? last : std::min(last, hint + window);
+      const levels::RoadProjection got = path.project(p, hint, window);
+      ASSERT_EQ(got.index, nearest(p, lo, hi)) << "Level" << level << " point " << k;
+    }
+  }
 }
 
 // --- the ground -----------------------------------------------------------------------
