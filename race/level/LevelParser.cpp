@@ -499,15 +499,17 @@ void check_course(Reader& r, const Level& level) {
   for (size_t i = 0; i < level.obstacles.size(); ++i)
     if (level.obstacles[i].reset) on_road(*level.obstacles[i].reset, item("obstacles", i) + ".reset");
   // Water, drops and deadly zones must leave the road itself clear; only mud may lie on it.
-  auto inside = [](const Placement& p, const glm::vec3& size, const glm::vec3& q) {
-    glm::vec3 local = glm::inverse(p.rotation()) * (q - p.position);
+  // (The zone's turn is worked out once, not for each of the road's thousands of points.)
+  auto inside = [](const glm::quat& into_zone, const Placement& p, const glm::vec3& size, const glm::vec3& q) {
+    glm::vec3 local = into_zone * (q - p.position);
     return std::abs(local.x) < size.x * 0.5f && std::abs(local.y) < size.y * 0.5f &&
            std::abs(local.z) < size.z * 0.5f;
   };
   auto keeps_road_clear = [&](const Placement& p, const glm::vec3& size, const std::string& field) {
+    const glm::quat into_zone = glm::inverse(p.rotation());
     for (const RoadSample& s : path.samples())
       for (float f : {-0.45f, 0.0f, 0.45f})
-        if (inside(p, size, s.position + s.right * (s.width * f) + s.up * 0.5f)) {
+        if (inside(into_zone, p, size, s.position + s.right * (s.width * f) + s.up * 0.5f)) {
           r.fail(field, "covers the road at " + std::to_string(static_cast<int>(s.distance)) + " m");
           return;
         }
