@@ -12,6 +12,18 @@
 #include "app/Options.h"
 #include "engine/core/paths.h"
 
+// GCC says so with __SANITIZE_ADDRESS__, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUENDAL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUENDAL_SANITIZED 1
+#endif
+#endif
+#ifndef QUENDAL_SANITIZED
+#define QUENDAL_SANITIZED 0
+#endif
+
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
   // One malloc arena for every thread, set before any thread starts: the level loader,
@@ -45,7 +57,7 @@ int main(int argc, char** argv) {
   }
   quendal::Game game(*options);
   const int code = game.run();
-#if defined(__SANITIZE_ADDRESS__)
+#if QUENDAL_SANITIZED
   return code;  // the sanitizers' checks at exit look at everything taken down
 #else
   // Taking the scene, the physics world and the sound apart one piece at a time is work the
