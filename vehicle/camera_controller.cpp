@@ -1,8 +1,10 @@
 #include "vehicle/camera_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
+#include "engine/device/device.h"
 #include "engine/physics/rigid_body.h"
 
 namespace vehicle {
@@ -17,6 +19,9 @@ constexpr Offsets kChase{6.5f, 2.4f, 1.1f, 2.0f};
 constexpr Offsets kFarChase{11.0f, 4.5f, 1.0f, 5.0f};
 constexpr Offsets kOverhead{3.0f, 20.0f, 0.0f, 3.0f};
 constexpr glm::vec3 kHoodEye{0.0f, 1.45f, 0.9f};
+// How far the behind views move, in metres per unit of `portrait_share` (0.44 at 9:16):
+// back, up, and the point they look at ahead.
+constexpr float kUprightBack = 2.0f, kUprightRise = 6.0f, kUprightAhead = 4.0f;
 
 glm::quat look_rotation(const glm::vec3& from, const glm::vec3& to, const glm::vec3& up) {
   glm::vec3 z = to - from;
@@ -48,6 +53,13 @@ void CameraController::next_camera_mode() {
 void CameraController::set_camera_mode(CameraMode mode) {
   mode_ = mode;
   snap();  // a new view starts in place rather than flying across the scene
+}
+
+float CameraController::portrait_share() const {
+  const auto* device = engine().services.get<engine::Device>();
+  if (!device || device->screen_height() <= 0) return 0.0f;
+  const float aspect = static_cast<float>(device->screen_width()) / static_cast<float>(device->screen_height());
+  return std::clamp(1.0f - aspect, 0.0f, 0.6f);
 }
 
 glm::vec3 CameraController::predicted_position() const {
@@ -93,8 +105,12 @@ CameraController::View CameraController::wanted_view(float seconds) {
       return v;
     }
   }
-  v.position = p - heading_ * o->distance + up * o->height;
-  v.look_at = p + up * o->look_height + heading_ * o->look_ahead;
+  // On an upright screen the behind views rise and look further down the road: the view
+  // there is taller than wide, and from higher up the road ahead fills more of it (and
+  // the sky less). Nothing changes from a square screen on.
+  const float upright = mode_ == CameraMode::overhead ? 0.0f : portrait_share();
+  v.position = p - heading_ * (o->distance + kUprightBack * upright) + up * (o->height + kUprightRise * upright);
+  v.look_at = p + up * o->look_height + heading_ * (o->look_ahead + kUprightAhead * upright);
   v.rigid = false;
   return v;
 }

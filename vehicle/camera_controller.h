@@ -65,6 +65,9 @@ class CameraController : public engine::Component {
   };
   View wanted_view(float seconds);
   glm::vec3 predicted_position() const;
+  // How much taller than wide the screen is: 0 for square and landscape, 1 - w/h upright
+  // (at most 0.6).
+  float portrait_share() const;
 
   engine::ObjectRef target_;
   CameraMode mode_ = CameraMode::chase;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -177,6 +178,31 @@ TEST_F(CameraRig, CyclesThroughFourDistinctViewsAndWraps) {
       EXPECT_GT(glm::dot(look, glm::normalize(to_car)), 0.9f) << int(camera->camera_mode());
     camera->next_camera_mode();
   }
+}
+
+// Upright the behind views rise and look further ahead (the view is taller than wide);
+// square and landscape screens see the car as they always did.
+TEST_F(CameraRig, BehindViewsRiseOnAnUprightScreenOnly) {
+  engine::Device device(track.engine);
+  auto chase_from = [&](int w, int h) {
+    device.set_headless_screen_size(w, h);
+    camera->set_camera_mode(CameraMode::chase);  // snaps to the view
+    return eye() - car_at();
+  };
+  const glm::vec3 design = chase_from(1024, 768);
+  EXPECT_EQ(chase_from(3840, 768), design);
+  EXPECT_EQ(chase_from(800, 800), design);
+  const glm::vec3 phone = chase_from(720, 1280);
+  EXPECT_NEAR(phone.y - design.y, 6.0f * (1.0f - 720.0f / 1280.0f), 0.01f) << "higher";
+  const glm::vec3 fwd = car->object().transform().forward();
+  EXPECT_LT(glm::dot(phone, fwd), glm::dot(design, fwd) - 0.5f) << "a little further back";
+  const glm::vec3 look = camera->object().transform().forward();
+  EXPECT_LT(look.y, -0.3f) << "looking down the road ahead";
+  camera->set_camera_mode(CameraMode::overhead);
+  const glm::vec3 overhead_phone = eye() - car_at();
+  device.set_headless_screen_size(1024, 768);
+  camera->set_camera_mode(CameraMode::overhead);
+  EXPECT_EQ(eye() - car_at(), overhead_phone) << "the overhead view stays";
 }
 
 TEST_F(CameraRig, FollowsWithoutTheBeatOfPhysicsAndFrames) {
