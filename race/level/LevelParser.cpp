@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <initializer_list>
 #include <regex>
 #include <sstream>
@@ -629,7 +633,9 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
   return result;
 }
 
-LevelResult load_level_file(const std::filesystem::path& path) {
+namespace {
+
+LevelResult read_level_file(const std::filesystem::path& path) {
   std::string name = path.filename().string();
   LevelResult result;
   std::error_code ec;
@@ -647,6 +653,43 @@ LevelResult load_level_file(const std::filesystem::path& path) {
   std::stringstream buffer;
   buffer << in.rdbuf();
   return parse_level(buffer.str(), name);
+}
+
+}  // namespace
+
+// A demo drive reads its level twice at the same moment: the autopilot reads the road to
+// plan its line while the level is built from the same file. Whoever asks second waits
+// for the first reading and gets a copy of what it found; a file is read again once no
+// reading of it is under way (a changed file is seen at the next read).
+LevelResult load_level_file(const std::filesystem::path& path) {
+  struct Reading {
+    std::promise<LevelResult> done;
+    std::shared_future<LevelResult> result = done.get_future().share();
+  };
+  static std::mutex mutex;
+  static std::map<std::filesystem::path, std::shared_ptr<Reading>> under_way;
+  std::shared_ptr<Reading> reading;
+  bool first = false;
+  {
+    std::lock_guard lock(mutex);
+    auto& slot = under_way[path];
+    if (!slot) {
+      slot = std::make_shared<Reading>();
+      first = true;
+    }
+    reading = slot;
+  }
+  if (!first) return reading->result.get();
+  try {
+    reading->done.set_value(read_level_file(path));
+  } catch (...) {
+    reading->done.set_exception(std::current_exception());
+  }
+  {
+    std::lock_guard lock(mutex);
+    under_way.erase(path);
+  }
+  return reading->result.get();
 }
 
 std::filesystem::path level_file_path(int number) {

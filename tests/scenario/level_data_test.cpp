@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -214,6 +217,38 @@ TEST(LevelFile, GoodLevelReadsAndWritesBackTheSame) {
   levels::LevelResult again = levels::parse_level(text, "Level7.json");
   ASSERT_TRUE(again.ok()) << again.summary();
   EXPECT_TRUE(*again.level == level);
+}
+
+// Read at the same moment from several threads (a demo drive's autopilot and the level's
+// own build read the same file), every reader gets the whole level; once no reading is
+// under way, a changed file is read afresh.
+TEST(LevelFile, ReadersAtOnceAllGetTheLevelAndAChangedFileIsReadAgain) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("quendal-level-read-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "Level7.json";
+  nlohmann::json level = good_level();
+  std::ofstream(file) << level.dump();
+  const levels::LevelResult reference = levels::parse_level(level.dump(), "Level7.json");
+  ASSERT_TRUE(reference.ok()) << reference.summary();
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::future<levels::LevelResult>> readers;
+    for (int i = 0; i < 4; ++i)
+      readers.push_back(std::async(std::launch::async, [&] { return levels::load_level_file(file); }));
+    for (auto& r : readers) {
+      levels::LevelResult got = r.get();
+      ASSERT_TRUE(got.ok()) << got.summary();
+      EXPECT_TRUE(*got.level == *reference.level);
+    }
+  }
+  level["title"] = "Changed";
+  std::ofstream(file) << level.dump();
+  levels::LevelResult changed = levels::load_level_file(file);
+  ASSERT_TRUE(changed.ok()) << changed.summary();
+  EXPECT_EQ(changed.level->title, "Changed");
+  std::ofstream(file) << "{ not json";
+  EXPECT_FALSE(levels::load_level_file(file).ok()) << "a fault is read afresh too";
+  fs::remove_all(dir);
 }
 
 TEST(LevelFile, WhatTheCarDrivesThroughOrUnderMayStandBesideTheRoad) {
