@@ -213,6 +213,7 @@ inline const std::vector<ScreenSize>& checked_screen_sizes() {
       {7680, 4320, 280, false},  // a 32-inch 8K monitor
       {3840, 2160, 163, false},  // a 27-inch 4K monitor
       {640, 360, 0, false},      // a small desktop window
+      {640, 480, 192, false},    // a small window on a high-density laptop (a 40 px mouse)
       {480, 800, 233, true},     // a 4-inch phone upright
       {320, 240, 96, false},     // the smallest sane window
       {1080, 2400, 400, true},   // a 6.6-inch phone upright
