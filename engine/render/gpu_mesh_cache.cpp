@@ -62,6 +62,16 @@ uint32_t pack_normal(const glm::vec3& n) {
 GpuMesh GpuMeshCache::upload(const MeshData& mesh) {
   GpuMesh g;
   g.bounds = compute_bounds(mesh);
+  float longest2 = 0.0f;
+  const size_t count = mesh.vertices.size();
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    if (mesh.indices[i] >= count || mesh.indices[i + 1] >= count || mesh.indices[i + 2] >= count) continue;
+    const glm::vec3& a = mesh.vertices[mesh.indices[i]].position;
+    const glm::vec3& b = mesh.vertices[mesh.indices[i + 1]].position;
+    const glm::vec3& c = mesh.vertices[mesh.indices[i + 2]].position;
+    longest2 = std::max({longest2, glm::dot(b - a, b - a), glm::dot(c - b, c - b), glm::dot(a - c, a - c)});
+  }
+  g.longest_edge = std::sqrt(longest2);
   g.index_count = static_cast<GLsizei>(mesh.indices.size());
   std::vector<PackedVertex> vertices(mesh.vertices.size());
   for (size_t i = 0; i < vertices.size(); ++i) {

@@ -21,6 +21,7 @@ struct GpuMesh {
   GLsizei index_count = 0;
   GLenum index_type = GL_UNSIGNED_INT;  // 16-bit where the mesh has few enough vertices
   Bounds bounds;
+  float longest_edge = 0.0f;  // of its triangles, in the mesh's own units
 };
 
 class GpuMeshCache {

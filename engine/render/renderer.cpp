@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -160,14 +161,14 @@ size_t Renderer::free_unused() { return gl_alive_ ? meshes_.free_unused() : 0; }
 
 // The lit variants with or without the sun's shadow map (and, with it, the depth pass).
 bool Renderer::build_lit_programs(bool shadowed) {
-  static constexpr const char* kLitNames[kLitVariants] = {"lit", "lit by lamps", "lit with shadows",
-                                                          "lit by lamps with shadows"};
-  static constexpr const char* kLitDefines[kLitVariants] = {"", "#define LAMPS\n", "#define SHADOWS\n",
-                                                            "#define LAMPS\n#define SHADOWS\n"};
   bool ok = true;
   for (int v = 0; v < kLitVariants; ++v) {
     if (((v & kShadows) != 0) != shadowed) continue;
-    ok = lit_[v].program.build(kLitNames[v], shaders::lit_vertex, shaders::lit_fragment, kLitDefines[v]) && ok;
+    std::string name = "lit", defines;
+    if (v & kLamps) name += " by lamps", defines += "#define LAMPS\n";
+    if (v & kShadows) name += " with shadows", defines += "#define SHADOWS\n";
+    if (v & kPixelFog) name += ", fogged per pixel", defines += "#define PIXEL_FOG\n";
+    ok = lit_[v].program.build(name.c_str(), shaders::lit_vertex, shaders::lit_fragment, defines.c_str()) && ok;
     lit_[v].u.find(lit_[v].program);
   }
   if (shadowed) {
@@ -230,9 +231,9 @@ void Renderer::collect(const glm::vec3& eye) {
     if (!gpu) continue;
     glm::mat4 model = o.transform().world_matrix();
     glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->bounds.center, 1.0f));
-    float radius = gpu->bounds.radius * max_scale(model);
-    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, centre, radius,
-                      glm::length(centre - eye)});
+    const float scale = max_scale(model);
+    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, centre,
+                      gpu->bounds.radius * scale, glm::length(centre - eye), gpu->longest_edge * scale});
   }
 }
 
@@ -314,6 +315,20 @@ bool Renderer::reached_by_lamps(const Item& item) const {
   return false;
 }
 
+// Whether an item's triangles are too large for fog worked out per vertex to look the same
+// as fog worked out per pixel. Across a triangle the per-vertex fog is a straight blend of
+// its corners' fog; the blend is off by at most an eighth of the curve's bend times the
+// edge squared. The fog's factor exp(-(k d)^2) bends at most 2 k^2; the far fade, a
+// smoothstep over w metres, at most 6 / w^2 (and only where the item reaches it). Kept
+// under about two steps of an 8-bit colour either way.
+bool Renderer::needs_pixel_fog(const Item& item) const {
+  constexpr float kMostOff = 1.0f / 128.0f;
+  const float edge2 = item.edge * item.edge;
+  if (edge2 * 2.0f * fog_k2_ / 8.0f > kMostOff) return true;
+  if (item.view_distance + item.radius > fade_.x && edge2 * 6.0f / (fade_width2_ * 8.0f) > kMostOff) return true;
+  return false;
+}
+
 void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, bool shadows) {
   if (blended) {
     glEnable(GL_BLEND);
@@ -323,7 +338,10 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
   GLenum front = 0;
   const LitProgram* in_use = nullptr;
   for (const Item* item : items) {
-    const LitProgram& p = lit_[(shadows ? kShadows : kPlain) | (reached_by_lamps(*item) ? kLamps : kPlain)];
+    const bool pixel_fog = needs_pixel_fog(*item);
+    stats_.pixel_fog += pixel_fog ? 1 : 0;
+    const LitProgram& p = lit_[(shadows ? kShadows : kPlain) | (reached_by_lamps(*item) ? kLamps : kPlain) |
+                               (pixel_fog ? kPixelFog : kPlain)];
     if (&p != in_use) {
       in_use = &p;
       p.program.use();
@@ -537,9 +555,11 @@ void Renderer::draw() {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   const glm::vec2 fade(far_plane * 0.8f, far_plane * 0.98f);
-  const int first = shadows ? kShadows : kPlain;
-  for (int v = first; v <= (first | kLamps); ++v)
-    if (v == first || lamp_count_ > 0)
+  fade_ = fade;
+  fade_width2_ = std::max((fade.y - fade.x) * (fade.y - fade.x), 1e-6f);
+  fog_k2_ = fog_density * fog_density;
+  for (int v = 0; v < kLitVariants; ++v)
+    if (((v & kShadows) != 0) == shadows && (!(v & kLamps) || lamp_count_ > 0))
       set_frame_uniforms(lit_[v], view_proj, eye, to_sun, sun_color, fog_color, fog_density, fade, light);
   if (shadows) {
     glActiveTexture(GL_TEXTURE1);

@@ -73,6 +73,7 @@ class Renderer {
     int lamps = 0;          // point lights lighting this frame
     int culled = 0;         // left out: outside the view or the draw distance
     int shadow_casters = 0; // meshes drawn into the shadow map
+    int pixel_fog = 0;      // drawn meshes fogged per pixel (their triangles are large)
     int msaa_samples = 0;
     int shadow_map_size = 0;
     bool had_camera = false;
@@ -92,6 +93,7 @@ class Renderer {
     glm::vec3 center;  // bounding sphere in world space
     float radius;
     float view_distance;
+    float edge;        // its longest triangle edge in world space
   };
   // Where the lit programs keep their uniforms, looked up once when they are built.
   struct LitUniforms {
@@ -108,12 +110,13 @@ class Renderer {
     GLint sun_sun_color = -1, sun_size = -1, sun_sun_glow = -1, sun_haze = -1;
   };
   // The lit program's variants: with or without the sun's shadow map, with or without
-  // the lamps' loop (only meshes a lamp reaches pay for it).
+  // the lamps' loop (only meshes a lamp reaches pay for it), fogged per vertex or (for
+  // meshes with triangles too large for that) per pixel.
   struct LitProgram {
     GlProgram program;
     LitUniforms u;
   };
-  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kLitVariants = 4 };
+  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kPixelFog = 4, kLitVariants = 8 };
   void apply_quality(int level);
   bool build_lit_programs(bool shadowed);
   void refresh_lists();
@@ -125,6 +128,7 @@ class Renderer {
                           const glm::vec3& sun_color, const glm::vec3& fog_color, float fog_density,
                           const glm::vec2& fade, const glm::mat4& light);
   bool reached_by_lamps(const Item& item) const;
+  bool needs_pixel_fog(const Item& item) const;
   void draw_items(const std::vector<const Item*>& items, bool blended, bool shadows);
   void draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm::vec3& to_sun, const glm::vec3& sun_color,
                 const glm::vec3& fog_color, float fog_density);
@@ -172,6 +176,8 @@ class Renderer {
   };
   std::vector<Lamp> lamp_choice_;
   int lamp_count_ = 0;
+  glm::vec2 fade_{0.0f};  // this frame's far fade, its width squared and the fog's k^2
+  float fade_width2_ = 1.0f, fog_k2_ = 0.0f;
   std::array<glm::vec4, 8> lamp_position_{};
   std::array<glm::vec3, 8> lamp_color_{};
   Stats stats_;

@@ -5,10 +5,14 @@ namespace engine::shaders {
 // Lit, fogged geometry. The lighting is worked out per vertex: the sun's light, the
 // ambient light (brighter on faces that look up), a faint highlight, the lamps' light and
 // the glow of emissive materials; on the game's flat-shaded faces that is what each pixel
-// would have found. The fragment shader adds the two parts and fogs the result by its own
-// distance (a few operations, and exact however large a triangle is: a ground plane of
-// two triangles fogs as it should); with SHADOWS defined it also looks up the sun's
-// shadow map, the one other thing that changes inside a triangle.
+// would have found. The fog is worked out per vertex too, and the fragment shader only
+// passes the colour on: on triangles small against the fog's reach the fog changes
+// evenly enough across a triangle that each pixel gets what it would have found (the
+// renderer checks each mesh's longest edge against the fog and the far fade, see
+// Renderer::needs_pixel_fog). With PIXEL_FOG defined each pixel fogs itself by its own
+// distance instead, exact however large a triangle is (a ground plane of two triangles).
+// With SHADOWS defined the fragment shader also looks up the sun's shadow map, the one
+// other thing that changes inside a triangle: the sun's part is kept apart for it.
 //
 // The lamps' loop is built only with LAMPS defined: the renderer draws with that variant
 // just the meshes some lamp reaches, since a software rasteriser pays for the loop on every
@@ -30,10 +34,20 @@ uniform vec3 u_camera_pos;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
+#if defined(PIXEL_FOG) || defined(SHADOWS)
 out vec3 v_base;     // what every light but the sun gives (shadows leave it)
 out vec3 v_sun;      // what the sun adds where it is not shadowed
-out vec3 v_eye;      // from the camera to the vertex: the fog's distance
 out float v_alpha;
+#else
+out vec4 v_color;    // lit and fogged
+#endif
+#ifdef PIXEL_FOG
+out vec3 v_eye;      // from the camera to the vertex: the fog's distance
+#else
+uniform vec3 u_fog_color;
+uniform float u_fog_density;  // exponential squared
+uniform vec2 u_fade;          // distances where the far edge fades into the fog
+#endif
 #ifdef SHADOWS
 uniform mat4 u_light_view_proj;
 uniform float u_shadow_offset;
@@ -76,20 +90,37 @@ void main() {
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normal_matrix * a_normal);
   vec4 color = a_color * u_tint;
+  vec3 base, sun;
   if (u_unlit == 1) {
-    v_base = color.rgb + u_emissive;
-    v_sun = vec3(0.0);
+    base = color.rgb + u_emissive;
+    sun = vec3(0.0);
   } else {
     float direct = max(dot(n, u_to_sun), 0.0);
     vec3 ambient = u_ambient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
     vec3 view = normalize(u_camera_pos - world.xyz);
     vec3 half_way = normalize(view + u_to_sun);
     float shine = pow40(max(dot(n, half_way), 0.0)) * 0.18 * step(0.0001, direct);
-    v_base = color.rgb * (ambient + lamps_at(world.xyz, n)) + u_emissive;
-    v_sun = color.rgb * u_sun_color * direct + u_sun_color * shine;
+    base = color.rgb * (ambient + lamps_at(world.xyz, n)) + u_emissive;
+    sun = color.rgb * u_sun_color * direct + u_sun_color * shine;
   }
-  v_eye = world.xyz - u_camera_pos;
+#ifdef PIXEL_FOG
+  v_base = base;
+  v_sun = sun;
   v_alpha = color.a;
+  v_eye = world.xyz - u_camera_pos;
+#else
+  float d = length(world.xyz - u_camera_pos);
+  float fd = u_fog_density * d;
+  float clear_air = exp(-fd * fd) * (1.0 - smoothstep(u_fade.x, u_fade.y, d));
+#ifdef SHADOWS
+  // mix(fog, base + sun * seen, clear_air), with the sun's part kept for the shadow.
+  v_base = mix(u_fog_color, base, clear_air);
+  v_sun = sun * clear_air;
+  v_alpha = color.a;
+#else
+  v_color = vec4(mix(u_fog_color, base + sun, clear_air), color.a);
+#endif
+#endif
 #ifdef SHADOWS
   // Looking the shadow up a little off the surface keeps it from shadowing itself.
   v_light = u_light_view_proj * vec4(world.xyz + n * u_shadow_offset, 1.0);
@@ -99,13 +130,19 @@ void main() {
 )";
 
 const char* const lit_fragment = R"(
+#if defined(PIXEL_FOG) || defined(SHADOWS)
 in vec3 v_base;
 in vec3 v_sun;
-in vec3 v_eye;
 in float v_alpha;
+#else
+in vec4 v_color;
+#endif
+#ifdef PIXEL_FOG
+in vec3 v_eye;
 uniform vec3 u_fog_color;
 uniform float u_fog_density;  // exponential squared
 uniform vec2 u_fade;          // distances where the far edge fades into the fog
+#endif
 layout(location = 0) out vec4 frag_color;
 #ifdef SHADOWS
 in vec4 v_light;
@@ -127,14 +164,22 @@ float sun_visibility() {
 #endif
 
 void main() {
+#if defined(PIXEL_FOG) || defined(SHADOWS)
   vec3 sun = v_sun;
 #ifdef SHADOWS
   if (dot(sun, vec3(1.0)) > 0.0) sun *= sun_visibility();
 #endif
+#ifdef PIXEL_FOG
   float d = length(v_eye);
   float fd = u_fog_density * d;
   float clear_air = exp(-fd * fd) * (1.0 - smoothstep(u_fade.x, u_fade.y, d));
   frag_color = vec4(mix(u_fog_color, v_base + sun, clear_air), v_alpha);
+#else
+  frag_color = vec4(v_base + sun, v_alpha);
+#endif
+#else
+  frag_color = v_color;
+#endif
 }
 )";
 

@@ -166,6 +166,36 @@ TEST_F(Scene, QualityChangesApplyByTheNextFrame) {
   EXPECT_EQ(renderer_->applied_quality_level(), last);
 }
 
+// The lit meshes are fogged per vertex where their triangles are small against the fog
+// (the cheap way for a software rasteriser), per pixel where they are not: the same ground
+// as one quad of two huge triangles and as a grid of 4 m cells gives the same picture.
+TEST_F(Scene, FogPerVertexLooksAsFogPerPixel) {
+  auto quad_picture = frame();
+  ASSERT_FALSE(quad_picture.empty());
+  EXPECT_GE(renderer_->last_stats().pixel_fog, 1) << "the two-triangle ground is fogged per pixel";
+
+  engine::HeightField field;
+  field.columns = field.rows = 76;
+  field.cell_size = 4.0f;
+  field.origin = {-150, 0, -150};
+  field.heights.assign(static_cast<size_t>(field.columns * field.rows), 0.0f);
+  field.colors.assign(field.heights.size(), {0.2f, 0.7f, 0.2f, 1});
+  engine_.world.find("ground")->get<engine::MeshRenderer>()->visible = false;
+  add(engine_, "grid", engine::make_heightfield(field), {0, 0, 0});
+  auto grid_picture = frame();
+  ASSERT_EQ(grid_picture.size(), quad_picture.size());
+  EXPECT_EQ(renderer_->last_stats().pixel_fog, 0) << "small triangles are fogged per vertex";
+  int most = 0;
+  for (size_t i = 0; i < grid_picture.size(); ++i)
+    if (i % 4 != 3) most = std::max(most, std::abs(int(grid_picture[i]) - int(quad_picture[i])));
+  EXPECT_LE(most, 3) << "of 255";
+
+  // In a fog a hundred times as thick the same cells are too large for it.
+  settings_.fog_density = 0.2f;
+  frame();
+  EXPECT_GE(renderer_->last_stats().pixel_fog, 1);
+}
+
 TEST_F(Scene, WithoutACameraTheViewIsFog) {
   camera_->enabled = false;
   auto px = frame();
