@@ -11,7 +11,6 @@
 #include <glm/common.hpp>
 
 #include "engine/physics/bullet_math.h"
-#include "engine/physics/caching_mesh_shape.h"
 #include "engine/physics/triangle_tree.h"
 
 namespace engine {
@@ -67,7 +66,7 @@ std::shared_ptr<const PhysicsMesh> PhysicsMesh::build(const glm::vec3* positions
   }
   data->setPremadeAabb(to_bt(lo), to_bt(hi));
   mesh->data_ = std::move(data);
-  auto shape = std::make_unique<CachingMeshShape>(mesh->data_.get(), false);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(mesh->data_.get(), true, false);
   mesh->tree_ = build_triangle_tree(mesh->positions_.data(), n, mesh->indices_.data(), mesh->triangles_,
                                     shape->getLocalAabbMin(), shape->getLocalAabbMax());
   shape->setOptimizedBvh(mesh->tree_.get());

@@ -1,8 +1,10 @@
 #include "engine/physics/ray_neighbourhood.h"
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
-#include "engine/physics/caching_mesh_shape.h"
+#include <algorithm>
 
 namespace engine {
 
@@ -10,12 +12,15 @@ namespace {
 
 // A ray longer than this along any axis is cast through the whole world.
 constexpr btScalar kLongestRay = 4.0f;
-// How far around the first ray the pieces are found: a car at racing speed crosses it in
-// a dozen steps.
-constexpr btScalar kReach = 8.0f;
+// How far around the first ray the pieces and faces are found: a car at racing speed
+// crosses it in a dozen steps.
+constexpr btScalar kReach = 6.0f;
+// A face's kept bounds are this much wider than its corners, so that no face whose own
+// test would take a touch at its very edge is left out.
+constexpr btScalar kSlack = 0.01f;
 
-// What Bullet's world ray test hands a mesh's face hits to: the hit in world terms, with
-// the part and face that were hit.
+// What Bullet's world ray test hands the face hits of a mesh or grid to: the hit in world
+// terms, with the part and face that were hit.
 struct FaceHits : btTriangleRaycastCallback {
   FaceHits(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
            const btCollisionObject* object, const btTransform& placement)
@@ -39,12 +44,20 @@ btTransform at(const btVector3& p) {
   return t;
 }
 
+// The shapes whose rays Bullet tests face by face with the callback above.
+bool has_faces(const btCollisionShape& shape) {
+  return shape.getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE || shape.getShapeType() == TERRAIN_SHAPE_PROXYTYPE;
+}
+
 }  // namespace
 
 RayNeighbourhood::RayNeighbourhood() {
   // Room for a crowded part of a course, so that finding the pieces again makes no new memory.
   resting_.reserve(64);
   moving_.reserve(64);
+  faces_.reserve(2048);
+  runs_.reserve(2048 / kRun + 8);
+  groups_.reserve(2048 / kRun / kRun + 8);
 }
 
 bool RayNeighbourhood::covers(const btCollisionWorld& world, const btVector3& low, const btVector3& high,
@@ -64,15 +77,98 @@ void RayNeighbourhood::gather(btCollisionWorld& world, uint64_t version, const b
   high_ = high + reach;
   resting_.clear();
   moving_.clear();
+  faces_.clear();
+  runs_.clear();
+  groups_.clear();
   btCollisionObjectArray& objects = world.getCollisionObjectArray();
   for (int i = 0; i < objects.size(); ++i) {
     btCollisionObject* o = objects[i];
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy) continue;
-    if (!resting(*o))
+    if (!resting(*o)) {
       moving_.push_back(o);
-    else if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, low_, high_))
-      resting_.push_back({o, CachingMeshShape::of(o->getCollisionShape())});
+    } else if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, low_, high_)) {
+      Piece p{o};
+      if (has_faces(*o->getCollisionShape())) keep_faces(p);
+      resting_.push_back(p);
+    }
+  }
+}
+
+void RayNeighbourhood::keep_faces(Piece& piece) {
+  piece.faces = true;
+  // The box in the shape's own frame.
+  const btTransform to_shape = piece.object->getWorldTransform().inverse();
+  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+  for (int c = 0; c < 8; ++c) {
+    const btVector3 corner((c & 1) ? high_.x() : low_.x(), (c & 2) ? high_.y() : low_.y(),
+                           (c & 4) ? high_.z() : low_.z());
+    const btVector3 p = to_shape * corner;
+    low.setMin(p);
+    high.setMax(p);
+  }
+  struct Collect : btTriangleCallback {
+    std::vector<Face>& faces;
+    explicit Collect(std::vector<Face>& f) : faces(f) {}
+    void processTriangle(btVector3* t, int part, int index) override {
+      Face f{{t[0], t[1], t[2]}, t[0], t[0], part, index};
+      for (int k = 1; k < 3; ++k) {
+        f.low.setMin(t[k]);
+        f.high.setMax(t[k]);
+      }
+      const btVector3 slack(kSlack, kSlack, kSlack);
+      f.low -= slack;
+      f.high += slack;
+      faces.push_back(f);
+    }
+  } collect(faces_);
+  piece.first_face = faces_.size();
+  static_cast<const btConcaveShape*>(piece.object->getCollisionShape())->processAllTriangles(&collect, low, high);
+  piece.face_count = faces_.size() - piece.first_face;
+  auto bounds_of_runs = [](auto first, auto last, std::vector<Bounds>& out) {
+    for (auto i = first; i < last; i += std::min<std::ptrdiff_t>(kRun, last - i)) {
+      Bounds b{i->low, i->high};
+      for (auto k = i + 1; k < std::min(i + std::ptrdiff_t(kRun), last); ++k) {
+        b.low.setMin(k->low);
+        b.high.setMax(k->high);
+      }
+      out.push_back(b);
+    }
+  };
+  piece.first_run = runs_.size();
+  bounds_of_runs(faces_.begin() + std::ptrdiff_t(piece.first_face), faces_.end(), runs_);
+  piece.run_count = runs_.size() - piece.first_run;
+  piece.first_group = groups_.size();
+  bounds_of_runs(runs_.begin() + std::ptrdiff_t(piece.first_run), runs_.end(), groups_);
+}
+
+void RayNeighbourhood::test_faces(const Piece& p, const btVector3& from, const btVector3& to,
+                                  btCollisionWorld::RayResultCallback& callback) const {
+  // Bullet's test of a mesh or grid: the ray in the shape's frame, the closest hit so far
+  // as the limit, each face the ray may meet tested by Bullet's face test.
+  const btTransform& placement = p.object->getWorldTransform();
+  const btTransform to_shape = placement.inverse();
+  const btVector3 from_local = to_shape * from;
+  const btVector3 to_local = to_shape * to;
+  btVector3 low = from_local, high = from_local;
+  low.setMin(to_local);
+  high.setMax(to_local);
+  FaceHits hits(from_local, to_local, callback, p.object, placement);
+  hits.m_hitFraction = callback.m_closestHitFraction;
+  const Face* faces = faces_.data() + p.first_face;
+  const Bounds* runs = runs_.data() + p.first_run;
+  const Bounds* groups = groups_.data() + p.first_group;
+  for (size_t g = 0; g < p.run_count; g += kRun) {
+    if (!TestAabbAgainstAabb2(groups[g / kRun].low, groups[g / kRun].high, low, high)) continue;
+    for (size_t r = g; r < std::min(g + kRun, p.run_count); ++r) {
+      if (!TestAabbAgainstAabb2(runs[r].low, runs[r].high, low, high)) continue;
+      for (size_t i = r * kRun; i < std::min((r + 1) * kRun, p.face_count); ++i) {
+        const Face& f = faces[i];
+        if (!TestAabbAgainstAabb2(f.low, f.high, low, high)) continue;
+        btVector3 corner[3] = {f.corner[0], f.corner[1], f.corner[2]};
+        hits.processTriangle(corner, f.part, f.index);
+      }
+    }
   }
 }
 
@@ -102,19 +198,11 @@ void RayNeighbourhood::ray_test(btCollisionWorld& world, uint64_t resting_versio
   for (const Piece& p : resting_) {
     if (callback.m_closestHitFraction == btScalar(0)) return;
     if (!wanted(p.object)) continue;
-    const btTransform& placement = p.object->getWorldTransform();
-    if (!p.mesh) {
-      btCollisionWorld::rayTestSingle(from_t, to_t, p.object, p.object->getCollisionShape(), placement, callback);
-      continue;
-    }
-    // Bullet's test of a mesh: the ray in the mesh's frame, the closest hit so far as the
-    // limit, each face it may hit tested by Bullet's face test.
-    const btTransform to_mesh = placement.inverse();
-    const btVector3 from_local = to_mesh * from_t.getOrigin();
-    const btVector3 to_local = to_mesh * to_t.getOrigin();
-    FaceHits hits(from_local, to_local, callback, p.object, placement);
-    hits.m_hitFraction = callback.m_closestHitFraction;
-    p.mesh->ray_faces(&hits, from_local, to_local);
+    if (p.faces)
+      test_faces(p, from, to, callback);
+    else
+      btCollisionWorld::rayTestSingle(from_t, to_t, p.object, p.object->getCollisionShape(),
+                                      p.object->getWorldTransform(), callback);
   }
 }
 

@@ -569,21 +569,28 @@ TEST(PhysicsDeterminism, SameInputsGiveIdenticalPositions) {
 // test of the whole world meets, also after resting pieces are moved, added or removed and
 // with a body moving through them.
 TEST_F(Physics, ShortRaysMeetWhatTheWholeWorldTestMeets) {
-  // Bumpy ground of small faces, a few boxes on it, a kinematic slab sliding across.
+  // Bumpy ground: free faces on the west half, a grid of heights on the east half; a few
+  // boxes on it, a kinematic slab sliding across.
+  auto bump = [](float x, float z) { return 0.3f * std::sin(x * 0.7f) * std::cos(z * 0.4f); };
   std::vector<glm::vec3> v;
   std::vector<uint32_t> idx;
   constexpr int kCells = 60;
   for (int z = 0; z <= kCells; ++z)
-    for (int x = 0; x <= kCells; ++x) {
+    for (int x = 0; x <= kCells / 2; ++x) {
       const float px = -30.0f + float(x), pz = -30.0f + float(z);
-      v.push_back({px, 0.3f * std::sin(px * 0.7f) * std::cos(pz * 0.4f), pz});
+      v.push_back({px, bump(px, pz), pz});
     }
   for (int z = 0; z < kCells; ++z)
-    for (int x = 0; x < kCells; ++x) {
-      uint32_t a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+    for (int x = 0; x < kCells / 2; ++x) {
+      uint32_t a = z * (kCells / 2 + 1) + x, b = a + 1, c = a + kCells / 2 + 1, d = c + 1;
       idx.insert(idx.end(), {a, c, b, b, c, d});
     }
   engine.world.create("Ground").add<Collider>().set_mesh(v, idx);
+  std::vector<float> heights;
+  for (int z = 0; z <= kCells; ++z)
+    for (int x = 0; x <= kCells / 2; ++x) heights.push_back(bump(float(x), -30.0f + float(z)) - 0.05f);
+  auto grid = PhysicsMesh::build_grid(kCells / 2 + 1, kCells + 1, 1.0f, {0.0f, -30.0f}, heights);
+  engine.world.create("Field", grid->origin()).add<Collider>().set_mesh(grid);
   std::vector<GameObject*> boxes;
   for (int i = 0; i < 6; ++i) {
     GameObject& b = engine.world.create("Rock", {-20.0f + 8.0f * float(i), 0.2f, i % 2 ? 1.3f : -1.3f});
@@ -629,7 +636,7 @@ TEST_F(Physics, ShortRaysMeetWhatTheWholeWorldTestMeets) {
   for (int k = 0; k < 500; ++k) {
     const float x = -25.0f + 0.1f * float(k);
     slab.transform().local_position = {x + 6.0f - 0.05f * float(k), 0.6f, 0.0f};
-    if (k == 150) boxes[3]->transform().local_position = {x + 3.0f, 0.2f, -1.3f};  // moved into the way
+    if (k == 150) boxes[3]->transform().local_position = {x + 1.5f, 0.2f, -1.3f};  // moved into the way
     if (k == 250) engine.world.destroy(*boxes[4]);
     if (k == 350) {
       GameObject& late = engine.world.create("Late", {x + 4.0f, 0.2f, 1.3f});
