@@ -12,38 +12,14 @@
 // what SDL itself does when that subsystem was never started while the library is not
 // loaded: nothing, or a null or zero answer.
 #include <SDL.h>
-#include <dlfcn.h>
 
-#include <atomic>
-#include <mutex>
-#include <string>
+#include "engine/core/library_on_demand.h"
 
 namespace {
 
-std::atomic<void*> library{nullptr};
-std::string load_failure = "SDL is not loaded";
+engine::LibraryOnDemand sdl({"libSDL2-2.0.so.0", "libSDL2.so"}, "SDL");
 
-void* open_library() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const char* name : {"libSDL2-2.0.so.0", "libSDL2.so"}) {
-      if (void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) {
-        library = handle;
-        return;
-      }
-    }
-    const char* why = dlerror();
-    load_failure = std::string("SDL could not be loaded: ") + (why ? why : "no library");
-  });
-  return library.load();
-}
-
-// The library's function `name`: after opening the library when `open` is set, else only
-// if it is open already.
-void* function(const char* name, bool open) {
-  void* handle = open ? open_library() : library.load();
-  return handle ? dlsym(handle, name) : nullptr;
-}
+void* function(const char* name, bool open) { return sdl.function(name, open); }
 
 }  // namespace
 
@@ -59,7 +35,7 @@ void* function(const char* name, bool open) {
 // started, and SDL's own answer would be `otherwise`.
 #define SDL_STARTED(ret, name, params, args, otherwise)                 \
   extern "C" ret SDLCALL name params {                                  \
-    if (!library.load()) return otherwise;                              \
+    if (!sdl.is_open()) return otherwise;                              \
     static const auto real = reinterpret_cast<decltype(&::name)>(function(#name, false)); \
     if (!real) return otherwise;                                        \
     return real args;                                                   \
@@ -73,7 +49,7 @@ SDL_OPENING(int, SDL_PushEvent, (SDL_Event* event), (event), -1)
 
 SDL_STARTED(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
 SDL_STARTED(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )
-SDL_STARTED(const char*, SDL_GetError, (void), (), load_failure.c_str())
+SDL_STARTED(const char*, SDL_GetError, (void), (), sdl.failure())
 SDL_STARTED(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 SDL_STARTED(int, SDL_PollEvent, (SDL_Event* event), (event), 0)
 SDL_STARTED(void, SDL_EnableScreenSaver, (void), (), )
