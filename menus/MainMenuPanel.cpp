@@ -23,18 +23,22 @@ void MainMenuPanel::on_start() {
   engine::ScreenImage* img = image();
   img->enabled = true;
   img->picture = nullptr;  // invisible until shown
+  img->pressable = true;   // a tap on the picture chooses its scheme
   DAudio = &menu::add_click_player(object(), D, DVolume);
   TexturePosition();
 }
 
 // The band between the caption and the buttons, as wide as the screen on the design
-// shape; on a wider screen the picture keeps its shape (1024 x 570) and stands centred.
+// shape; on any other shape the picture keeps its own (1024 x 570) and stands centred in
+// the band: beside the band's middle on a wide screen, across it on a narrow one (an
+// upright phone squeezed the picture of the phone and its arrows to half their width).
 void MainMenuPanel::TexturePosition() {
   int w = menu::screen_width(engine()), h = menu::screen_height(engine());
   laid_out_for_ = {w, h};
-  const float height = percent_y(h, 74.21875f);
-  const float width = std::min(static_cast<float>(w), height * 1024.0f / 570.0f);
-  image()->set_rect((static_cast<float>(w) - width) * 0.5f, percent_y(h, 13.020833f), width, height);
+  const float band = percent_y(h, 74.21875f), bottom = percent_y(h, 13.020833f);
+  const float width = std::min(static_cast<float>(w), band * 1024.0f / 570.0f);
+  const float height = width * 570.0f / 1024.0f;
+  image()->set_rect((static_cast<float>(w) - width) * 0.5f, bottom + (band - height) * 0.5f, width, height);
 }
 
 void MainMenuPanel::PageA() {

@@ -74,6 +74,28 @@ TEST_F(Controls, PanelsFillTheBandBetweenTheStrips) {
   }
 }
 
+// Elsewhere the pictures keep their shape and stand in the band's middle.
+TEST_F(Controls, PanelsKeepTheirShapeOnWideAndUprightScreens) {
+  struct Case {
+    int w, h;
+    float x, y, width, height;
+  } cases[] = {
+      {3840, 768, (3840 - 1024) * 0.5f, 100, 1024, 570},                                  // beside
+      {720, 1280, 0, 1280 * 0.13020833f + (1280 * 0.7421875f - 400.78125f) * 0.5f, 720, 400.78125f},  // across
+  };
+  for (const Case& c : cases) {
+    start(c.w, c.h);
+    open();
+    frames(1);
+    for (engine::ScreenImage* img : {tilt->image(), buttons->image()}) {
+      EXPECT_NEAR(img->x, c.x, 0.05f) << c.w << "x" << c.h;
+      EXPECT_NEAR(img->y, c.y, 0.05f) << c.w << "x" << c.h;
+      EXPECT_NEAR(img->width, c.width, 0.05f) << c.w << "x" << c.h;
+      EXPECT_NEAR(img->height, c.height, 0.05f) << c.w << "x" << c.h;
+    }
+  }
+}
+
 TEST_F(Controls, NextAndBackFlipThePages) {
   auto& s = open();
   seconds(0.2);
