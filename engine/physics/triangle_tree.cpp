@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
 #include <map>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -18,11 +19,14 @@ constexpr size_t kParallelFrom = 4096;
 // built whole, on its own.
 constexpr int kSplitDepth = 3;
 
-// Bullet's build, taken apart where its steps are independent: the leaves (one per face)
-// are made in parallel, the top splits of each side run at once, and the subtrees below
-// them are built by Bullet's own recursion, each in a tree of its own, then copied in
-// place. Bullet lays a subtree of n leaves out as its 2n - 1 nodes in a row (the node,
-// its left subtree, its right subtree), so where each lands is known before it is built.
+// Bullet's build, taken apart where its steps are independent and with what it works out
+// again and again kept: the leaves (one per face) are made in parallel; each leaf's middle
+// and its bounds as a node sees them are worked out once, by Bullet's own formulas, and
+// move with it when the leaves are sorted (Bullet unquantizes every leaf at every level
+// instead); the top splits of each side run at once, and the subtrees below them are
+// built on their own threads. Bullet lays a subtree of n leaves out as its 2n - 1 nodes
+// in a row (the node, its left subtree, its right subtree), so where each lands is known
+// before it is built. The order of every sum, sort and header is Bullet's.
 class ParallelTree : public btOptimizedBvh {
  public:
   void build(const float* positions, const int32_t* indices, int faces, const btVector3& lo, const btVector3& hi) {
@@ -30,7 +34,7 @@ class ParallelTree : public btOptimizedBvh {
     make_leaves(positions, indices, faces);
     m_quantizedContiguousNodes.resize(2 * faces);
     split(0, faces, 0, 0);
-    parallel_items(subtrees_.size(), [&](size_t i) { build_subtree(subtrees_[i], lo, hi); });
+    parallel_items(subtrees_.size(), [&](size_t i) { build_tree(subtrees_[i].start, subtrees_[i].end, subtrees_[i].node, subtrees_[i].headers); });
     assemble(0, faces, 0, 0);
     m_curNodeIndex = 2 * faces - 1;
     m_subtreeHeaderCount = m_SubtreeHeaders.size();
@@ -41,16 +45,22 @@ class ParallelTree : public btOptimizedBvh {
  private:
   struct Subtree {
     int start, end, node;
-    std::unique_ptr<btOptimizedBvh> tree;
+    std::vector<btBvhSubtreeInfo> headers;
   };
   struct Split {
     int start, end, middle;
+  };
+  // What Bullet works out of a leaf each time it looks at it.
+  struct LeafLook {
+    btVector3 middle;               // half the sum of its unquantized bounds
+    unsigned short low[3], high[3];  // its bounds quantized again, as a node merges them
   };
 
   // A leaf per face: its bounds (at least 0.002 across on every axis), quantized outward,
   // and its face number, as Bullet's build makes them.
   void make_leaves(const float* positions, const int32_t* indices, int faces) {
     m_quantizedLeafNodes.resize(faces);
+    looks_.resize(size_t(faces));
     parallel_ranges(size_t(faces), [&](size_t begin, size_t end) {
       for (size_t f = begin; f < end; ++f) {
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
@@ -70,22 +80,111 @@ class ParallelTree : public btOptimizedBvh {
         quantize(&leaf.m_quantizedAabbMin[0], lo, 0);
         quantize(&leaf.m_quantizedAabbMax[0], hi, 1);
         leaf.m_escapeIndexOrTriangleIndex = int(f);
+        const btVector3 low = getAabbMin(int(f)), high = getAabbMax(int(f));
+        LeafLook& look = looks_[f];
+        look.middle = btScalar(0.5) * (high + low);
+        quantize(look.low, low, 0);
+        quantize(look.high, high, 1);
       }
     });
   }
 
   static int nodes_of(int leaves) { return 2 * leaves - 1; }
 
+  void swap_leaves(int a, int b) {
+    std::swap(m_quantizedLeafNodes[a], m_quantizedLeafNodes[b]);
+    std::swap(looks_[size_t(a)], looks_[size_t(b)]);
+  }
+
+  // The axis along which the leaves' middles spread most (Bullet's calcSplittingAxis).
+  btVector3 mean_of(int start, int end) const {
+    btVector3 means(btScalar(0.), btScalar(0.), btScalar(0.));
+    for (int i = start; i < end; ++i) means += looks_[size_t(i)].middle;
+    means *= (btScalar(1.) / btScalar(end - start));
+    return means;
+  }
+  int splitting_axis(int start, int end, const btVector3& means) const {
+    btVector3 variance(btScalar(0.), btScalar(0.), btScalar(0.));
+    for (int i = start; i < end; ++i) {
+      btVector3 diff2 = looks_[size_t(i)].middle - means;
+      diff2 = diff2 * diff2;
+      variance += diff2;
+    }
+    variance *= (btScalar(1.) / (btScalar(end - start) - 1));
+    return variance.maxAxis();
+  }
+  // The leaves beyond the mean along the axis first, then the split between them, kept
+  // away from the ends (Bullet's sortAndCalcSplittingIndex).
+  int sort_and_split(int start, int end, int axis, const btVector3& means) {
+    const btScalar split_value = means[axis];
+    int middle = start;
+    for (int i = start; i < end; ++i)
+      if (looks_[size_t(i)].middle[axis] > split_value) swap_leaves(i, middle++);
+    const int count = end - start, balanced = count / 3;
+    if (middle <= start + balanced || middle >= end - 1 - balanced) middle = start + (count >> 1);
+    return middle;
+  }
+  int split_range(int start, int end) {
+    const btVector3 means = mean_of(start, end);
+    return sort_and_split(start, end, splitting_axis(start, end, means), means);
+  }
+
+  // A node's bounds: every leaf's, as the node merges them (Bullet's buildTree).
+  void bound_node(int node, int start, int end) {
+    btQuantizedBvhNode& n = m_quantizedContiguousNodes[node];
+    quantize(n.m_quantizedAabbMin, m_bvhAabbMax, 0);
+    quantize(n.m_quantizedAabbMax, m_bvhAabbMin, 1);
+    for (int i = start; i < end; ++i) {
+      const LeafLook& look = looks_[size_t(i)];
+      for (int k = 0; k < 3; ++k) {
+        if (n.m_quantizedAabbMin[k] > look.low[k]) n.m_quantizedAabbMin[k] = look.low[k];
+        if (n.m_quantizedAabbMax[k] < look.high[k]) n.m_quantizedAabbMax[k] = look.high[k];
+      }
+    }
+  }
+
+  // The headers of a node's sides that are small enough to be cached subtrees.
+  void add_headers(int left, int right, std::vector<btBvhSubtreeInfo>& headers) const {
+    for (int side : {left, right}) {
+      const btQuantizedBvhNode& child = m_quantizedContiguousNodes[side];
+      const int size = child.isLeafNode() ? 1 : child.getEscapeIndex();
+      if (size * int(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) continue;
+      btBvhSubtreeInfo h;
+      h.setAabbFromQuantizeNode(child);
+      h.m_rootNodeIndex = side;
+      h.m_subtreeSize = size;
+      headers.push_back(h);
+    }
+  }
+
+  // Bullet's recursion over one subtree, its nodes written in place.
+  void build_tree(int start, int end, int node, std::vector<btBvhSubtreeInfo>& headers) {
+    if (end - start == 1) {
+      m_quantizedContiguousNodes[node] = m_quantizedLeafNodes[start];
+      return;
+    }
+    const int middle = split_range(start, end);
+    bound_node(node, start, end);
+    const int left = node + 1, right = left + nodes_of(middle - start);
+    build_tree(start, middle, left, headers);
+    build_tree(middle, end, right, headers);
+    finish_node(node, left, right, nodes_of(end - start), headers);
+  }
+
+  void finish_node(int node, int left, int right, int escape, std::vector<btBvhSubtreeInfo>& headers) {
+    if (escape * int(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) add_headers(left, right, headers);
+    m_quantizedContiguousNodes[node].m_escapeIndexOrTriangleIndex = -escape;
+  }
+
   // The top levels: each node's split sorts its own range of leaves, so both sides of a
   // node split at once. The ranges at kSplitDepth become subtrees to build.
   void split(int start, int end, int node, int depth) {
     if (depth == kSplitDepth) {
       std::lock_guard lock(mutex_);
-      subtrees_.push_back({start, end, node, nullptr});
+      subtrees_.push_back({start, end, node, {}});
       return;
     }
-    const int axis = calcSplittingAxis(start, end);
-    const int middle = sortAndCalcSplittingIndex(start, end, axis);
+    const int middle = split_range(start, end);
     {
       std::lock_guard lock(mutex_);
       splits_[node] = {start, end, middle};
@@ -94,48 +193,27 @@ class ParallelTree : public btOptimizedBvh {
     run_together({[&] { split(start, middle, left, depth + 1); }, [&] { split(middle, end, right, depth + 1); }});
   }
 
-  void build_subtree(Subtree& s, const btVector3& lo, const btVector3& hi) {
-    auto tree = std::make_unique<btOptimizedBvh>();
-    tree->setQuantizationValues(lo, hi);
-    QuantizedNodeArray& leaves = tree->getLeafNodeArray();
-    leaves.resize(s.end - s.start);
-    for (int i = s.start; i < s.end; ++i) leaves[i - s.start] = m_quantizedLeafNodes[i];
-    tree->buildInternal();
-    s.tree = std::move(tree);
-  }
-
   // In the order Bullet's recursion takes: a node's bounds, its left side, its right side,
   // then the headers of its sides that are small enough to be cached subtrees.
   void assemble(int start, int end, int node, int depth) {
     if (depth == kSplitDepth) {
-      for (Subtree& s : subtrees_) {
-        if (s.node != node) continue;
-        QuantizedNodeArray& nodes = s.tree->getQuantizedNodeArray();
-        for (int i = 0; i < nodes_of(end - start); ++i) m_quantizedContiguousNodes[node + i] = nodes[i];
-        // A subtree of more than 64 leaves always has headers of its own (never the
-        // single whole-tree header Bullet adds to a small tree).
-        BvhSubtreeInfoArray& headers = s.tree->getSubtreeInfoArray();
-        for (int i = 0; i < headers.size(); ++i) {
-          btBvhSubtreeInfo& mine = m_SubtreeHeaders.expand();
-          mine = headers[i];
-          mine.m_rootNodeIndex += node;
-        }
-      }
+      for (Subtree& s : subtrees_)
+        if (s.node == node)
+          for (const btBvhSubtreeInfo& h : s.headers) m_SubtreeHeaders.push_back(h);
       return;
     }
     const Split& sp = splits_.at(node);
-    setInternalNodeAabbMin(node, m_bvhAabbMax);
-    setInternalNodeAabbMax(node, m_bvhAabbMin);
-    for (int i = start; i < end; ++i) mergeInternalNodeAabb(node, getAabbMin(i), getAabbMax(i));
+    bound_node(node, start, end);
     const int left = node + 1, right = left + nodes_of(sp.middle - start);
     assemble(start, sp.middle, left, depth + 1);
     assemble(sp.middle, end, right, depth + 1);
-    const int escape = nodes_of(end - start);
-    if (escape * int(sizeof(btQuantizedBvhNode)) > MAX_SUBTREE_SIZE_IN_BYTES) updateSubtreeHeaders(left, right);
-    setInternalNodeEscapeIndex(node, escape);
+    std::vector<btBvhSubtreeInfo> mine;
+    finish_node(node, left, right, nodes_of(end - start), mine);
+    for (const btBvhSubtreeInfo& h : mine) m_SubtreeHeaders.push_back(h);
   }
 
   std::mutex mutex_;
+  std::vector<LeafLook> looks_;
   std::vector<Subtree> subtrees_;
   std::map<int, Split> splits_;  // by node
 };
