@@ -12,6 +12,7 @@
 #include "engine/device/share_sheet.h"
 #include "engine/gui/gui.h"
 #include "engine/prefs/pref_store.h"
+#include "race/ButtonRects.h"
 #include "shell/SceneNames.h"
 #include "social/StoreSettings.h"
 
@@ -143,9 +144,13 @@ void ShareGame::on_gui() {
   if (kept_note_.empty()) return;
   auto* gui = engine().services.get<engine::Gui>();
   if (!gui) return;
-  const float w = static_cast<float>(gui->screen_width()), h = static_cast<float>(gui->screen_height());
-  // Below the finish box and its button.
-  gui->box({0.05f * w, 0.77f * h, 0.9f * w, 0.2f * h}, kept_note_);
+  const int sw = gui->screen_width(), sh = gui->screen_height();
+  const float w = static_cast<float>(sw), h = static_cast<float>(sh);
+  // Below the finish box and its button, between the pedals in the bottom corners.
+  const ButtonRect brake = brake_rect(sw, sh, gui->tap_size()), pedal = accelerator_rect(sw, sh, gui->tap_size());
+  const float left = std::max(0.05f * w, brake.x + brake.width + 0.01f * w);
+  const float right = std::min(0.95f * w, pedal.x - 0.01f * w);
+  gui->box({left, 0.77f * h, right - left, 0.2f * h}, kept_note_);
 }
 
 std::string kept_note(const std::vector<std::filesystem::path>& files) {
