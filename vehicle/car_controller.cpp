@@ -289,58 +289,75 @@ void CarController::physics_step(float dt) {
   const float h = dt / float(kWheelSubsteps);
   const float I = spec_.wheel_inertia;
 
+  // Each grounded wheel's contact patch and slips, then the wheels' spin steps side by
+  // side (they do not depend on each other, so the processor works on all four at once),
+  // then the forces, wheel by wheel in order.
+  struct Patch {
+    bool rolling = false;  // grounded: the substeps below apply
+    glm::vec3 f{0.0f}, s{0.0f};
+    float vx = 0.0f, vy = 0.0f, denom = 1.0f, slip_tan = 0.0f, max_force = 0.0f;
+    float drive = 0.0f, pedal = 0.0f, other = 0.0f;
+    float fx_sum = 0.0f, fy_sum = 0.0f, drive_sum = 0.0f, brake_used = 0.0f;
+  };
+  std::array<Patch, wheel_count> patch{};
+  const float pr = spec_.peak_slip_ratio;
   for (int i = 0; i < wheel_count; ++i) {
     Wheel& w = wheels_[size_t(i)];
+    Patch& pa = patch[size_t(i)];
     const float axle_share = w.front ? front_share : 1.0f - front_share;
-    float drive = w.driven ? drive_total * axle_share * 0.5f : 0.0f;
-    const float pedal = pedal_brake * spec_.brake_torque *
-                            (w.front ? spec_.brake_front_share : 1.0f - spec_.brake_front_share) *
-                            0.5f +
-                        esp_brake[size_t(i)];
-    float other = (w.front ? 0.0f : inputs_.handbrake * spec_.handbrake_torque) +
-                  (w.driven ? drivetrain_.drag_torque() * axle_share * 0.5f : 0.0f) +
-                  spec_.rolling_resistance * w.load * r;
-    float brake_used = 0.0f;
+    pa.drive = w.driven ? drive_total * axle_share * 0.5f : 0.0f;
+    pa.pedal = pedal_brake * spec_.brake_torque *
+                   (w.front ? spec_.brake_front_share : 1.0f - spec_.brake_front_share) * 0.5f +
+               esp_brake[size_t(i)];
+    pa.other = (w.front ? 0.0f : inputs_.handbrake * spec_.handbrake_torque) +
+               (w.driven ? drivetrain_.drag_torque() * axle_share * 0.5f : 0.0f) +
+               spec_.rolling_resistance * w.load * r;
 
     if (!w.grounded) {
       // In the air the wheel only answers to its own torques.
-      float free = w.spin + h * kWheelSubsteps * drive / I;
-      float stop = dt * (pedal + other) / I;
+      float free = w.spin + h * kWheelSubsteps * pa.drive / I;
+      float stop = dt * (pa.pedal + pa.other) / I;
       w.spin = std::abs(free) <= stop ? 0.0f : free - sign(free) * stop;
       w.slip_ratio = w.slip_angle = 0.0f;
       w.slide_speed = 0.0f;
-      w.drive_torque = drive;
-      w.brake_torque = pedal;
+      w.drive_torque = pa.drive;
+      w.brake_torque = pa.pedal;
       w.angle += w.spin * dt;
       continue;
     }
 
     // Contact patch frame on the ground.
+    pa.rolling = true;
     const glm::vec3 n = normal[size_t(i)];
     glm::vec3 f = heading[size_t(i)] - n * glm::dot(heading[size_t(i)], n);
     f = glm::length(f) > 1e-4f ? glm::normalize(f) : fwd;
-    const glm::vec3 s = glm::cross(n, f);
+    pa.f = f;
+    pa.s = glm::cross(n, f);
     glm::vec3 vc = rb->point_velocity(contact[size_t(i)]);
     if (engine::RigidBody* under = ground[size_t(i)])
       vc -= under->point_velocity(contact[size_t(i)]);  // a moving platform
-    const float vx = glm::dot(vc, f);
-    const float vy = glm::dot(vc, s);
-    const float denom = std::max(std::abs(vx), kMinSlipSpeed);
-    const float slip_tan = vy / std::max(std::abs(vx), kMinSlipAngleSpeed);
-    const float max_force = grip[size_t(i)] * w.load;
-    const float pr = spec_.peak_slip_ratio;
+    pa.vx = glm::dot(vc, pa.f);
+    pa.vy = glm::dot(vc, pa.s);
+    pa.denom = std::max(std::abs(pa.vx), kMinSlipSpeed);
+    pa.slip_tan = pa.vy / std::max(std::abs(pa.vx), kMinSlipAngleSpeed);
+    pa.max_force = grip[size_t(i)] * w.load;
+  }
 
-    float fx_sum = 0.0f, fy_sum = 0.0f, drive_sum = 0.0f;
-    for (int k = 0; k < kWheelSubsteps; ++k) {
+  for (int k = 0; k < kWheelSubsteps; ++k)
+    for (int i = 0; i < wheel_count; ++i) {
+      Patch& pa = patch[size_t(i)];
+      if (!pa.rolling) continue;
+      Wheel& w = wheels_[size_t(i)];
+      const float vx = pa.vx, denom = pa.denom, max_force = pa.max_force;
       const float kappa = (w.spin * r - vx) / denom;
-      const TyreForce tf = tyre_force(kappa, slip_tan, max_force, pr, peak_tan);
+      const TyreForce tf = tyre_force(kappa, pa.slip_tan, max_force, pr, peak_tan);
       // The force's slope against spin makes the update implicit, so stiff tyres stay calm.
       constexpr float eps = 1e-3f;
-      const float ahead = tyre_force(kappa + eps, slip_tan, max_force, pr, peak_tan).longitudinal;
+      const float ahead = tyre_force(kappa + eps, pa.slip_tan, max_force, pr, peak_tan).longitudinal;
       const float slope = std::max(0.0f, (ahead - tf.longitudinal) / eps) * r / denom;
       const float eff = I + h * r * slope;
 
-      float t_drive = drive;
+      float t_drive = pa.drive;
       if (assists.tc && w.driven && t_drive != 0.0f) {
         // The fastest the wheel may turn before it slips past the limit.
         const float limit = (vx + sign(t_drive) * kTcSlip * denom) / r;
@@ -354,7 +371,7 @@ void CarController::physics_step(float dt) {
       }
       const float free = w.spin + h * (t_drive - r * tf.longitudinal) / eff;
 
-      float t_brake = pedal;
+      float t_brake = pa.pedal;
       if (assists.abs && t_brake > 0.0f && std::abs(vx) > kAbsMinSpeed) {
         // The slowest the wheel may turn before it slips past the limit.
         const float limit = (vx - sign(vx) * kAbsSlip * denom) / r;
@@ -365,17 +382,24 @@ void CarController::physics_step(float dt) {
           abs_acting_ = true;
         }
       }
-      const float stop = h * (t_brake + other) / eff;
+      const float stop = h * (t_brake + pa.other) / eff;
       const float next = std::abs(free) <= stop ? 0.0f : free - sign(free) * stop;
       const float fx = tf.longitudinal + slope * (next - w.spin);
       w.spin = next;
-      fx_sum += std::clamp(fx, -max_force, max_force);
-      fy_sum += tf.lateral;
-      drive_sum += t_drive;
-      brake_used += t_brake;
+      pa.fx_sum += std::clamp(fx, -max_force, max_force);
+      pa.fy_sum += tf.lateral;
+      pa.drive_sum += t_drive;
+      pa.brake_used += t_brake;
     }
-    float fx = fx_sum / kWheelSubsteps;
-    float fy = fy_sum / kWheelSubsteps;
+
+  for (int i = 0; i < wheel_count; ++i) {
+    Patch& pa = patch[size_t(i)];
+    if (!pa.rolling) continue;
+    Wheel& w = wheels_[size_t(i)];
+    const glm::vec3 f = pa.f, s = pa.s;
+    const float vx = pa.vx, vy = pa.vy, denom = pa.denom;
+    float fx = pa.fx_sum / kWheelSubsteps;
+    float fy = pa.fy_sum / kWheelSubsteps;
     // Near a standstill a tyre can only stop the sliding, not reverse it within a step.
     const float share = total_load > 0.0f ? rb->mass * w.load / total_load : 0.0f;
     const float lateral_cap = 0.8f * share * std::abs(vy) / dt;
@@ -398,8 +422,8 @@ void CarController::physics_step(float dt) {
     w.slip_ratio = (w.spin * r - vx) / denom;
     w.slide_speed = std::sqrt((w.spin * r - vx) * (w.spin * r - vx) + vy * vy);
     w.slip_angle = std::atan2(vy, std::max(std::abs(vx), 0.1f));
-    w.drive_torque = drive_sum / kWheelSubsteps;
-    w.brake_torque = brake_used / kWheelSubsteps;
+    w.drive_torque = pa.drive_sum / kWheelSubsteps;
+    w.brake_torque = pa.brake_used / kWheelSubsteps;
     w.contact = contact[size_t(i)];
     w.angle += w.spin * dt;
 

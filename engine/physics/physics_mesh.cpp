@@ -11,6 +11,7 @@
 #include <glm/common.hpp>
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/kept_faces_grid.h"
 #include "engine/physics/triangle_tree.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ std::shared_ptr<const PhysicsMesh> PhysicsMesh::build_grid(int columns, int rows
   }
   // Bullet's grid runs x along the columns and z along the rows, with the same diagonal
   // as ours (from (x + 1, z) to (x, z + 1)), centred on its bounds.
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(columns, rows, mesh->positions_.data(), low, high, 1, false);
+  auto shape = std::make_unique<KeptFacesGrid>(columns, rows, mesh->positions_.data(), low, high);
   shape->setLocalScaling(btVector3(cell, 1.0f, cell));
   shape->buildAccelerator();
   mesh->shape_ = std::move(shape);

@@ -1,9 +1,12 @@
 // The physics world on real Bullet, through the real frame function: bodies resting on a
 // triangle mesh, contact and trigger events on both objects, kinematic pushing, teleports,
 // freezing, removal, and repeatable results.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -12,6 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_mesh.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
@@ -646,4 +650,55 @@ TEST_F(Physics, ShortRaysMeetWhatTheWholeWorldTestMeets) {
     compare_at(x, 0.0f, k < 150 ? "first stretch" : k < 250 ? "a rock moved" : k < 350 ? "a rock gone" : "a rock added");
   }
   EXPECT_GT(hits, rays * 9 / 10);
+}
+
+// The ground's grid keeps the faces near the last box asked about (a car's body asks every
+// step): box after box along a drive, and boxes far apart, it hands over the faces whose
+// bounds meet the box exactly as Bullet's own grid does, in the same order.
+TEST(GroundGrid, KeptFacesAreTheFacesBulletHandsOver) {
+  constexpr int kColumns = 90, kRows = 70;
+  constexpr float kCell = 1.5f;
+  std::vector<float> heights;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kColumns; ++c) heights.push_back(2.0f * std::sin(float(c) * 0.2f) + std::cos(float(r) * 0.3f));
+  auto grid = PhysicsMesh::build_grid(kColumns, kRows, kCell, {0.0f, 0.0f}, heights);
+  ASSERT_FALSE(grid->empty());
+  const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+  btHeightfieldTerrainShape plain(kColumns, kRows, heights.data(), *lo, *hi, 1, false);
+  plain.setLocalScaling(btVector3(kCell, 1.0f, kCell));
+
+  struct Faces : btTriangleCallback {
+    btVector3 low, high;
+    std::vector<std::array<float, 11>> seen;
+    void processTriangle(btVector3* t, int part, int index) override {
+      if (!TestTriangleAgainstAabb2(t, low, high)) return;  // as Bullet's callbacks do first
+      seen.push_back({t[0].x(), t[0].y(), t[0].z(), t[1].x(), t[1].y(), t[1].z(), t[2].x(), t[2].y(), t[2].z(),
+                      float(part), float(index)});
+    }
+  };
+  auto faces_of = [](const btCollisionShape& shape, const btVector3& low, const btVector3& high) {
+    Faces f;
+    f.low = low;
+    f.high = high;
+    static_cast<const btConcaveShape&>(shape).processAllTriangles(&f, low, high);
+    return f.seen;
+  };
+  int nonempty = 0;
+  auto compare = [&](const btVector3& centre, const btVector3& half, const char* what) {
+    const auto want = faces_of(plain, centre - half, centre + half);
+    const auto got = faces_of(*grid->shape(), centre - half, centre + half);
+    ASSERT_EQ(got, want) << what << " at " << centre.x() << " " << centre.y() << " " << centre.z();
+    nonempty += !want.empty();
+  };
+  // A car-sized box driving across (the grid's frame is centred on it), at the ground and above it.
+  for (int k = 0; k < 600; ++k) {
+    const btVector3 centre(-60.0f + 0.2f * float(k), 1.5f * std::sin(float(k) * 0.05f), 10.0f * std::sin(float(k) * 0.01f));
+    compare(centre, btVector3(2.3f, 0.6f, 2.3f), "driving");
+  }
+  // Jumps far away, a box too big to keep faces for, and one off the grid.
+  compare(btVector3(40, 0, -30), btVector3(1, 3, 1), "a jump");
+  compare(btVector3(-50, 0, 40), btVector3(1, 3, 1), "another jump");
+  compare(btVector3(0, 0, 0), btVector3(20, 5, 20), "a large box");
+  compare(btVector3(500, 0, 0), btVector3(1, 1, 1), "off the grid");
+  EXPECT_GT(nonempty, 300);
 }
