@@ -1,6 +1,7 @@
 #include "engine/gui/gui_painter.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -68,6 +69,84 @@ void lay_out(const FontLibrary::Face& face, std::string_view text, float wrap_wi
   }
 }
 
+// The area between a rounded rectangle and a smaller one inside it, filled with one
+// colour. The outer outline and its anti-aliased fringe are the ones ImGui gives the
+// filled rounded rectangle (the same points, the same fringe), so the ring looks like the
+// filled shape wherever the inner one does not cover it; each outline point is joined to
+// the point at the same angle on the inner one's corner.
+void rounded_ring(ImDrawList& list, const Rect& outer, float outer_radius, const Rect& inner, float inner_radius,
+                  unsigned colour) {
+  if (outer.width <= 0.0f || outer.height <= 0.0f) return;
+  outer_radius = clamp_radius(outer, outer_radius);
+  inner_radius = clamp_radius(inner, inner_radius);
+  if (outer_radius < 0.5f) return;  // the shadows always round their corners
+  struct Corner {
+    ImVec2 outer, inner;  // centres
+    int from, to;         // in twelfths of a turn, as ImGui's rounded rectangle
+  };
+  const Corner corners[4] = {
+      {v2(outer.x + outer_radius, outer.y + outer_radius), v2(inner.x + inner_radius, inner.y + inner_radius), 6, 9},
+      {v2(outer.x_max() - outer_radius, outer.y + outer_radius), v2(inner.x_max() - inner_radius, inner.y + inner_radius), 9, 12},
+      {v2(outer.x_max() - outer_radius, outer.y_max() - outer_radius),
+       v2(inner.x_max() - inner_radius, inner.y_max() - inner_radius), 0, 3},
+      {v2(outer.x + outer_radius, outer.y_max() - outer_radius), v2(inner.x + inner_radius, inner.y_max() - inner_radius), 3, 6}};
+  thread_local std::vector<ImVec2> outline, inside;
+  outline.clear();
+  inside.clear();
+  const float to_inner = inner_radius / outer_radius;
+  for (const Corner& k : corners) {
+    list.PathClear();
+    list.PathArcToFast(k.outer, outer_radius, k.from, k.to);
+    for (const ImVec2& p : list._Path) {
+      outline.push_back(p);
+      inside.push_back(v2(k.inner.x + (p.x - k.outer.x) * to_inner, k.inner.y + (p.y - k.outer.y) * to_inner));
+    }
+  }
+  list.PathClear();
+  const int count = static_cast<int>(outline.size());
+  // The fringe as ImGui makes it for a filled convex shape: half a pixel (times the
+  // fringe scale) either side of the outline, along the mean of the two edges' normals.
+  thread_local std::vector<ImVec2> normals;
+  normals.resize(outline.size());
+  for (int i0 = count - 1, i1 = 0; i1 < count; i0 = i1++) {
+    float dx = outline[i1].x - outline[i0].x, dy = outline[i1].y - outline[i0].y;
+    float d2 = dx * dx + dy * dy;
+    if (d2 > 0.0f) {
+      float inv = 1.0f / std::sqrt(d2);
+      dx *= inv;
+      dy *= inv;
+    }
+    normals[i0] = v2(dy, -dx);
+  }
+  const unsigned clear = colour & ~IM_COL32_A_MASK;
+  const ImVec2 uv = list._Data->TexUvWhitePixel;
+  const float half = list._FringeScale * 0.5f;
+  list.PrimReserve(count * 12, count * 3);
+  const unsigned first = list._VtxCurrentIdx;
+  for (int i0 = count - 1, i1 = 0; i1 < count; i0 = i1++) {
+    float mx = (normals[i0].x + normals[i1].x) * 0.5f, my = (normals[i0].y + normals[i1].y) * 0.5f;
+    float d2 = mx * mx + my * my;
+    if (d2 > 0.000001f) {
+      float inv2 = std::min(1.0f / d2, 100.0f);
+      mx *= inv2;
+      my *= inv2;
+    }
+    mx *= half;
+    my *= half;
+    const ImVec2& p = outline[static_cast<size_t>(i1)];
+    list.PrimWriteVtx(inside[static_cast<size_t>(i1)], uv, colour);
+    list.PrimWriteVtx(v2(p.x - mx, p.y - my), uv, colour);
+    list.PrimWriteVtx(v2(p.x + mx, p.y + my), uv, clear);
+  }
+  for (int p = 0; p < count; ++p) {
+    const unsigned a = first + 3u * static_cast<unsigned>(p), b = first + 3u * static_cast<unsigned>((p + 1) % count);
+    for (unsigned band = 0; band < 2; ++band) {
+      for (unsigned idx : {a + band, a + band + 1, b + band + 1, a + band, b + band + 1, b + band})
+        list.PrimWriteIdx(static_cast<ImDrawIdx>(idx));
+    }
+  }
+}
+
 }  // namespace
 
 unsigned to_u32(glm::vec4 c) {
@@ -96,24 +175,32 @@ void border(ImDrawList& list, const Rect& r, float radius, float width, glm::vec
                std::max(0.0f, clamp_radius(r, radius) - h), 0, width);
 }
 
-void soft_shadow(ImDrawList& list, const Rect& r, float radius, float size, glm::vec4 colour) {
+void soft_shadow(ImDrawList& list, const Rect& r, float radius, float size, glm::vec4 colour, bool covered) {
   if (size <= 0.0f || colour.a <= 0.0f) return;
   // Each layer is blended over the whole shadow below the shape: on a software
   // rasteriser the layers cost more than the widget. Three look as soft as six did.
+  // Under an opaque shape nothing of them shows: there each layer is only the ring
+  // around the shape (a tenth of the pixels of a button's shadow).
   constexpr int kLayers = 3;
   float drop = size * 0.35f;
+  const float rad = clamp_radius(r, radius);
   for (int i = kLayers; i >= 1; --i) {
     float grow = size * static_cast<float>(i) / kLayers;
     glm::vec4 c = colour;
     c.a = colour.a * 1.6f / kLayers * (1.0f - static_cast<float>(i - 1) / kLayers);
     Rect s = r.inset(-grow, -grow, -grow + drop, -grow - drop);
-    list.AddRectFilled(v2(s.x, s.y), v2(s.x_max(), s.y_max()), to_u32(c), clamp_radius(r, radius) + grow);
+    if (covered)
+      rounded_ring(list, s, rad + grow, r.inset(1.0f, 1.0f, 1.0f, 1.0f), std::max(0.0f, rad - 1.0f), to_u32(c));
+    else
+      list.AddRectFilled(v2(s.x, s.y), v2(s.x_max(), s.y_max()), to_u32(c), rad + grow);
   }
 }
 
 void background(ImDrawList& list, const GuiStyle& style, const StyleLook& look, const Rect& r) {
   if (!look.has_background() && look.border_color.a <= 0.0f) return;
-  if (look.has_background()) soft_shadow(list, r, style.corner_radius, style.drop_shadow_size, style.drop_shadow);
+  if (look.has_background())
+    soft_shadow(list, r, style.corner_radius, style.drop_shadow_size, style.drop_shadow,
+                look.background_top.a >= 1.0f && look.background_bottom.a >= 1.0f);
   gradient_rect(list, r, style.corner_radius, look.background_top, look.background_bottom);
   if (style.highlight.a > 0.0f && look.has_background()) {
     // Gloss: the upper part of the shape lit, fading out toward the middle.

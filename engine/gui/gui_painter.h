@@ -21,7 +21,8 @@ unsigned to_u32(glm::vec4 colour);
 void gradient_rect(ImDrawList& list, const Rect& r, float radius, glm::vec4 top, glm::vec4 bottom);
 void border(ImDrawList& list, const Rect& r, float radius, float width, glm::vec4 colour);
 // A soft shadow that spreads `size` pixels around the rectangle, a little below it.
-void soft_shadow(ImDrawList& list, const Rect& r, float radius, float size, glm::vec4 colour);
+// `covered`: an opaque shape is drawn over it, so only what shows around the shape is drawn.
+void soft_shadow(ImDrawList& list, const Rect& r, float radius, float size, glm::vec4 colour, bool covered = false);
 // The background of a style in one of its looks (shadow, fill, gloss, border).
 void background(ImDrawList& list, const GuiStyle& style, const StyleLook& look, const Rect& r);
 

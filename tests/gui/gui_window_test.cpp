@@ -3,7 +3,9 @@
 // what lies beneath, and text survives the font atlas being rebuilt for a new size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -118,6 +120,50 @@ TEST_F(GuiWindowTest, AWindowCoversTheScreenAboveTheWidgets) {
   EXPECT_LT(a.r, b.r * 0.6f) << "dimmed by the window's backdrop";
   Rgb yes = pixel(after, 0.08f, 0.86f);  // the window's own "YES" button
   EXPECT_GT(yes.r, 0.8f);
+}
+
+// An opaque box with a soft shadow on a light backdrop.
+struct ShadowedBox : Component {
+  GuiStyle backdrop, style;
+  Rect rect{200, 200, 500, 150};
+  void on_gui() override {
+    Gui& g = *engine().services.get<Gui>();
+    g.box({0, 0, static_cast<float>(g.screen_width()), static_cast<float>(g.screen_height())}, "", backdrop);
+    g.box(rect, "", style);
+  }
+};
+
+// Under an opaque shape the soft shadow's layers are drawn only around it (a software
+// rasteriser pays for every blended pixel): the picture is the one the filled layers gave.
+TEST_F(GuiWindowTest, AShadowUnderAnOpaqueShapeIsDrawnOnlyAroundItAndLooksTheSame) {
+  engine_.world.clear();
+  auto& box = engine_.world.create("Shadowed").add<ShadowedBox>();
+  box.backdrop.normal.background_top = box.backdrop.normal.background_bottom = {0.8f, 0.8f, 0.8f, 1.0f};
+  GuiStyle& st = box.style;
+  st.corner_radius = 24.0f;
+  st.drop_shadow = {0.0f, 0.0f, 0.0f, 0.6f};
+  st.drop_shadow_size = 14.0f;
+  st.normal.background_top = {0.9f, 0.5f, 0.1f, 1.0f};
+  st.normal.background_bottom = {0.8f, 0.3f, 0.1f, 1.0f};
+  frame();
+  auto around = frame();  // opaque: the shadow only around the box
+  // The same in 8 bits, but see-through to the painter: the shadow's layers are filled.
+  st.normal.background_top.a = st.normal.background_bottom.a = 0.999f;
+  frame();
+  auto filled = frame();
+  ASSERT_EQ(around.size(), filled.size());
+  int most = 0;
+  for (size_t i = 0; i < around.size(); ++i)
+    if (i % 4 != 3) most = std::max(most, std::abs(int(around[i]) - int(filled[i])));
+  EXPECT_LE(most, 2) << "of 255";
+  // And the shadow is there: below the box darker than the backdrop, the box its colour.
+  auto at = [&](const std::vector<uint8_t>& rgba, float x, float y) {
+    return pixel(rgba, x / static_cast<float>(size_.x), y / static_cast<float>(size_.y));
+  };
+  const Rect& r = box.rect;
+  EXPECT_LT(at(around, r.x + r.width / 2, r.y_max() + 6).r, 0.7f);
+  EXPECT_GT(at(around, r.x + r.width / 2, r.y_max() + 40).r, 0.78f);
+  EXPECT_GT(at(around, r.x + r.width / 2, r.y + 10).r, 0.85f);
 }
 
 TEST_F(GuiWindowTest, TextStaysReadableWhenTheFontAtlasIsRebuilt) {
