@@ -6,29 +6,20 @@
 #include "audio/RainSound.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/device/device.h"
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
-#include "engine/physics/rigid_body.h"
-#include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
-#include "menus/Rotator.h"
 #include "race/ButtonRects.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
 #include "shell/GameServices.h"
-#include "shell/Layout.h"
 #include "shell/SceneNames.h"
 #include "tutorial/AcceleratorH.h"
 #include "tutorial/HowToPlayTimer.h"
 #include "tutorial/TutorialTexts.h"
-#include "vehicle/camera_controller.h"
-#include "vehicle/car_controller.h"
 #include "vehicle/car_pause.h"
 #include "vehicle/engine_sound.h"
-#include "vehicle/standard_input.h"
 
 namespace quendal {
 
@@ -42,70 +33,10 @@ int tutorial_speed_figure(float speed_ms) {
 
 }  // namespace
 
-vehicle::CarController* HowToPlayGui::car_controller() const {
-  return car_controller_.get();
-}
-
 // ---------------------------------------------------------------------------------------
-// When the scene is loaded: the car and the camera rig.
+// When the scene starts: the pedal, the music and the clock.
 
-void HowToPlayGui::on_load() {
-  SelectVehicle();
-}
-
-void HowToPlayGui::SelectVehicle() {
-  keep_screen_awake(engine(), true);
-  if (auto* music = world().find_with_tag("MenuMusic")) world().destroy(*music);
-
-  SelectedCar = prefs(*this).get_int("SelectedCar");
-  if (CarList.empty()) {
-    engine::Log::error("tutorial", "the tutorial has no cars to choose from");
-    return;
-  }
-  // A car number the list does not have drives the first car rather than none.
-  if (SelectedCar < 0 || SelectedCar >= static_cast<int>(CarList.size())) {
-    engine::Log::warn("tutorial",
-                      "no car number " + std::to_string(SelectedCar) + "; driving car 0");
-    SelectedCar = 0;
-  }
-  // The tutorial's rig starts at the car itself; the rig's own follow lifts the view.
-  DrivenCar made = create_driven_car(world(), CarList[static_cast<size_t>(SelectedCar)], CameraRig,
-                                     CarPosition, 0.0f);
-  car_ = made.car;
-  rig_ = made.rig;
-  cameraController = made.camera;
-  car_controller_ = made.controller;
-  car_body_ = made.body;
-  engine_sound_ = made.engine_sound;
-  car_pause_ = made.pause;
-}
-
-// ---------------------------------------------------------------------------------------
-// When the scene starts.
-
-void HowToPlayGui::on_start() {
-  WAitMe = false;
-  ScreenShot = true;
-  GameComplete = 0;
-  working = true;
-  paused = false;
-  const glm::ivec2 screen = race_screen_size(engine());
-  guiSkin = use_retina(screen.x) ? guiSkinRetina : guiSkinNormal;
-  OrvelSEL();
-  setupGui();
-}
-
-void HowToPlayGui::OrvelSEL() {
-  hSliderValue = prefs(*this).get_float("Accelerometer");
-  steering_.tilt = TiltSettings::from_prefs(prefs(*this));
-}
-
-void HowToPlayGui::setupGui() {
-  TexturePos();
-
-  DVolume = prefs(*this).get_float("AudioV");
-  DAudio = &add_one_shot_player(object(), DA, DVolume);
-
+void HowToPlayGui::find_scene_parts() {
   if (auto* o = world().find("Accelerator")) {
     Main = o->ref();
     AcceleratorH = component_of<quendal::AcceleratorH>(o);
@@ -118,20 +49,6 @@ void HowToPlayGui::setupGui() {
     MainB = o->ref();
     Timer = component_of<HowToPlayTimer>(o);
   }
-  if (auto* rain = world().find("LightRain")) {
-    rain_ = component_of<RainSound>(rain);
-    if (auto* follower = rain->get<Rotator>()) follower->Cam = rig_;
-  }
-
-  PositionMe();
-
-  if (auto* settings = engine().services.get<engine::RenderSettings>()) {
-    settings->fog_color = FogColor;
-    settings->fog_density = FogDensity;
-    settings->fog_enabled = true;
-    if (!SkyMaterial.empty()) settings->set_sky_material(SkyMaterial);
-    settings->ambient = AmbientLight;
-  }
 }
 
 void HowToPlayGui::TexturePos() {
@@ -143,51 +60,6 @@ void HowToPlayGui::TexturePos() {
   I2 = 0.2f * w, J2 = 0.6f * h, K2 = 0.6f * w, L2 = 0.14f * h;
 }
 
-void HowToPlayGui::PositionMe() {
-  place_car(car_.get(), car_body_.get(), CarPosition);
-}
-
-// ---------------------------------------------------------------------------------------
-// Every frame: the same driving as the race.
-
-void HowToPlayGui::update() {
-  if (GameComplete > 0) GameCompleteA();
-
-  engine::GameObject* car = car_.get();
-  if (auto* body = car_body_.get(); body && car) SpeedMS = planar_speed(*car, *body);
-
-  if (working) {
-    steerValueV = GetSteeringInput;
-    if (car)
-      right_car_on_its_side(*car, SpeedMS, engine().clock.delta_time(), ResetTimer, ResetTime,
-                            car_controller_.get());
-    SendInputA();
-  } else if (SpeedMS > 1.0f) {
-    throttleInput = 0.0f;
-    brakeInput = 1.0f;
-    hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
-  }
-}
-
-void HowToPlayGui::SendInputA() {
-  throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
-  auto* controller = car_controller_.get();
-  const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
-                                      controller ? controller->speed() : 0.0f, steering_);
-  // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
-  steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;
-  forwardInput = in.forward;
-  reverseInput = in.reverse;
-  throttleInput = in.throttle;
-  brakeInput = in.brake;
-  hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
-}
-
-void HowToPlayGui::hand_to_car(float steering, float throttle, float brake, float handbrake) {
-  if (auto* controller = car_controller_.get())
-    controller->set_inputs(steering, throttle, brake, handbrake);
-}
-
 // ---------------------------------------------------------------------------------------
 // The finish.
 
@@ -196,26 +68,15 @@ void HowToPlayGui::end_controls() {
     start_routine("WAitMeCH", WAitMeCH(3.5f));
     ScreenShot = false;
   }
-  working = false;
-  throttleInput = 0.0f;
-  brakeInput = 1.0f;
-  steerValueV = 0.0f;
+  stop_driving();
   if (AudioHandlerV && AudioHandlerV->AAudio) AudioHandlerV->AAudio->stop();
   if (Timer) Timer->working = false;
 }
 
 void HowToPlayGui::store_result(const char* heading) {
-  auto& store = prefs(*this);
-  const std::string scene = engine().scenes.current();
-  store.set_float(scene + "YT", YourTime);
-  if (YourTime > 20.0f && YourTime < BestTime) {
-    BestTime = YourTime;
-    store.set_float(scene + "ST", YourTime);
-    store.set_int(scene + "Bool", 10);
-  }
-  BestTimeString = engine::format_general(BestTime);
+  record_time();
   FinalString = tutorial_text::result_text(heading, YourTime, YourTimeString, BestTimeString);
-  store.save();
+  prefs(*this).save();
 }
 
 void HowToPlayGui::GameCompleteA() {
@@ -231,12 +92,7 @@ void HowToPlayGui::GameCompleteA() {
   }
   end_controls();
 
-  auto& store = prefs(*this);
-  const int level = store.get_int("LevelSelected");
-  if (store.get_int("QuendalHighwayLevel") < level) store.set_int("QuendalHighwayLevel", level);
-  const std::string scene = engine().scenes.current();
-  store.set_int(scene + "Completed", 88);
-  BestTime = store.has_key(scene + "ST") ? store.get_float(scene + "ST") : 200.0f;
+  record_finish();
 
   // The clock publishes its time in every frame once stopped and this runs again in
   // every frame, so the penalty is added to a fresh time each run: once, however many
@@ -246,11 +102,6 @@ void HowToPlayGui::GameCompleteA() {
     YourTimeString = "Time :  " + engine::format_general(YourTime);
   }
   store_result(missed ? tutorial_text::kMissed : tutorial_text::kCompleted);
-}
-
-engine::Routine HowToPlayGui::WAitMeCH(float seconds) {
-  co_await engine::wait(seconds);
-  WAitMe = true;
 }
 
 // Leaving the pages: the clock first, the pedal a moment later, in game time.
@@ -273,17 +124,6 @@ void HowToPlayGui::PausedMe() {
 
 // ---------------------------------------------------------------------------------------
 // The GUI pass.
-
-void HowToPlayGui::click() {
-  if (DAudio) DAudio->play();
-}
-
-void HowToPlayGui::leave_tutorial() {
-  click();
-  engine().clock.set_time_rate(1.0f);
-  prefs(*this).save();
-  engine().scenes.load(scenes::kLevelList);
-}
 
 void HowToPlayGui::skip_to_start() {
   StartA = StartB = StartC = StartE = StartF = false;
@@ -425,23 +265,13 @@ void HowToPlayGui::on_gui() {
     gui->box(panel, FinalString, hud_.above(J2));
     boxes_shown_.push_back(FinalString);
     gui->next.default_focus = gui->next.back = true;
-    if (gui->button({I2, J2, K2, L2}, "Next Level >>")) leave_tutorial();
+    if (gui->button({I2, J2, K2, L2}, "Next Level >>")) back_to_level_list();
   }
   if (paused) {
     boxes_shown_.emplace_back("\nGAME PAUSED..");
-    switch (hud_.draw_pause_box(*gui)) {
-      case RaceHud::PauseChoice::reset: leave_tutorial(); break;
-      case RaceHud::PauseChoice::resume:
-        click();
-        PausedMe();
-        break;
-      case RaceHud::PauseChoice::none: break;
-    }
+    draw_pause_box(*gui);
   }
-  if (hud_.draw_pause_button(*gui, !paused && GameComplete == 0)) {
-    click();
-    PausedMe();
-  }
+  draw_pause_button(*gui);
   hud_.draw_gear(*gui, engine_sound_.get());
   // The page, the result and the pause box lie over the arrows (the missed-gate note
   // stands at the top).

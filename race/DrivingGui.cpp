@@ -1,0 +1,211 @@
+#include "race/DrivingGui.h"
+
+#include "audio/RainSound.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/render_settings.h"
+#include "engine/text/number_text.h"
+#include "menus/Rotator.h"
+#include "race/DrivingSteps.h"
+#include "race/RaceScreen.h"
+#include "shell/GameServices.h"
+#include "shell/Layout.h"
+#include "shell/SceneNames.h"
+#include "vehicle/car_controller.h"
+
+namespace quendal {
+
+vehicle::CarController* DrivingGui::car_controller() const {
+  return car_controller_.get();
+}
+
+// ---------------------------------------------------------------------------------------
+// When the scene is loaded: the car and the camera rig.
+
+void DrivingGui::on_load() {
+  SelectVehicle();
+}
+
+void DrivingGui::SelectVehicle() {
+  keep_screen_awake(engine(), true);
+  if (auto* music = world().find_with_tag("MenuMusic")) world().destroy(*music);
+
+  SelectedCar = prefs(*this).get_int("SelectedCar");
+  if (CarList.empty()) {
+    engine::Log::error(area_, std::string("the ") + area_ + " has no cars to choose from");
+    return;
+  }
+  // A car number the list does not have (a store from a newer or damaged install) drives
+  // the first car rather than leaving the scene without one.
+  if (SelectedCar < 0 || SelectedCar >= static_cast<int>(CarList.size())) {
+    engine::Log::warn(area_, "no car number " + std::to_string(SelectedCar) + "; " + driving_ +
+                                 " car 0");
+    SelectedCar = 0;
+  }
+  DrivenCar made = create_driven_car(world(), CarList[static_cast<size_t>(SelectedCar)], CameraRig,
+                                     CarPosition, rig_lift_);
+  car_ = made.car;
+  rig_ = made.rig;
+  cameraController = made.camera;
+  car_controller_ = made.controller;
+  car_body_ = made.body;
+  engine_sound_ = made.engine_sound;
+  car_pause_ = made.pause;
+}
+
+// ---------------------------------------------------------------------------------------
+// When the scene starts.
+
+void DrivingGui::on_start() {
+  WAitMe = false;
+  ScreenShot = true;
+  GameComplete = 0;
+  working = true;
+  paused = false;
+  const glm::ivec2 screen = race_screen_size(engine());
+  guiSkin = use_retina(screen.x) ? guiSkinRetina : guiSkinNormal;
+  OrvelSEL();
+  setupGui();
+}
+
+void DrivingGui::OrvelSEL() {
+  hSliderValue = prefs(*this).get_float("Accelerometer");
+  steering_.tilt = TiltSettings::from_prefs(prefs(*this));
+}
+
+void DrivingGui::setupGui() {
+  TexturePos();
+
+  DVolume = prefs(*this).get_float("AudioV");
+  DAudio = &add_one_shot_player(object(), DA, DVolume);
+
+  find_scene_parts();
+  if (auto* rain = world().find("LightRain")) {
+    rain_ = component_of<RainSound>(rain);
+    // The rain follows the camera rig.
+    if (auto* follower = rain->get<Rotator>()) follower->Cam = rig_;
+  }
+
+  PositionMe();
+
+  if (auto* settings = engine().services.get<engine::RenderSettings>()) {
+    settings->fog_color = FogColor;
+    settings->fog_density = FogDensity;
+    settings->fog_enabled = true;
+    if (!SkyMaterial.empty()) settings->set_sky_material(SkyMaterial);
+    settings->ambient = AmbientLight;
+  }
+}
+
+void DrivingGui::PositionMe() {
+  place_car(car_.get(), car_body_.get(), CarPosition);
+}
+
+// ---------------------------------------------------------------------------------------
+// Every frame.
+
+void DrivingGui::update() {
+  if (GameComplete > 0) GameCompleteA();
+
+  engine::GameObject* car = car_.get();
+  if (auto* body = car_body_.get(); body && car) SpeedMS = planar_speed(*car, *body);
+
+  if (working) {
+    steerValueV = GetSteeringInput;
+    if (car)
+      right_car_on_its_side(*car, SpeedMS, engine().clock.delta_time(), ResetTimer, ResetTime,
+                            car_controller_.get());
+    SendInputA();
+  } else if (SpeedMS > 1.0f) {
+    throttleInput = 0.0f;
+    brakeInput = 1.0f;
+    hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
+  }
+}
+
+void DrivingGui::SendInputA() {
+  throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
+  auto* controller = car_controller_.get();
+  const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
+                                      controller ? controller->speed() : 0.0f, steering_);
+  // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
+  steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;
+  forwardInput = in.forward;
+  reverseInput = in.reverse;
+  throttleInput = in.throttle;
+  brakeInput = in.brake;
+  hand_to_car(steerInput, throttleInput, brakeInput, handbrakeInput);
+}
+
+void DrivingGui::hand_to_car(float steering, float throttle, float brake, float handbrake) {
+  if (auto* controller = car_controller_.get())
+    controller->set_inputs(steering, throttle, brake, handbrake);
+}
+
+void DrivingGui::stop_driving() {
+  working = false;
+  throttleInput = 0.0f;
+  brakeInput = 1.0f;
+  steerValueV = 0.0f;
+}
+
+engine::Routine DrivingGui::WAitMeCH(float seconds) {
+  co_await engine::wait(seconds);
+  WAitMe = true;
+}
+
+void DrivingGui::record_finish() {
+  auto& store = prefs(*this);
+  const int level = store.get_int("LevelSelected");
+  if (store.get_int("QuendalHighwayLevel") < level) store.set_int("QuendalHighwayLevel", level);
+  const std::string scene = engine().scenes.current();
+  store.set_int(scene + "Completed", 88);
+  BestTime = store.has_key(scene + "ST") ? store.get_float(scene + "ST") : 200.0f;
+}
+
+void DrivingGui::record_time() {
+  auto& store = prefs(*this);
+  const std::string scene = engine().scenes.current();
+  store.set_float(scene + "YT", YourTime);
+  if (YourTime > 20.0f && YourTime < BestTime) {
+    BestTime = YourTime;
+    store.set_float(scene + "ST", YourTime);
+    store.set_int(scene + "Bool", 10);
+  }
+  BestTimeString = engine::format_general(BestTime);
+}
+
+// ---------------------------------------------------------------------------------------
+// The buttons, in the GUI pass.
+
+void DrivingGui::click() {
+  if (DAudio) DAudio->play();
+}
+
+void DrivingGui::back_to_level_list() {
+  click();
+  engine().clock.set_time_rate(1.0f);
+  prefs(*this).save();
+  engine().scenes.load(scenes::kLevelList);
+}
+
+void DrivingGui::draw_pause_box(engine::Gui& gui) {
+  switch (hud_.draw_pause_box(gui)) {
+    case RaceHud::PauseChoice::reset: back_to_level_list(); break;
+    case RaceHud::PauseChoice::resume:
+      click();
+      PausedMe();
+      break;
+    case RaceHud::PauseChoice::none: break;
+  }
+}
+
+void DrivingGui::draw_pause_button(engine::Gui& gui) {
+  if (hud_.draw_pause_button(gui, !paused && GameComplete == 0)) {
+    click();
+    PausedMe();
+  }
+}
+
+}  // namespace quendal
