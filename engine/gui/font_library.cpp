@@ -228,8 +228,10 @@ void FontLibrary::set_measures_only(bool on) {
 int FontLibrary::clamp_size(int size) { return std::clamp(size, min_size, max_size); }
 
 const FontLibrary::Source& FontLibrary::source(std::string_view family) {
+  // A frame asks for the same family again and again.
+  if (last_source_ && last_source_->family == family) return *last_source_;
   for (auto& s : sources_)
-    if (s->family == family) return *s;
+    if (s->family == family) return *(last_source_ = s.get());
   auto s = std::make_unique<Source>();
   s->family = std::string(family);
   std::vector<std::string> names{std::string(family)};

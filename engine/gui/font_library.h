@@ -90,6 +90,7 @@ class FontLibrary {
 
   std::unique_ptr<ImFontAtlas> atlas_;
   std::vector<std::unique_ptr<Source>> sources_;
+  const Source* last_source_ = nullptr;  // the one asked for last
   std::vector<Baked> baked_;
   std::vector<Baked> requested_;
   long frame_ = 0;
