@@ -4,90 +4,53 @@
 // shell's and the menus' scenes. Taps go in through the input layer, as a finger would,
 // at GUI rectangles (top-left origin) turned into touch positions (bottom-left origin).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/device/device.h"
-#include "engine/gui/gui.h"
-#include "engine/input/input.h"
-#include "engine/overlay/overlay.h"
-#include "engine/prefs/pref_store.h"
-#include "engine/render/render_settings.h"
 #include "menus/MenuScenes.h"
 #include "shell/GameScenes.h"
+#include "tests/fixtures/HeadlessGame.h"
 
 namespace quendal::testing {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public ::testing::Test, protected HeadlessGame {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("quendal-menus-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
+    make_folder("menus");
     std::filesystem::create_directories(dir / "bin");
     install_fake_browser();
-    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
-      log.push_back(std::string(c) + ": " + std::string(m));
-    });
+    capture_log();
     start();
   }
   void TearDown() override {
     stop();
-    engine::Log::set_sink(std::move(old_sink));
+    release_log();
     if (!old_path.empty()) ::setenv("PATH", old_path.c_str(), 1);
-    std::filesystem::remove_all(dir);
+    remove_folder();
   }
 
   // A new run of the game on the same preference file, with a screen of w x h pixels.
   void start(int w = 1024, int h = 768) {
     stop();
-    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
-    e = std::make_unique<engine::Engine>();
-    store->attach(*e);
-    render = std::make_unique<engine::RenderSettings>();
-    render->attach(*e);
-    device = std::make_unique<engine::Device>(*e);
+    open_engine();
     device->set_headless_screen_size(w, h);
-    input = std::make_unique<engine::Input>();
-    input->attach(*e);
-    input->screen_size_source = [this] { return glm::ivec2(device->screen_width(), device->screen_height()); };
-    gui = std::make_unique<engine::Gui>();
-    gui->attach(*e);
-    gui->screen_size_source = input->screen_size_source;
-    overlay = std::make_unique<engine::Overlay>();
-    overlay->attach(*e);
-    audio = std::make_unique<engine::AudioSystem>();
-    audio->attach(*e);
+    add_input();
+    add_gui();
+    add_audio(false);
     add_shell_scenes(e->scenes.catalogue);
     add_menu_scenes(e->scenes.catalogue);
     e->scenes.set_fallback("StoreLevelReal");
   }
-  void stop() {
-    if (e) e->world.clear();
-    audio.reset();
-    overlay.reset();
-    gui.reset();
-    input.reset();
-    device.reset();
-    render.reset();
-    e.reset();
-    store.reset();
-  }
+  void stop() { close(); }
 
   void load(const std::string& scene) {
     e->scenes.load_now(*e, scene);
@@ -143,11 +106,6 @@ class MenuFixture : public ::testing::Test {
     engine::GameObject* o = e->world.find(object);
     return o ? o->get<T>() : nullptr;
   }
-  int log_lines_containing(const std::string& text) const {
-    int n = 0;
-    for (auto& l : log) n += l.find(text) != std::string::npos;
-    return n;
-  }
   // What the stand-in browser was asked to open, one address a line.
   // The game never waits for the programs it starts: frames run until the stand-in has
   // ended (within a generous limit), so the game has heard how it went.
@@ -166,18 +124,6 @@ class MenuFixture : public ::testing::Test {
   void browser_ends_with(int status) { std::ofstream(dir / "browser-status") << status << '\n'; }
   // The preference file as a new run would read it.
   engine::PrefStore disk() const { return engine::PrefStore(dir / "prefs.json"); }
-
-  std::filesystem::path dir;
-  std::unique_ptr<engine::PrefStore> store;
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<engine::RenderSettings> render;
-  std::unique_ptr<engine::Device> device;
-  std::unique_ptr<engine::Input> input;
-  std::unique_ptr<engine::Gui> gui;
-  std::unique_ptr<engine::Overlay> overlay;
-  std::unique_ptr<engine::AudioSystem> audio;
-  std::vector<std::string> log;
-  engine::Log::Sink old_sink;
 
  private:
   // The device opens addresses with xdg-open; a stand-in first on the path writes them

@@ -382,11 +382,11 @@ TEST_F(RaceStart, MenuMusicGoesWhenTheRaceLoads) {
 
 TEST_F(RaceStart, FogSkyAndLight) {
   load();
-  EXPECT_EQ(render_settings->fog_color, glm::vec4(0.2509804f, 0.28627452f, 0.34509805f, 1.0f));
-  EXPECT_FLOAT_EQ(render_settings->fog_density, 0.014f);
-  EXPECT_TRUE(render_settings->fog_enabled);
-  EXPECT_EQ(render_settings->ambient, glm::vec4(0.15686275f, 0.18039216f, 0.1882353f, 1.0f));
-  EXPECT_EQ(render_settings->sky_material, "Day");
+  EXPECT_EQ(render->fog_color, glm::vec4(0.2509804f, 0.28627452f, 0.34509805f, 1.0f));
+  EXPECT_FLOAT_EQ(render->fog_density, 0.014f);
+  EXPECT_TRUE(render->fog_enabled);
+  EXPECT_EQ(render->ambient, glm::vec4(0.15686275f, 0.18039216f, 0.1882353f, 1.0f));
+  EXPECT_EQ(render->sky_material, "Day");
 }
 
 TEST_F(RaceStart, RainFollowsTheCameraAndPausesWithTheGame) {

@@ -5,28 +5,16 @@
 // finish beyond them. Buttons are pressed with injected taps, the car is driven by the
 // physics, and checkpoints and the finish are reached by putting the car into them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "audio/HowToPlayAudio.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/device/device.h"
-#include "engine/gui/gui.h"
-#include "engine/input/input.h"
-#include "engine/overlay/overlay.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/prefs/pref_store.h"
-#include "engine/render/render_settings.h"
 #include "shell/SceneNames.h"
+#include "tests/fixtures/HeadlessGame.h"
 #include "tutorial/AcceleratorH.h"
 #include "tutorial/HowToPlayCounter.h"
 #include "tutorial/HowToPlayGameComplete.h"
@@ -53,39 +41,14 @@ inline void build_flat_course(engine::Engine& e, int gates) {
   tutorial::add_tutorial_rig(e, rig);
 }
 
-class TutorialFixture : public ::testing::Test {
+class TutorialFixture : public ::testing::Test, protected HeadlessGame {
  protected:
   static constexpr double kFrame = 1.0 / 64.0;  // exact in binary: clock times land on figures
 
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("quendal-tutorial-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
-      log.push_back(std::string(c) + ": " + std::string(m));
-    });
-    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
-    e = std::make_unique<engine::Engine>();
-    e->services.put<engine::PrefStore>(store.get());
-    render_settings = std::make_unique<engine::RenderSettings>();
-    render_settings->attach(*e);
-    device = std::make_unique<engine::Device>(*e);
-    input = std::make_unique<engine::Input>();
-    input->attach(*e);
-    input->screen_size_source = [this] { return glm::ivec2(device->screen_width(), device->screen_height()); };
-    physics = std::make_unique<engine::PhysicsWorld>();
-    physics->attach(*e);
-    engine::AudioSystem::Options audio_options;
-    audio_options.force_null = true;
-    audio = std::make_unique<engine::AudioSystem>(audio_options);
-    audio->attach(*e);
-    gui = std::make_unique<engine::Gui>();
-    gui->attach(*e);
-    gui->screen_size_source = input->screen_size_source;
-    overlay = std::make_unique<engine::Overlay>();
-    overlay->attach(*e);
+    make_folder("tutorial");
+    capture_log();
+    open_driving_game();
 
     store->set_float("Accelerometer", 1.2f);
     store->set_float("AudioV", 0.5f);
@@ -99,19 +62,9 @@ class TutorialFixture : public ::testing::Test {
   }
 
   void TearDown() override {
-    e->scenes.wait_for_background();
-    e->world.clear();
-    overlay.reset();
-    gui.reset();
-    audio.reset();
-    physics.reset();
-    input.reset();
-    device.reset();
-    render_settings.reset();
-    e.reset();
-    store.reset();
-    engine::Log::set_sink(std::move(old_sink));
-    std::filesystem::remove_all(dir);
+    close();
+    release_log();
+    remove_folder();
   }
 
   void load(const std::string& scene = kCourse) { e->scenes.load_now(*e, scene); }
@@ -180,19 +133,6 @@ class TutorialFixture : public ::testing::Test {
   static constexpr glm::vec2 kAcceleratorPoint{900.0f, 100.0f};
   static constexpr glm::vec2 kBrakePoint{100.0f, 100.0f};
   static constexpr glm::vec2 kCameraPoint{1000.0f, 740.0f};
-
-  std::filesystem::path dir;
-  std::unique_ptr<engine::PrefStore> store;
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<engine::RenderSettings> render_settings;
-  std::unique_ptr<engine::Device> device;
-  std::unique_ptr<engine::Input> input;
-  std::unique_ptr<engine::PhysicsWorld> physics;
-  std::unique_ptr<engine::AudioSystem> audio;
-  std::unique_ptr<engine::Gui> gui;
-  std::unique_ptr<engine::Overlay> overlay;
-  std::vector<std::string> log;
-  engine::Log::Sink old_sink;
 };
 
 }  // namespace quendal::testing
