@@ -117,6 +117,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   });
   if (windowed_) start_quality_probe();
   if (options_.autoplay) start_autoplay();
+  else prepare_chosen_levels();
   engine_.scenes.load_now(engine_, options_.scene.empty() ? scenes::kBoot : options_.scene);
 }
 
@@ -152,6 +153,19 @@ void Game::start_autoplay() {
     modules_->prefs->set_int("LevelSelected", level);
     modules_->prefs->save();
     engine_.scenes.load(scenes::kLoading);
+  });
+}
+
+// A player in the car store has chosen the level: it is built while they choose a car (a
+// second or more), so the loading screen after it has only the scene to set up. Back on
+// the level list or the main menu, that work is let go.
+void Game::prepare_chosen_levels() {
+  engine_.scenes.on_loaded.push_back([this](const std::string& scene) {
+    engine::PrefStore& store = *modules_->prefs;
+    if (scene == scenes::kCarStore && store.has_key("LevelSelected"))
+      engine_.scenes.prepare_ahead(scenes::level(store.get_int("LevelSelected")));
+    else if (scene == scenes::kLevelList || scene == scenes::kMainMenu)
+      engine_.scenes.drop_ahead();
   });
 }
 

@@ -46,6 +46,7 @@ class Game {
   bool open_window();
   void attach_drawing();
   void start_autoplay();
+  void prepare_chosen_levels();
   void start_quality_probe();
   void probe_frame(double seconds);
   void forward_app_events(const SDL_Event& e);

@@ -73,13 +73,23 @@ std::shared_ptr<void> SceneManager::prepare_here(const std::string& name) {
 void SceneManager::prepare_ahead(const std::string& name) {
   std::string resolved = catalogue.has(name) ? name : std::string();
   if (resolved.empty() || prepared_ahead(resolved)) return;
-  if (ahead_.valid()) ahead_.wait();  // the work it uses must not go while it runs
-  ahead_name_.clear();
+  drop_ahead();
   ahead_ = start_preparing(resolved, true);
   ahead_name_ = resolved;
 }
 
+void SceneManager::drop_ahead() {
+  ahead_name_.clear();
+  // A running preparation cannot be stopped: it is kept (its future would wait for it
+  // when destroyed) until it has finished, then let go at a frame boundary.
+  if (ahead_.valid()) dropped_.push_back(std::move(ahead_));
+  ahead_ = {};
+}
+
 void SceneManager::apply_pending(Engine& engine) {
+  std::erase_if(dropped_, [](const std::future<std::shared_ptr<void>>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
   if (!pending_.empty()) {
     std::string name = resolve(pending_);
     pending_.clear();
@@ -111,6 +121,8 @@ void SceneManager::load_now(Engine& engine, const std::string& name) {
 void SceneManager::wait_for_background() {
   if (async_ && async_->prepared_.valid()) async_->prepared_.wait();
   if (ahead_.valid()) ahead_.wait();
+  for (auto& f : dropped_) f.wait();
+  dropped_.clear();
 }
 
 void SceneManager::swap_in(Engine& engine, const std::string& name,

@@ -83,10 +83,13 @@ class SceneManager {
   // Loads a scene at once (start-up, tests).
   void load_now(Engine& engine, const std::string& name);
   // Starts the background preparation of a scene that is known to come (the race of a
-  // demo drive) while others still play. The next load of that scene, of any kind, takes
-  // what this made instead of preparing it again; a scene's build must not depend on
-  // when its preparation ran. Asking again for another scene drops the first.
+  // demo drive, the level a player is choosing a car for) while others still play. The
+  // next load of that scene, of any kind, takes what this made instead of preparing it
+  // again; a scene's build must not depend on when its preparation ran. Asking for
+  // another scene, or drop_ahead, lets the first go: nothing waits for it, and what it
+  // made is freed once it has finished.
   void prepare_ahead(const std::string& name);
+  void drop_ahead();
   bool prepared_ahead(const std::string& name) const { return ahead_.valid() && ahead_name_ == name; }
   // Blocks until a background preparation is finished (shutdown, tests).
   void wait_for_background();
@@ -104,6 +107,7 @@ class SceneManager {
   std::shared_ptr<AsyncLoad> async_;
   std::string ahead_name_;
   std::future<std::shared_ptr<void>> ahead_;
+  std::vector<std::future<std::shared_ptr<void>>> dropped_;  // still running, let go
   LoadPriority priority_ = LoadPriority::normal;
 };
 

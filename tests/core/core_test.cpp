@@ -463,6 +463,38 @@ TEST(Scenes, APreparationStartedAheadIsTakenByTheLoadOfThatSceneOnly) {
   EXPECT_EQ(prepared, 5);
 }
 
+TEST(Scenes, APreparationLetGoIsNeitherWaitedForNorTaken) {
+  // A player backs out of the car store, or picks another level: the level being prepared
+  // is let go without the menus waiting for it, and a later load prepares afresh.
+  Engine e;
+  std::atomic<bool> release_slow{false};
+  std::atomic<int> prepared{0};
+  e.scenes.catalogue.add("Slow", {[&]() -> std::shared_ptr<void> {
+                                    while (!release_slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                    ++prepared;
+                                    return std::make_shared<int>(1);
+                                  },
+                                  [](Engine& en, std::shared_ptr<void>) { en.world.create("slow"); }});
+  e.scenes.catalogue.add("Quick", {[&]() -> std::shared_ptr<void> {
+                                     ++prepared;
+                                     return std::make_shared<int>(2);
+                                   },
+                                   [](Engine& en, std::shared_ptr<void>) { en.world.create("quick"); }});
+  e.scenes.prepare_ahead("Slow");
+  e.scenes.prepare_ahead("Quick");  // returns at once though Slow is still running
+  EXPECT_FALSE(e.scenes.prepared_ahead("Slow"));
+  EXPECT_TRUE(e.scenes.prepared_ahead("Quick"));
+  e.scenes.drop_ahead();
+  EXPECT_FALSE(e.scenes.prepared_ahead("Quick"));
+  run(e, 3);  // frames go on while the dropped work runs
+  release_slow = true;
+  e.scenes.load("Slow");
+  run(e, 1);
+  EXPECT_NE(e.world.find("slow"), nullptr);
+  e.scenes.wait_for_background();
+  EXPECT_EQ(prepared, 3) << "Slow twice (the dropped one and its load), Quick once";
+}
+
 TEST(Frame, AppPauseAndFocusReachActiveComponentsOnly) {
   struct Listener : Component {
     std::vector<std::string> heard;
