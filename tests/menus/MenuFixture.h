@@ -32,10 +32,8 @@ class MenuFixture : public ::testing::Test, protected HeadlessGame {
     start();
   }
   void TearDown() override {
-    stop();
-    release_log();
+    end_test();
     if (!old_path.empty()) ::setenv("PATH", old_path.c_str(), 1);
-    remove_folder();
   }
 
   // A new run of the game on the same preference file, with a screen of w x h pixels.
@@ -54,9 +52,6 @@ class MenuFixture : public ::testing::Test, protected HeadlessGame {
 
   void load(const std::string& scene) {
     e->scenes.load_now(*e, scene);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e->run_frame(kFrame);
   }
   void seconds(double s) { frames(static_cast<int>(std::lround(s / kFrame))); }
   // Frames until the current scene is `name`. Background loads take real time, and a

@@ -23,6 +23,7 @@ namespace quendal::testing {
 class RaceFixture : public ::testing::Test, protected HeadlessGame {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
+  RaceFixture() : HeadlessGame(kFrame) {}
 
   void SetUp() override {
     make_folder("race");
@@ -34,38 +35,17 @@ class RaceFixture : public ::testing::Test, protected HeadlessGame {
     e->scenes.set_fallback(scenes::kLevelList);
   }
 
-  void TearDown() override {
-    close();
-    release_log();
-    remove_folder();
-  }
+  void TearDown() override { end_test(); }
 
   void load(const std::string& scene = kTestLevelName) { e->scenes.load_now(*e, scene); }
 
-  void frame() { e->run_frame(kFrame); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
   // Runs frames for `seconds` of unscaled time.
   void run_for(double seconds) { frames(static_cast<int>(seconds / kFrame + 0.5)); }
-  // Runs frames until `done` holds; false when it did not within `max_seconds`.
-  bool run_until(const std::function<bool()>& done, double max_seconds) {
-    for (int i = 0; i < static_cast<int>(max_seconds / kFrame + 0.5); ++i) {
-      if (done()) return true;
-      frame();
-    }
-    return done();
-  }
   // Until the countdown has ended and the pedals act.
   void finish_countdown() {
     ASSERT_TRUE(run_until([this] { return accelerator().working; }, 7.0));
   }
 
-  engine::GameObject& object(const std::string& name) {
-    engine::GameObject* o = e->world.find(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
   OrvelGUI& race() { return *object("Main").get<OrvelGUI>(); }
   Starting& countdown() { return *object("StartTimer").get<Starting>(); }
   Timer& clock() { return *object("Timer").get<Timer>(); }

@@ -15,20 +15,13 @@ class ShellFixture : public ::testing::Test, protected HeadlessGame {
     capture_log();
     open_store();
   }
-  void TearDown() override {
-    close();
-    release_log();
-    remove_folder();
-  }
+  void TearDown() override { end_test(); }
   // A fresh engine on the store file, as a new run of the game would have.
   void open_store() {
     close();
     open_engine();
     add_shell_scenes(e->scenes.catalogue);
     e->scenes.set_fallback("StoreLevelReal");
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) e->run_frame(1.0 / 60.0);
   }
 };
 

@@ -44,6 +44,7 @@ inline void build_flat_course(engine::Engine& e, int gates) {
 class TutorialFixture : public ::testing::Test, protected HeadlessGame {
  protected:
   static constexpr double kFrame = 1.0 / 64.0;  // exact in binary: clock times land on figures
+  TutorialFixture() : HeadlessGame(kFrame) {}
 
   void SetUp() override {
     make_folder("tutorial");
@@ -61,25 +62,9 @@ class TutorialFixture : public ::testing::Test, protected HeadlessGame {
     e->scenes.set_fallback(scenes::kLevelList);
   }
 
-  void TearDown() override {
-    close();
-    release_log();
-    remove_folder();
-  }
+  void TearDown() override { end_test(); }
 
   void load(const std::string& scene = kCourse) { e->scenes.load_now(*e, scene); }
-  void frame() { e->run_frame(kFrame); }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) frame();
-  }
-  bool run_until(const std::function<bool()>& done, double max_seconds) {
-    for (int i = 0; i < static_cast<int>(max_seconds / kFrame + 0.5); ++i) {
-      if (done()) return true;
-      frame();
-    }
-    return done();
-  }
-
   // Taps the middle of a GUI rectangle (top-left coordinates, fractions of the screen)
   // and lets the GUI see the press and the release.
   void tap(float fx, float fy, float fw, float fh) {
@@ -116,11 +101,6 @@ class TutorialFixture : public ::testing::Test, protected HeadlessGame {
   }
   engine::GameObject* gate(int i) { return e->world.find(tutorial::checkpoint_name(static_cast<size_t>(i))); }
 
-  engine::GameObject& object(const std::string& name) {
-    engine::GameObject* o = e->world.find(name);
-    if (!o) throw std::runtime_error("no object " + name);
-    return *o;
-  }
   HowToPlayGui& tutorial() { return *object("Main").get<HowToPlayGui>(); }
   HowToPlayTimer& clock() { return *object("HowToPlayTimer").get<HowToPlayTimer>(); }
   HowToPlayGameComplete& finish() { return *object("GameComplete").get<HowToPlayGameComplete>(); }
