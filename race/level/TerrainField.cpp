@@ -82,14 +82,23 @@ class SampleBuckets {
   std::vector<uint32_t> samples_;
 };
 
+// A zone box's footprint on the ground, its turn worked out once for every corner of the
+// grid it is measured from.
+struct Footprint {
+  explicit Footprint(const Placement& p, const glm::vec3& box)
+      : at(p.position), size(box), cos_yaw(std::cos(glm::radians(p.yaw_degrees))),
+        sin_yaw(std::sin(glm::radians(p.yaw_degrees))) {}
+  glm::vec3 at, size;
+  float cos_yaw, sin_yaw;
+};
+
 // Distance from (x, z) to the rotated footprint of a zone box; negative inside.
-float footprint_distance(const Placement& p, const glm::vec3& size, float x, float z) {
-  float yaw = glm::radians(p.yaw_degrees);
-  float dx = x - p.position.x, dz = z - p.position.z;
+float footprint_distance(const Footprint& f, float x, float z) {
+  float dx = x - f.at.x, dz = z - f.at.z;
   // Into the box's frame: forward (+z local) is (sin yaw, cos yaw) in x, z.
-  float lx = dx * std::cos(yaw) - dz * std::sin(yaw);
-  float lz = dx * std::sin(yaw) + dz * std::cos(yaw);
-  float qx = std::abs(lx) - size.x * 0.5f, qz = std::abs(lz) - size.z * 0.5f;
+  float lx = dx * f.cos_yaw - dz * f.sin_yaw;
+  float lz = dx * f.sin_yaw + dz * f.cos_yaw;
+  float qx = std::abs(lx) - f.size.x * 0.5f, qz = std::abs(lz) - f.size.z * 0.5f;
   float outside = std::hypot(std::max(qx, 0.0f), std::max(qz, 0.0f));
   return outside + std::min(std::max(qx, qz), 0.0f);
 }
@@ -158,6 +167,22 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
   const auto& samples = road.samples();
   const float rim = std::max(t.margin * 0.6f, t.cell_size * 2.0f);
 
+  // Basins under water, mud and drops, so the zone's surface lies in a hollow.
+  struct Basin {
+    Footprint footprint;
+    float bottom;
+  };
+  std::vector<Basin> basins;
+  auto basin = [&](const Placement& p, const glm::vec3& size, ZoneLook look) {
+    if (look == ZoneLook::plain) return;
+    float bottom = p.position.y - size.y * 0.5f;
+    if (look == ZoneLook::mud) bottom = p.position.y - size.y * 0.5f - 0.05f;
+    basins.push_back({Footprint(p, size), bottom});
+  };
+  for (const ResetZone& zn : level.reset_zones) basin(zn.placement, zn.size, zn.look);
+  for (const DeadlyZone& zn : level.deadly_zones)
+    if (zn.size.x < 600.0f && zn.size.z < 600.0f) basin(zn.placement, zn.size, zn.look);
+
   // Every corner depends only on the level and the road: the rows are shaped at once.
   engine::parallel_ranges(size_t(grid.rows), [&](size_t first_row, size_t end_row) {
     for (int r = int(first_row); r < int(end_row); ++r) {
@@ -200,18 +225,11 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
             verge = 1.0f - smoothstep01((best - s.width * 0.5f) / (t.shoulder + 2.0f));
           }
         }
-        // Basins under water, mud and drops, so the zone's surface lies in a hollow.
-        auto sink = [&](const Placement& p, const glm::vec3& size, ZoneLook look) {
-          if (look == ZoneLook::plain) return;
-          float d = footprint_distance(p, size, x, z);
-          float bottom = p.position.y - size.y * 0.5f;
-          if (look == ZoneLook::mud) bottom = p.position.y - size.y * 0.5f - 0.05f;
+        for (const Basin& b : basins) {
+          float d = footprint_distance(b.footprint, x, z);
           float k = smoothstep01(d / 6.0f);
-          h = glm::mix(std::min(h, bottom), h, k);
-        };
-        for (const ResetZone& zn : level.reset_zones) sink(zn.placement, zn.size, zn.look);
-        for (const DeadlyZone& zn : level.deadly_zones)
-          if (zn.size.x < 600.0f && zn.size.z < 600.0f) sink(zn.placement, zn.size, zn.look);
+          h = glm::mix(std::min(h, b.bottom), h, k);
+        }
         size_t at = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
         grid.heights[at] = h;
         grid.verge[at] = verge;
