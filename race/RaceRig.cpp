@@ -46,21 +46,24 @@ engine::ObjectTemplate race_camera_rig() {
   };
 }
 
+void set_up_driving_gui(DrivingGui& gui, engine::Engine& engine, const RaceRigSettings& settings) {
+  gui.CarPosition = settings.car_start;
+  gui.CarList = settings.cars.empty() ? race_cars() : settings.cars;
+  gui.CameraRig = settings.camera_rig ? settings.camera_rig : race_camera_rig();
+  gui.DA = clips::Click();
+  gui.SkyMaterial = settings.sky_material;
+  if (settings.fog_color) gui.FogColor = *settings.fog_color;
+  if (settings.fog_density) gui.FogDensity = *settings.fog_density;
+  if (settings.ambient) gui.AmbientLight = *settings.ambient;
+  if (auto* g = engine.services.get<engine::Gui>()) {
+    gui.guiSkinNormal = g->load_skin("normal");
+    gui.guiSkinRetina = g->load_skin("retina");
+  }
+}
+
 engine::GameObject& add_race_controller(engine::Engine& engine, const RaceRigSettings& settings) {
   engine::GameObject& main = engine.world.create("Main");
-  auto& race = main.add<OrvelGUI>();
-  race.CarPosition = settings.car_start;
-  race.CarList = settings.cars.empty() ? race_cars() : settings.cars;
-  race.CameraRig = settings.camera_rig ? settings.camera_rig : race_camera_rig();
-  race.DA = clips::Click();
-  race.SkyMaterial = settings.sky_material;
-  if (settings.fog_color) race.FogColor = *settings.fog_color;
-  if (settings.fog_density) race.FogDensity = *settings.fog_density;
-  if (settings.ambient) race.AmbientLight = *settings.ambient;
-  if (auto* gui = engine.services.get<engine::Gui>()) {
-    race.guiSkinNormal = gui->load_skin("normal");
-    race.guiSkinRetina = gui->load_skin("retina");
-  }
+  set_up_driving_gui(main.add<OrvelGUI>(), engine, settings);
   if (auto* maker = engine.services.get<ShareComponentMaker>(); maker && maker->add)
     maker->add(main);
   else
@@ -82,9 +85,7 @@ engine::GameObject& add_race_clock(engine::World& world) {
   return o;
 }
 
-namespace {
-
-engine::ScreenImage& button_image(engine::GameObject& o, engine::PictureRef picture, bool shown) {
+engine::ScreenImage& add_button_picture(engine::GameObject& o, engine::PictureRef picture, bool shown) {
   auto& image = o.add<engine::ScreenImage>();
   image.picture = std::move(picture);
   image.enabled = shown;
@@ -92,12 +93,14 @@ engine::ScreenImage& button_image(engine::GameObject& o, engine::PictureRef pict
   return image;
 }
 
+namespace {
+
 template <class Arrow>
 engine::GameObject& arrow_button(engine::World& world, const char* name,
                                  pictures::Direction direction) {
   engine::GameObject& o = world.create(name);
   // Hidden and unplaced until the arrow scheme asks for it.
-  button_image(o, pictures::arrow(direction, false), false);
+  add_button_picture(o, pictures::arrow(direction, false), false);
   auto& arrow = o.add<Arrow>();
   arrow.MainMenuTexture = pictures::arrow(direction, false);
   arrow.MainMenuTextureDown = pictures::arrow(direction, true);
@@ -106,27 +109,38 @@ engine::GameObject& arrow_button(engine::World& world, const char* name,
 
 }  // namespace
 
+engine::GameObject& add_brake_button(engine::World& world) {
+  engine::GameObject& brake = world.create("BrakeButton");
+  brake.set_tag("BrakeMe");
+  add_button_picture(brake, pictures::brake_pedal(false), true);
+  auto& brakes = brake.add<Brakes>();
+  brakes.MainMenuTexture = pictures::brake_pedal(false);
+  brakes.MainMenuTextureDown = pictures::brake_pedal(true);
+  return brake;
+}
+
+ArrowButtons add_arrow_buttons(engine::World& world) {
+  ArrowButtons arrows;
+  arrows.left = &arrow_button<LeftTurnA>(world, "LeftTurn", pictures::Direction::left);
+  arrows.right = &arrow_button<RightTurnA>(world, "RightTurn", pictures::Direction::right);
+  return arrows;
+}
+
 void add_driving_buttons(engine::World& world, RaceRigObjects& into) {
   engine::GameObject& accelerator = world.create("Accelerator");
-  button_image(accelerator, pictures::pedal(false), true);
+  add_button_picture(accelerator, pictures::pedal(false), true);
   auto& pedal = accelerator.add<Accelerator>();
   pedal.MainMenuTexture = pictures::pedal(false);
   pedal.MainMenuTextureDown = pictures::pedal(true);
   into.accelerator = &accelerator;
 
-  engine::GameObject& brake = world.create("BrakeButton");
-  brake.set_tag("BrakeMe");
-  button_image(brake, pictures::brake_pedal(false), true);
-  auto& brakes = brake.add<Brakes>();
-  brakes.MainMenuTexture = pictures::brake_pedal(false);
-  brakes.MainMenuTextureDown = pictures::brake_pedal(true);
-  into.brake = &brake;
-
-  into.left_turn = &arrow_button<LeftTurnA>(world, "LeftTurn", pictures::Direction::left);
-  into.right_turn = &arrow_button<RightTurnA>(world, "RightTurn", pictures::Direction::right);
+  into.brake = &add_brake_button(world);
+  const ArrowButtons arrows = add_arrow_buttons(world);
+  into.left_turn = arrows.left;
+  into.right_turn = arrows.right;
 
   engine::GameObject& camera = world.create("CameraButton");
-  button_image(camera, pictures::camera_icon(), true);
+  add_button_picture(camera, pictures::camera_icon(), true);
   camera.add<CameraPos>().D = clips::CameraClick();
   into.camera_button = &camera;
 

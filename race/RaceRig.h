@@ -19,13 +19,17 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/world.h"
+#include "engine/overlay/picture.h"
 #include "race/Placement.h"
 
 namespace engine {
 class Engine;
+class ScreenImage;
 }
 
 namespace quendal {
+
+class DrivingGui;
 
 struct RaceRigSettings {
   Placement car_start;
@@ -73,6 +77,20 @@ RaceRigObjects add_race_rig(engine::Engine& engine, const RaceRigSettings& setti
 void prepare_race_rig();
 
 // The pieces, for scenes (and tests) that put them together in another order.
+// The settings' start, cars, camera rig, sky, fog and light, the click and the skins, on a
+// controller of the race or the tutorial.
+void set_up_driving_gui(DrivingGui& gui, engine::Engine& engine, const RaceRigSettings& settings);
+// The brake pedal "BrakeButton", tagged "BrakeMe", and the two arrows "LeftTurn" and
+// "RightTurn" (hidden until the arrow scheme asks for them), as the race and the tutorial
+// both have them.
+engine::GameObject& add_brake_button(engine::World& world);
+// A driving button's picture on `o`: pressable, drawn when `shown`.
+engine::ScreenImage& add_button_picture(engine::GameObject& o, engine::PictureRef picture, bool shown);
+struct ArrowButtons {
+  engine::GameObject* left = nullptr;
+  engine::GameObject* right = nullptr;
+};
+ArrowButtons add_arrow_buttons(engine::World& world);
 engine::GameObject& add_race_controller(engine::Engine& engine, const RaceRigSettings& settings);
 engine::GameObject& add_race_countdown(engine::World& world);
 engine::GameObject& add_race_clock(engine::World& world);

@@ -12,11 +12,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "menus/Arrow.h"
 #include "menus/Rotator.h"
-#include "race/Brakes.h"
-#include "race/LeftTurnA.h"
 #include "race/PauseButton.h"
 #include "race/RaceRig.h"
-#include "race/RightTurnA.h"
 #include "tutorial/AcceleratorH.h"
 #include "tutorial/CameraH.h"
 #include "tutorial/HowToPlayCounter.h"
@@ -32,39 +29,9 @@ namespace pictures = engine::pictures;
 
 namespace {
 
-engine::ScreenImage& button_image(engine::GameObject& o, engine::PictureRef picture, bool shown) {
-  auto& image = o.add<engine::ScreenImage>();
-  image.picture = std::move(picture);
-  image.enabled = shown;
-  image.pressable = true;
-  return image;
-}
-
-template <class Arrow>
-engine::GameObject& arrow_button(engine::World& world, const char* name, pictures::Direction direction) {
-  engine::GameObject& o = world.create(name);
-  button_image(o, pictures::arrow(direction, false), false);  // shown only for the arrow scheme
-  auto& arrow = o.add<Arrow>();
-  arrow.MainMenuTexture = pictures::arrow(direction, false);
-  arrow.MainMenuTextureDown = pictures::arrow(direction, true);
-  return o;
-}
-
 engine::GameObject& add_controller(engine::Engine& engine, const TutorialRigSettings& settings) {
   engine::GameObject& main = engine.world.create("Main");
-  auto& gui = main.add<quendal::HowToPlayGui>();
-  gui.CarPosition = settings.car_start;
-  gui.CarList = settings.cars.empty() ? quendal::race_cars() : settings.cars;
-  gui.CameraRig = settings.camera_rig ? settings.camera_rig : quendal::race_camera_rig();
-  gui.DA = clips::Click();
-  gui.SkyMaterial = settings.sky_material;
-  if (settings.fog_color) gui.FogColor = *settings.fog_color;
-  if (settings.fog_density) gui.FogDensity = *settings.fog_density;
-  if (settings.ambient) gui.AmbientLight = *settings.ambient;
-  if (auto* g = engine.services.get<engine::Gui>()) {
-    gui.guiSkinNormal = g->load_skin("normal");
-    gui.guiSkinRetina = g->load_skin("retina");
-  }
+  quendal::set_up_driving_gui(main.add<quendal::HowToPlayGui>(), engine, settings);
   return main;
 }
 
@@ -111,25 +78,17 @@ TutorialRigObjects add_tutorial_rig(engine::Engine& engine, const TutorialRigSet
   rig.timer->add<quendal::HowToPlayTimer>().fontRetina = engine::Font::bold();
 
   engine::GameObject& accelerator = world.create("Accelerator");
-  button_image(accelerator, pictures::pedal(false), true);
+  quendal::add_button_picture(accelerator, pictures::pedal(false), true);
   auto& pedal = accelerator.add<quendal::AcceleratorH>();
   pedal.MainMenuTexture = pictures::pedal(false);
   pedal.MainMenuTextureDown = pictures::pedal(true);
   rig.accelerator = &accelerator;
 
-  engine::GameObject& brake = world.create("BrakeButton");
-  brake.set_tag("BrakeMe");
-  button_image(brake, pictures::brake_pedal(false), true);
-  auto& brakes = brake.add<quendal::Brakes>();
-  brakes.MainMenuTexture = pictures::brake_pedal(false);
-  brakes.MainMenuTextureDown = pictures::brake_pedal(true);
-  rig.brake = &brake;
-
-  arrow_button<quendal::LeftTurnA>(world, "LeftTurn", pictures::Direction::left);
-  arrow_button<quendal::RightTurnA>(world, "RightTurn", pictures::Direction::right);
+  rig.brake = &quendal::add_brake_button(world);
+  quendal::add_arrow_buttons(world);
 
   engine::GameObject& camera = world.create("CameraButton");
-  button_image(camera, pictures::camera_icon(), true);
+  quendal::add_button_picture(camera, pictures::camera_icon(), true);
   camera.add<quendal::CameraH>().D = clips::CameraClick();
   rig.camera_button = &camera;
 

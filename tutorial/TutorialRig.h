@@ -20,6 +20,7 @@
 
 #include "engine/core/world.h"
 #include "race/Placement.h"
+#include "race/RaceRig.h"
 
 namespace engine {
 class Engine;
@@ -27,17 +28,8 @@ class Engine;
 
 namespace tutorial {
 
-struct TutorialRigSettings {
-  quendal::Placement car_start;
-  std::string sky_material;
-  std::optional<glm::vec4> fog_color;
-  std::optional<float> fog_density;
-  std::optional<glm::vec4> ambient;
-  bool rain = false;
-  glm::vec3 rain_position{0.0f};
-  std::vector<engine::ObjectTemplate> cars;  // empty: the vehicle package's four
-  engine::ObjectTemplate camera_rig;         // empty: the race's rig
-};
+// The start, sky, fog and light, rain, cars and camera rig: the race's settings.
+using TutorialRigSettings = quendal::RaceRigSettings;
 
 struct TutorialRigObjects {
   engine::GameObject* main = nullptr;
