@@ -156,7 +156,7 @@ std::string GhostRun::pack() const {
   uLongf packed_size = compressBound(uLong(body.size()));
   std::string packed(packed_size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
-                reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                reinterpret_cast<const Bytef*>(body.data()), uLong(body.size()), Z_BEST_SPEED) != Z_OK)
     packed_size = 0;
   packed.resize(packed_size);
   put_u32(out, uint32_t(packed.size()));

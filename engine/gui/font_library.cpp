@@ -8,8 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -105,6 +109,57 @@ std::vector<std::string> fallbacks_for(std::string_view family) {
 // FreeType's 26.6 fixed-point distances, rounded up to whole pixels.
 float whole_pixels_up(FT_Pos x) { return static_cast<float>(((x + 63) & -64) / 64); }
 
+// What one size of one face measures, as FreeType gives it: the atlas is built whole again
+// each time a size is added or dropped, and without a window nearly all of a build was
+// loading the same glyphs of the same sizes again. A size is measured once and kept.
+struct MeasuredGlyph {
+  ImWchar c;
+  FT_Int left, top;
+  unsigned width, rows;
+  FT_Pos advance;
+};
+struct MeasuredSize {
+  FT_Pos ascender = 0, descender = 0;
+  std::vector<MeasuredGlyph> glyphs;  // every glyph of the ranges the face has, by code point
+};
+// The face's bytes (where, how many, a fingerprint of their start and end, so another file
+// read to the same place is not taken for this one), the face number, the size, the
+// builder's flags and the code points asked for.
+using MeasureKey = std::tuple<const void*, int, uint64_t, int, float, unsigned, std::vector<ImWchar>>;
+
+uint64_t fingerprint(const void* data, int size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  const size_t n = static_cast<size_t>(std::max(size, 0)), part = std::min<size_t>(n, 4096);
+  uint64_t h = 1469598103934665603ull;  // FNV-1a
+  auto mix = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  };
+  mix(0, part);
+  mix(n - part, n);
+  return h;
+}
+
+constexpr size_t kMeasuredSizesKept = 256;
+std::mutex measured_mutex;
+std::map<MeasureKey, MeasuredSize>& measured_sizes() {
+  static std::map<MeasureKey, MeasuredSize> sizes;
+  return sizes;
+}
+
+// Measures `codepoints` (sorted, each once) of `face` at its requested size.
+MeasuredSize measure_size(FT_Face face, FT_Int32 load, const std::vector<ImWchar>& codepoints) {
+  MeasuredSize out;
+  out.ascender = face->size->metrics.ascender;
+  out.descender = face->size->metrics.descender;
+  for (ImWchar c : codepoints) {
+    FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 || FT_Load_Glyph(face, index, load) != 0) continue;
+    const FT_GlyphSlot g = face->glyph;
+    out.glyphs.push_back({c, g->bitmap_left, g->bitmap_top, g->bitmap.width, g->bitmap.rows, g->advance.x});
+  }
+  return out;
+}
+
 // The atlas of a run that draws nothing: every glyph with the measures Dear ImGui's
 // FreeType builder gives it (the same size request, hinting, bounds and advance), but
 // neither rendered nor packed into a texture. FreeType knows a glyph's bitmap bounds as
@@ -118,55 +173,63 @@ bool build_measures_only(ImFontAtlas* atlas) {
   atlas->TexUvWhitePixel = ImVec2(0.0f, 0.0f);
   atlas->ClearTexData();
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return false;
   bool ok = true;
   std::vector<ImWchar> codepoints;
+  std::lock_guard lock(measured_mutex);
   for (ImFontConfig& cfg : atlas->ConfigData) {
-    FT_Face face = nullptr;
-    if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(cfg.FontData), static_cast<FT_Long>(cfg.FontDataSize),
-                           cfg.FontNo, &face) != 0) {
-      ok = false;
-      break;
-    }
     const unsigned flags = cfg.FontBuilderFlags | atlas->FontBuilderFlags;
-    FT_Int32 load = 0;
-    if (!(flags & ImGuiFreeTypeBuilderFlags_Bitmap)) load |= FT_LOAD_NO_BITMAP;
-    if (flags & ImGuiFreeTypeBuilderFlags_NoHinting) load |= FT_LOAD_NO_HINTING;
-    if (flags & ImGuiFreeTypeBuilderFlags_NoAutoHint) load |= FT_LOAD_NO_AUTOHINT;
-    if (flags & ImGuiFreeTypeBuilderFlags_ForceAutoHint) load |= FT_LOAD_FORCE_AUTOHINT;
-    load |= (flags & ImGuiFreeTypeBuilderFlags_LightHinting)  ? FT_LOAD_TARGET_LIGHT
-            : (flags & ImGuiFreeTypeBuilderFlags_MonoHinting) ? FT_LOAD_TARGET_MONO
-                                                               : FT_LOAD_TARGET_NORMAL;
-    FT_Size_RequestRec request{};
-    request.type = (flags & ImGuiFreeTypeBuilderFlags_Bitmap) ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_REAL_DIM;
-    request.height = static_cast<FT_Long>(static_cast<uint32_t>(cfg.SizePixels) * 64);
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Request_Size(face, &request) != 0) {
-      FT_Done_Face(face);
-      ok = false;
-      break;
-    }
-    ImFont* font = cfg.DstFont;
-    ImFontAtlasBuildSetupFont(atlas, font, &cfg, whole_pixels_up(face->size->metrics.ascender),
-                              whole_pixels_up(face->size->metrics.descender));
-    const float left = cfg.GlyphOffset.x, top = cfg.GlyphOffset.y + IM_ROUND(font->Ascent);
-    // The glyphs of the ranges that the face has, each once, by code point.
+    // The glyphs of the ranges, each once, by code point.
     codepoints.clear();
     const ImWchar* ranges = cfg.GlyphRanges ? cfg.GlyphRanges : atlas->GetGlyphRangesDefault();
     for (const ImWchar* r = ranges; r[0] && r[1]; r += 2)
       for (unsigned c = r[0]; c <= r[1]; ++c) codepoints.push_back(static_cast<ImWchar>(c));
     std::sort(codepoints.begin(), codepoints.end());
     codepoints.erase(std::unique(codepoints.begin(), codepoints.end()), codepoints.end());
-    for (ImWchar c : codepoints) {
-      FT_UInt index = FT_Get_Char_Index(face, c);
-      if (index == 0 || font->FindGlyphNoFallback(c) || FT_Load_Glyph(face, index, load) != 0) continue;
-      const FT_GlyphSlot g = face->glyph;
-      const float x0 = static_cast<float>(g->bitmap_left) + left, y0 = static_cast<float>(-g->bitmap_top) + top;
-      font->AddGlyph(&cfg, c, x0, y0, x0 + static_cast<float>(g->bitmap.width), y0 + static_cast<float>(g->bitmap.rows),
-                     0.0f, 0.0f, 0.0f, 0.0f, whole_pixels_up(g->advance.x));
+    MeasureKey key{cfg.FontData, cfg.FontDataSize, fingerprint(cfg.FontData, cfg.FontDataSize), cfg.FontNo,
+                   cfg.SizePixels, flags, codepoints};
+    auto found = measured_sizes().find(key);
+    if (found == measured_sizes().end()) {
+      // A run asks for a few dozen sizes at most; past that many, start afresh.
+      if (measured_sizes().size() >= kMeasuredSizesKept) measured_sizes().clear();
+      if (!library && FT_Init_FreeType(&library) != 0) return false;
+      FT_Face face = nullptr;
+      if (FT_New_Memory_Face(library, static_cast<const FT_Byte*>(cfg.FontData), static_cast<FT_Long>(cfg.FontDataSize),
+                             cfg.FontNo, &face) != 0) {
+        ok = false;
+        break;
+      }
+      FT_Int32 load = 0;
+      if (!(flags & ImGuiFreeTypeBuilderFlags_Bitmap)) load |= FT_LOAD_NO_BITMAP;
+      if (flags & ImGuiFreeTypeBuilderFlags_NoHinting) load |= FT_LOAD_NO_HINTING;
+      if (flags & ImGuiFreeTypeBuilderFlags_NoAutoHint) load |= FT_LOAD_NO_AUTOHINT;
+      if (flags & ImGuiFreeTypeBuilderFlags_ForceAutoHint) load |= FT_LOAD_FORCE_AUTOHINT;
+      load |= (flags & ImGuiFreeTypeBuilderFlags_LightHinting)  ? FT_LOAD_TARGET_LIGHT
+              : (flags & ImGuiFreeTypeBuilderFlags_MonoHinting) ? FT_LOAD_TARGET_MONO
+                                                                 : FT_LOAD_TARGET_NORMAL;
+      FT_Size_RequestRec request{};
+      request.type =
+          (flags & ImGuiFreeTypeBuilderFlags_Bitmap) ? FT_SIZE_REQUEST_TYPE_NOMINAL : FT_SIZE_REQUEST_TYPE_REAL_DIM;
+      request.height = static_cast<FT_Long>(static_cast<uint32_t>(cfg.SizePixels) * 64);
+      if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Request_Size(face, &request) != 0) {
+        FT_Done_Face(face);
+        ok = false;
+        break;
+      }
+      found = measured_sizes().emplace(std::move(key), measure_size(face, load, codepoints)).first;
+      FT_Done_Face(face);
     }
-    FT_Done_Face(face);
+    const MeasuredSize& size = found->second;
+    ImFont* font = cfg.DstFont;
+    ImFontAtlasBuildSetupFont(atlas, font, &cfg, whole_pixels_up(size.ascender), whole_pixels_up(size.descender));
+    const float left = cfg.GlyphOffset.x, top = cfg.GlyphOffset.y + IM_ROUND(font->Ascent);
+    for (const MeasuredGlyph& g : size.glyphs) {
+      if (font->FindGlyphNoFallback(g.c)) continue;
+      const float x0 = static_cast<float>(g.left) + left, y0 = static_cast<float>(-g.top) + top;
+      font->AddGlyph(&cfg, g.c, x0, y0, x0 + static_cast<float>(g.width), y0 + static_cast<float>(g.rows), 0.0f, 0.0f,
+                     0.0f, 0.0f, whole_pixels_up(g.advance));
+    }
   }
-  FT_Done_FreeType(library);
+  if (library) FT_Done_FreeType(library);
   if (!ok) return false;
   for (ImFont* font : atlas->Fonts) {
     if (font->DirtyLookupTables) font->BuildLookupTable();

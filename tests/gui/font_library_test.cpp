@@ -5,6 +5,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 using namespace engine;
 using namespace gui_testing;
 
@@ -78,11 +80,16 @@ TEST(FontLibraryMeasures, WithoutPixelsEveryGlyphMeasuresAsInADrawnAtlas) {
   FontLibrary drawn, measured;
   measured.set_measures_only(true);
   EXPECT_TRUE(measured.measures_only());
-  for (FontLibrary* fonts : {&drawn, &measured})
-    for (int size : sizes)
-      for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) fonts->get(family, size);
+  for (int size : sizes)
+    for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) drawn.get(family, size);
   drawn.prepare_frame();
-  EXPECT_TRUE(measured.prepare_frame());
+  // The measured atlas is built as a game builds it, a few sizes at a time: each build
+  // takes the sizes measured before from what was kept and measures only the new ones.
+  for (size_t from = 0; from < sizes.size(); from += 4) {
+    for (size_t i = from; i < std::min(from + 4, sizes.size()); ++i)
+      for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) measured.get(family, sizes[i]);
+    EXPECT_TRUE(measured.prepare_frame());
+  }
   EXPECT_EQ(measured.atlas().TexPixelsAlpha8, nullptr) << "no pixels";
   EXPECT_EQ(measured.atlas().TexWidth, 0);
   for (int size : sizes)
