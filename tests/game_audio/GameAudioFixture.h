@@ -4,10 +4,8 @@
 // them: races and the tutorial with their music player, menus that create the menu music
 // when there is none, and a race that removes it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +15,7 @@
 #include "audio/HowToPlayAudio.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/prefs/pref_store.h"
+#include "tests/fixtures/HeadlessGame.h"
 
 namespace game_audio_test {
 
@@ -46,40 +43,23 @@ struct RaceStart : engine::Component {
   void on_start() override { game_audio::remove_menu_music(world()); }
 };
 
-class GameAudioFixture : public ::testing::Test {
+class GameAudioFixture : public ::testing::Test, protected quendal::testing::HeadlessGame {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("quendal-audio-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
-      log.push_back(std::string(c) + ": " + std::string(m));
-    });
+    make_folder("audio");
+    capture_log();
     start();
   }
-  void TearDown() override {
-    stop();
-    engine::Log::set_sink(std::move(old_sink));
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { end_test(); }
 
   // A fresh run of the game on the same preference file.
   void start() {
     stop();
-    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
-    e = std::make_unique<engine::Engine>();
-    store->attach(*e);
-    audio = std::make_unique<engine::AudioSystem>();
-    audio->attach(*e);
+    open_bare_engine();
+    add_audio(false);
     add_scenes();
   }
-  void stop() {
-    audio.reset();
-    e.reset();
-    store.reset();
-  }
+  void stop() { close(); }
 
   void add_scenes() {
     auto race = [this](bool tutorial) {
@@ -125,12 +105,6 @@ class GameAudioFixture : public ::testing::Test {
       if (m.AAudio && m.AAudio->clip == songs[i]) return i + 1;
     return 0;
   }
-  int log_lines_containing(const std::string& text) const {
-    int n = 0;
-    for (auto& l : log) n += l.find(text) != std::string::npos;
-    return n;
-  }
-
   // Pause and resume exactly as the race and tutorial controllers do.
   void pause_game() {
     RaceMusicBase* m = music();
@@ -150,13 +124,6 @@ class GameAudioFixture : public ::testing::Test {
     else
       m->AAudio->play();
   }
-
-  std::filesystem::path dir;
-  std::unique_ptr<engine::PrefStore> store;
-  std::unique_ptr<engine::Engine> e;
-  std::unique_ptr<engine::AudioSystem> audio;
-  std::vector<std::string> log;
-  engine::Log::Sink old_sink;
 
   engine::ClipPtr intro = test_clip(2.0f, 200.0f, "intro");
   std::vector<engine::ClipPtr> songs = {test_clip(3.0f, 300.0f, "s1"), test_clip(3.0f, 400.0f, "s2"),
