@@ -12,6 +12,7 @@
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
+#include "menus/MenuScreen.h"
 #include "race/RaceRules.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_controller.h"
@@ -161,12 +162,8 @@ DrivenCar create_driven_car(engine::World& world, const engine::ObjectTemplate& 
 engine::SoundPlayer& add_one_shot_player(engine::GameObject& object,
                                          std::shared_ptr<const engine::AudioClip> clip,
                                          float volume) {
-  auto& player = object.add<engine::SoundPlayer>();
-  player.loop = false;
-  player.play_on_awake = false;
-  player.clip = std::move(clip);
-  player.volume = volume;
-  return player;
+  // The same player as a menu button's click.
+  return menu::add_click_player(object, std::move(clip), volume);
 }
 
 }  // namespace quendal

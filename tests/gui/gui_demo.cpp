@@ -17,6 +17,7 @@
 #include "engine/overlay/pictures.h"
 #include "engine/overlay/screen_image.h"
 #include "engine/render/window.h"
+#include "tests/fixtures/DemoWindow.h"
 #include "tests/gui/gui_showcase.h"
 
 namespace {
@@ -73,12 +74,7 @@ int main(int argc, char** argv) {
   if (skin.empty()) skin = width >= 960 ? "retina" : "normal";
 
   engine::Engine engine;
-  engine::WindowOptions options;
-  options.title = "gui demo";
-  options.width = width;
-  options.height = height;
-  options.vsync = false;
-  auto window = engine::Window::open(engine, options);
+  auto window = engine::Window::open(engine, quendal::demo_window::options("gui demo", width, height));
   if (!window) return 1;
   int status = 1;
   {

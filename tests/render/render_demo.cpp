@@ -11,6 +11,7 @@
 #include "engine/device/device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "tests/fixtures/DemoWindow.h"
 
 int main(int argc, char** argv) {
   std::string out = "render_demo.png";
@@ -38,12 +39,7 @@ int main(int argc, char** argv) {
   engine::Engine engine;
   engine::RenderSettings settings;
   settings.attach(engine);
-  engine::WindowOptions options;
-  options.title = "render demo";
-  options.width = width;
-  options.height = height;
-  options.vsync = false;
-  auto window = engine::Window::open(engine, options);
+  auto window = engine::Window::open(engine, quendal::demo_window::options("render demo", width, height));
   if (!window) return 1;
   int status = 1;
   {
@@ -62,13 +58,7 @@ int main(int argc, char** argv) {
       view.camera->transform().set_position_and_rotation(eye, demo::look_rotation(look));
     }
     std::fprintf(stderr, "render_demo: %d objects, %ld triangles\n", view.objects, view.triangles);
-    for (int f = 0; f < frames && !engine.quit_requested; ++f) {
-      window->poll_events();
-      if (f == frames - 1) device.capture_to_path(out);
-      engine.run_frame(1.0 / 60.0);
-      window->present();
-    }
-    status = device.last_capture().state == engine::CaptureState::written ? 0 : 1;
+    status = quendal::demo_window::run_and_capture(engine, *window, device, frames, out);
     engine.world.clear();
   }
   return status;

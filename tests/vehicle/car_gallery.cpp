@@ -14,6 +14,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "tests/fixtures/DemoWindow.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_templates.h"
 #include "vehicle/standard_input.h"
@@ -35,10 +36,7 @@ int main(int argc, char** argv) {
   settings.attach(engine);
   engine::PhysicsWorld physics;
   physics.attach(engine);
-  engine::WindowOptions options;
-  options.title = "car gallery";
-  options.vsync = false;
-  auto window = engine::Window::open(engine, options);
+  auto window = engine::Window::open(engine, quendal::demo_window::options("car gallery"));
   if (!window) return 1;
   int status = 1;
   {
@@ -70,14 +68,7 @@ int main(int argc, char** argv) {
               x = glm::normalize(glm::cross(glm::vec3(0, 1, 0), z));
     cam.transform().set_position_and_rotation(eye,
                                               glm::quat_cast(glm::mat3(x, glm::cross(z, x), z)));
-    const int frames = 90;
-    for (int f = 0; f < frames && !engine.quit_requested; ++f) {
-      window->poll_events();
-      if (f == frames - 1) device.capture_to_path(out);
-      engine.run_frame(1.0 / 60.0);
-      window->present();
-    }
-    status = device.last_capture().state == engine::CaptureState::written ? 0 : 1;
+    status = quendal::demo_window::run_and_capture(engine, *window, device, 90, out);
     engine.world.clear();
   }
   return status;
