@@ -32,6 +32,15 @@ class Keys : public MenuFixture {
     return order;
   }
   quendal::OrvelMainSelectorScene& menu() { return *find<quendal::OrvelMainSelectorScene>("MainMenu"); }
+  // A screen settled, on one of the main menu's pages when `page` is not 0.
+  void open(const char* scene, int page) {
+    load(scene);
+    frames(3);
+    if (page) {
+      menu().Page = page;
+      frames(2);
+    }
+  }
 };
 
 using Strings = std::vector<std::string>;
@@ -49,12 +58,7 @@ TEST_F(Keys, EachScreenStartsOnItsLikeliestControlAndTabsInScreenOrder) {
       {"SelectControls", 0, {"PLAY", "Select", "Next>>", "<<Back"}},
   };
   for (const Case& c : cases) {
-    load(c.scene);
-    frames(3);
-    if (c.page) {
-      menu().Page = c.page;
-      frames(2);
-    }
+    open(c.scene, c.page);
     EXPECT_EQ(tab_order(static_cast<int>(c.order.size()) + 1),
               [&] { Strings s = c.order; s.push_back(c.order.front()); return s; }())
         << c.scene << " page " << c.page;
@@ -102,12 +106,7 @@ TEST_F(Keys, EscapeAndGamepadBGoBackOnEveryScreen) {
   };
   for (engine::Key key : {engine::Key::escape, engine::Key::gamepad_b}) {
     for (const Case& c : cases) {
-      load(c.scene);
-      frames(3);
-      if (c.page) {
-        menu().Page = c.page;
-        frames(2);
-      }
+      open(c.scene, c.page);
       // A level may load within the frames of the press: what counts is the first scene
       // the key opened.
       std::vector<std::string> loaded;
