@@ -37,50 +37,28 @@
 #include "race/OrvelGUI.h"
 #include "race/level/LevelParser.h"
 #include "race/level/LevelScene.h"
+#include "tests/fixtures/HeadlessGame.h"
 #include "tools/autopilot/Autopilot.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_data.h"
 
 namespace {
 
-class LevelRace : public ::testing::TestWithParam<int> {
+class LevelRace : public ::testing::TestWithParam<int>, protected quendal::testing::HeadlessGame {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
+  LevelRace() : HeadlessGame(kFrame) {}
 
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("quendal-levels-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    old_sink = engine::Log::set_sink([this](engine::LogLevel, std::string_view c, std::string_view m) {
-      log.push_back(std::string(c) + ": " + std::string(m));
-    });
-    store = std::make_unique<engine::PrefStore>(dir / "prefs.json");
-    e = std::make_unique<engine::Engine>();
-    e->services.put<engine::PrefStore>(store.get());
-    render_settings.attach(*e);
-    device = std::make_unique<engine::Device>(*e);
-    input.attach(*e);
-    input.screen_size_source = [this] { return glm::ivec2(device->screen_width(), device->screen_height()); };
-    physics.attach(*e);
-    engine::AudioSystem::Options audio_options;
-    audio_options.force_null = true;
-    audio = std::make_unique<engine::AudioSystem>(audio_options);
-    audio->attach(*e);
-    gui.attach(*e);
-    gui.screen_size_source = input.screen_size_source;
-    overlay.attach(*e);
+    make_folder("levels", std::to_string(GetParam()));
+    capture_log();
+    open_driving_game();
     levels::add_level_scenes(e->scenes.catalogue, levels::race_level_rigs());
     e->scenes.catalogue.add("StoreLevelReal", {});
     e->scenes.set_fallback("StoreLevelReal");
   }
 
-  void TearDown() override {
-    e->scenes.wait_for_background();
-    e->world.clear();
-    engine::Log::set_sink(std::move(old_sink));
-    std::filesystem::remove_all(dir);
-  }
+  void TearDown() override { end_test(); }
 
   // What the boot and the level list leave in the store before a race.
   void first_run_values(int level, float best) {
@@ -101,19 +79,6 @@ class LevelRace : public ::testing::TestWithParam<int> {
     nlohmann::json j = nlohmann::json::parse(in);
     return j.at("BestTimeOfGame").at(static_cast<size_t>(level)).get<float>();
   }
-
-  std::filesystem::path dir;
-  std::vector<std::string> log;
-  engine::Log::Sink old_sink;
-  std::unique_ptr<engine::PrefStore> store;
-  std::unique_ptr<engine::Engine> e;
-  engine::RenderSettings render_settings;
-  std::unique_ptr<engine::Device> device;
-  engine::Input input;
-  engine::PhysicsWorld physics;
-  std::unique_ptr<engine::AudioSystem> audio;
-  engine::Gui gui;
-  engine::Overlay overlay;
 };
 
 // The autopilot tilts the device, or steers with the Left and Right keys (the eased wheel).
