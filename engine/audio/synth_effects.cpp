@@ -65,6 +65,25 @@ int passes_for(double tail_seconds, double loop_seconds) {
   return 1 + static_cast<int>(std::ceil(tail_seconds / loop_seconds));
 }
 
+// Runs the dry buffer through `effect`. A one-off sound is lengthened by the tail first; a
+// loop goes round as often as the tail needs, so its start carries its own end's tail.
+template <class Effect, class Settings>
+void run_effect(StereoBuffer& buffer, const Settings& settings, bool loop, double tail_seconds) {
+  if (buffer.frames() == 0) return;
+  if (!loop) buffer.resize(buffer.frames() + static_cast<size_t>(tail_seconds * buffer.rate));
+  Effect effect(settings, buffer.rate);
+  const std::vector<float> dry_l = buffer.left, dry_r = buffer.right;
+  const size_t n = buffer.frames();
+  const int passes = loop ? passes_for(tail_seconds, buffer.seconds()) : 1;
+  for (int pass = 0; pass < passes; ++pass)
+    for (size_t i = 0; i < n; ++i) {
+      float l = dry_l[i], r = dry_r[i];
+      effect.process(l, r);
+      buffer.left[i] = l;
+      buffer.right[i] = r;
+    }
+}
+
 }  // namespace
 
 struct Reverb::Lines {
@@ -116,19 +135,7 @@ void Reverb::reset() {
 }
 
 void reverb(StereoBuffer& buffer, const ReverbSettings& s, bool loop, double tail_seconds) {
-  if (buffer.frames() == 0) return;
-  if (!loop) buffer.resize(buffer.frames() + static_cast<size_t>(tail_seconds * buffer.rate));
-  Reverb room(s, buffer.rate);
-  const std::vector<float> dry_l = buffer.left, dry_r = buffer.right;
-  const size_t n = buffer.frames();
-  const int passes = loop ? passes_for(tail_seconds, buffer.seconds()) : 1;
-  for (int pass = 0; pass < passes; ++pass)
-    for (size_t i = 0; i < n; ++i) {
-      float l = dry_l[i], r = dry_r[i];
-      room.process(l, r);
-      buffer.left[i] = l;
-      buffer.right[i] = r;
-    }
+  run_effect<Reverb>(buffer, s, loop, tail_seconds);
 }
 
 Echo::Echo(const EchoSettings& s, int rate)
@@ -164,19 +171,7 @@ void Echo::reset() {
 }
 
 void echo(StereoBuffer& buffer, const EchoSettings& s, bool loop, double tail_seconds) {
-  if (buffer.frames() == 0) return;
-  if (!loop) buffer.resize(buffer.frames() + static_cast<size_t>(tail_seconds * buffer.rate));
-  Echo line(s, buffer.rate);
-  const std::vector<float> dry_l = buffer.left, dry_r = buffer.right;
-  const size_t n = buffer.frames();
-  const int passes = loop ? passes_for(tail_seconds, buffer.seconds()) : 1;
-  for (int pass = 0; pass < passes; ++pass)
-    for (size_t i = 0; i < n; ++i) {
-      float l = dry_l[i], r = dry_r[i];
-      line.process(l, r);
-      buffer.left[i] = l;
-      buffer.right[i] = r;
-    }
+  run_effect<Echo>(buffer, s, loop, tail_seconds);
 }
 
 void saturate(StereoBuffer& buffer, float drive) {
