@@ -41,7 +41,12 @@ void OrvelMainSelectorScene::on_start() {
     m_Car = {MainA, music->get<MenuMusicDestroyer>()};
   }
   // The stored tier; the quality itself was applied by the boot.
-  AntiAliasing = static_cast<float>(store.get_int("AntiAliasing"));
+  read_tier();
+}
+
+void OrvelMainSelectorScene::read_tier() {
+  AntiAliasing_read = prefs(*this).get_int("AntiAliasing");
+  AntiAliasing = static_cast<float>(AntiAliasing_read);
 }
 
 float OrvelMainSelectorScene::Convert(float x) { return engine::round_hundredths_half_even(x); }
@@ -63,7 +68,12 @@ void OrvelMainSelectorScene::SaveAll() {
   store.set_float("Accelerometer", hSliderValue);
   store.set_float("MusicV", MusicV);
   store.set_float("AudioV", AudioV);
-  store.set_int("AntiAliasing", static_cast<int>(std::trunc(AntiAliasing)));
+  // The tier only when it was moved here: on a first run the quality measured while the
+  // menu shows is stored meanwhile, and the tier read before it must not overwrite it.
+  if (const int tier = static_cast<int>(std::trunc(AntiAliasing)); tier != AntiAliasing_read) {
+    store.set_int("AntiAliasing", tier);
+    AntiAliasing_read = tier;
+  }
   store.set_float(TiltSettings::kDeadZone, TiltDeadZone);
   store.set_float(TiltSettings::kCurve, TiltCurve);
   store.set_int("GhostCar", GhostCar);
@@ -148,6 +158,7 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
         engine().scenes.load(kSelectControlsFromMenuScene);
         return;
       }
+      if (c.page == 5) read_tier();  // the slider starts where the store is now
       Page = c.page;
     }
   }

@@ -29,6 +29,7 @@ class OrvelMainSelectorScene : public engine::Component {
   float AudioV = 1;
   float AudioV_temp = 1;
   float AntiAliasing = 0;  // graphics position 0 to 4.2; its whole part is the tier
+  int AntiAliasing_read = 0;  // the tier last read from or written to the store
   std::string graphicsV;   // the tier's name
 
   engine::ClipPtr D;  // button click
@@ -55,6 +56,8 @@ class OrvelMainSelectorScene : public engine::Component {
 
  private:
   void ChangeVolume();
+  // The graphics position from the stored tier.
+  void read_tier();
   // What a button is to the keyboard and gamepad focus.
   enum class Role { plain, preferred, back };
   bool Button(float fx, float fy, float fw, float fh, const char* text, Role role = Role::plain);

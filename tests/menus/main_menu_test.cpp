@@ -1,6 +1,8 @@
 // The main menu: its pages and their buttons, the settings it reads and stores, the menu
 // music following the volume slider, the quality tiers, and the credits' address.
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "audio/MenuMusicDestroyer.h"
 #include "engine/render/quality_level.h"
@@ -118,6 +120,35 @@ TEST_F(MainMenu, StartGameStoresTheSettingsAndOpensTheLevelList) {
   tap_frac(0.25f, 0.22f, 0.5f, 0.15f);
   EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
   EXPECT_FLOAT_EQ(disk().get_float("Accelerometer"), 0.5f);
+}
+
+TEST_F(MainMenu, AQualityStoredWhileTheMenuShowsIsKeptByItsButtons) {
+  // A first run measures its graphics quality on the main menu and stores it while the
+  // menu shows: leaving by any button must keep it, and the Graphics page starts on it.
+  struct Way {
+    const char* what;
+    std::vector<std::array<float, 4>> taps;
+  };
+  const Way ways[] = {
+      {"Start Game", {{0.25f, 0.22f, 0.5f, 0.15f}}},
+      {"Options, Graphics, Back, Back", {{0.25f, 0.41f, 0.5f, 0.15f}, {0.27f, 0.36f, 0.48f, 0.14f},
+                                         {0.31f, 0.88f, 0.4f, 0.14f}, {0.31f, 0.88f, 0.4f, 0.14f}}},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    store->set_int("AntiAliasing", 2);
+    store->save();
+    auto& m = open();
+    store->set_int("AntiAliasing", 1);  // what the first run measured
+    store->save();
+    for (const auto& t : way.taps) {
+      tap_frac(t[0], t[1], t[2], t[3]);
+      if (m.Page == 5) {
+        EXPECT_FLOAT_EQ(m.AntiAliasing, 1.0f) << "the slider starts on the stored tier";
+      }
+    }
+    EXPECT_EQ(disk().get_int("AntiAliasing"), 1);
+  }
 }
 
 TEST_F(MainMenu, CreditsStoreNothingAndOpenTheDevelopersPage) {
