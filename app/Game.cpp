@@ -329,11 +329,15 @@ void Game::frame() {
   first_frame_of_.clear();
   auto begin = last_frame_end_ == engine::FrameStats::clock::time_point{} ? engine::FrameStats::clock::now()
                                                                          : last_frame_end_;
+  // The quality probe times what a frame costs to make, not the wait for the display.
+  const bool time_work = windowed_ && quality_probe_ != nullptr;
+  if (windowed_) modules_->window->set_time_work(time_work);
   engine_.run_frame(seconds);
   last_frame_end_ = engine::FrameStats::clock::now();
   const double wall = std::chrono::duration<double>(last_frame_end_ - begin).count();
   stats_.add_frame(wall, last_frame_end_);
-  probe_frame(wall);
+  const auto work_done = time_work ? modules_->window->work_done() : engine::FrameStats::clock::time_point{};
+  probe_frame(work_done > begin ? std::chrono::duration<double>(work_done - begin).count() : wall);
   if (!first_of.empty()) stats_.scene_first_frame(first_of, last_frame_end_);
 }
 

@@ -33,13 +33,14 @@ bool QualityProbe::add_frame(double seconds) {
   const double p90 = times_[static_cast<size_t>(static_cast<double>(times_.size() - 1) * 0.9)];
   times_.clear();
   trials_.push_back({level_, p90});
-  const bool sustains = p90 <= options_.frame_budget * options_.slack;
+  const double target = options_.frame_budget * options_.headroom;
+  const bool sustains = p90 <= target * options_.slack;
   if (sustains) {
     good_ = level_;
-    // Never found too slow, and the next level up should still keep the budget (without
+    // Never found too slow, and the next level up should still keep the target (without
     // the slack: a prediction is only a guess): try it.
     if (!stepped_down_ && level_ < options_.highest &&
-        predicted(p90, level_, level_ + 1) <= options_.frame_budget) {
+        predicted(p90, level_, level_ + 1) <= target) {
       set_level(level_ + 1);
       return false;
     }

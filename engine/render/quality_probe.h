@@ -6,7 +6,9 @@
 // the frames it timed, scaled by what the next level is known to cost more, still fit the
 // budget: a level the machine clearly cannot sustain is never drawn, not even for the
 // frames it would take to find that out. It never keeps a level whose frames missed the
-// budget. The game runs it once, on the first run, and stores what it chose.
+// budget, and the budget it judges by leaves room (half the frame, by default). The game
+// runs it once, on the first run, on the frames' own work (not the wait for the display),
+// and stores what it chose.
 #include <vector>
 
 namespace engine {
@@ -17,7 +19,11 @@ class QualityProbe {
  public:
   struct Options {
     double frame_budget = 1.0 / 60.0;  // seconds: 60 frames a second
-    double slack = 1.15;               // a paced 60 Hz frame runs a little over its budget
+    // A level is kept when its frames take at most this share of the budget: the menu's
+    // first seconds on a quiet machine are not a race on a busy or warm one, and a
+    // level that only just keeps 60 frames there drops below it in play.
+    double headroom = 0.5;
+    double slack = 1.15;               // timing noise on the frames measured
     int settle_frames = 12;            // not timed after each change of level
     int timed_frames = 30;
     int start = 1;                     // the level it draws its first frames at

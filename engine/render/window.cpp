@@ -133,7 +133,9 @@ void Window::present() {
   make_current();
   if (resolver_) resolver_();
   frame_readers_.call();
-  if (offscreen_) glFinish();  // the offscreen driver queues frames without bound otherwise
+  // The offscreen driver queues frames without bound otherwise.
+  if (offscreen_ || time_work_) glFinish();
+  if (time_work_) work_done_ = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
   pace_frame();
 }

@@ -6,7 +6,9 @@
 //
 // present() runs, in order: the resolver (the renderer copies its multisampled image into
 // the back buffer), the frame readers (screen capture reads the finished frame, 3D and GUI
-// together), glFinish under SDL's offscreen driver, the buffer swap, and the frame cap.
+// together), glFinish under SDL's offscreen driver or while the frame's work is timed, the
+// buffer swap, and the frame cap.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +70,12 @@ class Window {
   glm::ivec2 window_size() const;    // in screen coordinates (differs on high-DPI screens)
   void set_fullscreen(bool fullscreen);
   void set_frame_cap(int fps) { frame_cap_ = fps; }
+  // While on, present() waits for the GL to finish the frame before the swap and notes
+  // when it did: the frame's own work, without the wait for the display's refresh (a
+  // display at 60 Hz makes every frame take 1/60 s, however quick it was to draw).
+  void set_time_work(bool on) { time_work_ = on; }
+  // When the last timed frame's work was done (none yet: the clock's zero).
+  std::chrono::steady_clock::time_point work_done() const { return work_done_; }
   int frame_cap() const { return frame_cap_; }
   bool vsync() const { return vsync_; }
   // SDL's offscreen driver (EGL, no display): frames are finished with glFinish.
@@ -91,6 +99,8 @@ class Window {
   bool gles_ = false;
   bool vsync_ = false;
   int frame_cap_ = 0;
+  bool time_work_ = false;
+  std::chrono::steady_clock::time_point work_done_{};
   uint64_t next_frame_ticks_ = 0;  // performance-counter time the next capped frame may start
   std::function<void()> resolver_;
   CallbackList<const SDL_Event&> event_listeners_;

@@ -1,7 +1,7 @@
 // The first run's choice of graphics quality from timed frames: a machine whose frames
 // at each level cost what a table says ends on the best level it can be shown to keep 60
-// frames a second at, never on one whose frames missed it, and never draws a level the
-// frames already timed say it cannot sustain. Frame times are fed in; nothing is timed
+// frames a second at with half of each frame to spare, never on one whose frames missed
+// that, and never draws a level the frames already timed say it cannot sustain. Frame times are fed in; nothing is timed
 // here.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct Machine {
 
 class QualityProbeOn : public ::testing::TestWithParam<Machine> {};
 
-TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFrames) {
+TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFramesWithRoomToSpare) {
   const Machine& m = GetParam();
   engine::RenderSettings settings;
   settings.set_quality_level(m.set_before);
@@ -44,7 +44,8 @@ TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFrames) {
   for (const auto& t : probe.trials()) {
     if (t.level == m.chosen) timed = true;
     if (t.level > m.chosen) {
-      EXPECT_GT(t.p90, 1.0 / 60.0) << m.what << ": level " << t.level;
+      const engine::QualityProbe::Options o;
+      EXPECT_GT(t.p90, o.frame_budget * o.headroom * o.slack) << m.what << ": level " << t.level;
     }
   }
   EXPECT_TRUE(timed) << m.what;
@@ -54,19 +55,21 @@ TEST_P(QualityProbeOn, ChoosesTheBestLevelThatKeepsSixtyFrames) {
 }
 
 // Frame costs like these were measured on software GL (llvmpipe) at 1024x768: "Good" costs
-// close to three times "Fast" there.
+// close to three times "Fast" there. The budget judged by is half of 1/60 s (8.3 ms, and
+// 15 % for timing noise on what was measured).
 INSTANTIATE_TEST_SUITE_P(
     Machines, QualityProbeOn,
     ::testing::Values(
-        Machine{"software GL: Fast keeps up, Good is never drawn", 2, {9, 11, 30, 38, 55}, 1, 1},
+        Machine{"software GL, quiet: Fast with room to spare, Good is never drawn", 2, {5.5, 6.5, 15, 19, 28}, 1, 1},
+        Machine{"Good would keep 60 frames, but only just: it stays at Fast", 2, {5, 5.9, 15.2, 19, 28}, 1, 1},
         Machine{"software GL under load: slow at every level", 2, {36, 40, 128, 150, 160}, 0, 1},
-        Machine{"only the cheapest level keeps up", 2, {14, 21, 60, 70, 90}, 0, 1},
+        Machine{"only the cheapest level has room to spare", 2, {8, 12, 35, 45, 60}, 0, 1},
         Machine{"Fast is quick, but not by enough to try Good", 2, {5, 6.5, 14, 18, 26}, 1, 1},
-        Machine{"the next level is predicted to fit and does", 2, {3, 4, 14, 20, 30}, 2, 2},
+        Machine{"the next level is predicted to fit and does", 2, {1.5, 2, 7, 11, 16}, 2, 2},
         Machine{"a fast GPU climbs to the richest level", 2, {1, 1.5, 3, 4, 6}, 4, 4},
-        Machine{"climbs past what it can keep and comes back", 2, {2, 3, 7, 25, 30}, 2, 3},
-        Machine{"a stored rich level is not where it starts", 4, {9, 11, 30, 38, 55}, 1, 1},
-        Machine{"starting from a stored Fastest on a fast machine", 0, {3, 4, 5, 40, 50}, 2, 3}),
+        Machine{"climbs past what it can keep and comes back", 2, {2, 2.5, 6, 25, 30}, 2, 3},
+        Machine{"a stored rich level is not where it starts", 4, {5.5, 6.5, 15, 19, 28}, 1, 1},
+        Machine{"starting from a stored Fastest on a fast machine", 0, {2, 2.5, 5, 40, 50}, 2, 3}),
     [](const auto& info) { return "machine" + std::to_string(info.index); });
 
 TEST(QualityProbe, FramesRightAfterAChangeOfLevelAreNotTimed) {
@@ -76,7 +79,7 @@ TEST(QualityProbe, FramesRightAfterAChangeOfLevelAreNotTimed) {
   engine::QualityProbe::Options options;
   engine::QualityProbe probe(settings, options);
   for (int i = 0; i < options.settle_frames; ++i) probe.add_frame(0.5);
-  for (int i = 0; i < options.timed_frames; ++i) probe.add_frame(0.012);
+  for (int i = 0; i < options.timed_frames; ++i) probe.add_frame(0.006);
   ASSERT_TRUE(probe.done());
   EXPECT_EQ(probe.chosen(), options.start);
 }
