@@ -37,6 +37,20 @@ void Overlay::attach(Engine& engine) {
   engine.services.put<Overlay>(this);
   hook_target_ = std::make_shared<Overlay*>(this);
   engine.hooks.overlay.push_back([t = hook_target_] { if (*t) (*t)->build(); });
+  engine.scenes.on_loaded.push_back([t = hook_target_](const std::string&) { if (*t) (*t)->next_scene(); });
+}
+
+void Overlay::next_scene() {
+  ++scenes_;
+  bool gl = SDL_GL_GetCurrentContext() != nullptr;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.scene + 1 < scenes_) {
+      if (gl && it->second.id) glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Overlay::detach() {
@@ -93,6 +107,7 @@ void* Overlay::texture_for(const PictureRef& picture) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     it = textures_.emplace(picture.get(), Texture{picture, id}).first;
   }
+  it->second.scene = scenes_;
   return reinterpret_cast<void*>(static_cast<intptr_t>(it->second.id));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/overlay/overlay.h"
+#include "engine/overlay/screen_image.h"
 #include "engine/render/window.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/gui/gui_showcase.h"
@@ -164,6 +165,39 @@ TEST_F(GuiWindowTest, AShadowUnderAnOpaqueShapeIsDrawnOnlyAroundItAndLooksTheSam
   EXPECT_LT(at(around, r.x + r.width / 2, r.y_max() + 6).r, 0.7f);
   EXPECT_GT(at(around, r.x + r.width / 2, r.y_max() + 40).r, 0.78f);
   EXPECT_GT(at(around, r.x + r.width / 2, r.y + 10).r, 0.85f);
+}
+
+TEST_F(GuiWindowTest, APictureLeftBehindForAWholeSceneGivesBackItsTexture) {
+  // Pictures are kept for the whole run; their GL textures only while they show. A
+  // picture drawn in one scene keeps its texture through the next (screens come back
+  // quickly) and gives it back after a scene without it, and shows again when it is
+  // drawn again.
+  auto kept = std::make_shared<const Picture>(64, 64, glm::u8vec4{250, 20, 20, 255});
+  engine_.scenes.catalogue.add("Shows", {nullptr, [kept](Engine& e, std::shared_ptr<void>) {
+                                           auto& image = e.world.create("Red").add<ScreenImage>();
+                                           image.picture = kept;
+                                           image.color = {0.5f, 0.5f, 0.5f, 0.5f};
+                                           image.set_rect(0.0f, 0.0f, 1024.0f, 768.0f);  // the whole screen
+                                         }});
+  engine_.scenes.catalogue.add("Blank", {});
+  engine_.scenes.catalogue.add("Blank again", {});
+  const auto red_screen = [this] {
+    Rgb p = pixel(frame(), 0.5f, 0.5f);
+    return p.r > 0.8f && p.g < 0.3f;
+  };
+  engine_.scenes.load_now(engine_, "Shows");
+  ASSERT_TRUE(red_screen());
+  const int shown = overlay_.texture_count();
+  ASSERT_GE(shown, 1);
+  engine_.scenes.load_now(engine_, "Blank");
+  EXPECT_FALSE(red_screen());
+  EXPECT_EQ(overlay_.texture_count(), shown) << "kept through the scene after";
+  engine_.scenes.load_now(engine_, "Blank again");
+  frame();
+  EXPECT_EQ(overlay_.texture_count(), shown - 1) << "given back after a scene without it";
+  engine_.scenes.load_now(engine_, "Shows");
+  EXPECT_TRUE(red_screen()) << "a picture that shows again gets a texture again";
+  EXPECT_EQ(overlay_.texture_count(), shown);
 }
 
 TEST_F(GuiWindowTest, TextStaysReadableWhenTheFontAtlasIsRebuilt) {
