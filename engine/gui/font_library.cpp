@@ -32,8 +32,10 @@ constexpr int kLargeFrom = 72;
 
 // Atlas budget in pixels; past it the least recently used sizes are dropped.
 constexpr double kAtlasBudget = 4096.0 * 4096.0;
-// A size unused for this many frames is dropped at the next rebuild.
-constexpr long kUnusedFrames = 600;
+// A size unused for this many frames (two seconds) is dropped at the next rebuild: a
+// screen left behind takes its sizes with it, so the race's atlas is not the sum of every
+// menu passed through on the way (a size that shows again is baked again).
+constexpr long kUnusedFrames = 120;
 
 
 // Dear ImGui's FreeType builder renders each glyph into 256 KB scratch blocks of 32-bit
