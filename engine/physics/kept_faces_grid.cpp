@@ -13,8 +13,6 @@ constexpr btScalar kLargest = 8.0f;
 // How far around the first box the faces are kept: a car at racing speed crosses that in
 // a dozen steps.
 constexpr btScalar kReach = 6.0f;
-// A face's kept bounds are this much wider than its corners (a touch at its very edge).
-constexpr btScalar kSlack = 0.01f;
 
 bool inside(const btVector3& low, const btVector3& high, const btVector3& box_low, const btVector3& box_high) {
   return low.x() >= box_low.x() && low.y() >= box_low.y() && low.z() >= box_low.z() && high.x() <= box_high.x() &&
@@ -63,36 +61,10 @@ void KeptFacesGrid::gather(const btVector3& low, const btVector3& high) const {
   faces_.clear();
   runs_.clear();
   groups_.clear();
-  struct Collect : btTriangleCallback {
-    std::vector<Face>& faces;
-    explicit Collect(std::vector<Face>& f) : faces(f) {}
-    void processTriangle(btVector3* t, int part, int index) override {
-      Face f{{t[0], t[1], t[2]}, t[0], t[0], part, index};
-      for (int k = 1; k < 3; ++k) {
-        f.low.setMin(t[k]);
-        f.high.setMax(t[k]);
-      }
-      const btVector3 slack(kSlack, kSlack, kSlack);
-      f.low -= slack;
-      f.high += slack;
-      faces.push_back(f);
-    }
-  } collect(faces_);
+  kept_faces::Collector collect(faces_);
   btHeightfieldTerrainShape::processAllTriangles(&collect, low_, high_);
-  // Faces next to each other lie near each other: the bounds of each run of kRun faces,
-  // and of each run of kRun runs.
-  auto bounds_of_runs = [](const auto& items, std::vector<Bounds>& out) {
-    for (size_t i = 0; i < items.size(); i += kRun) {
-      Bounds b{items[i].low, items[i].high};
-      for (size_t k = i + 1; k < std::min(i + kRun, items.size()); ++k) {
-        b.low.setMin(items[k].low);
-        b.high.setMax(items[k].high);
-      }
-      out.push_back(b);
-    }
-  };
-  bounds_of_runs(faces_, runs_);
-  bounds_of_runs(runs_, groups_);
+  kept_faces::add_bounds_of_runs(faces_.begin(), faces_.end(), runs_);
+  kept_faces::add_bounds_of_runs(runs_.begin(), runs_.end(), groups_);
 }
 
 }  // namespace engine

@@ -14,6 +14,8 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
+#include "engine/physics/kept_faces.h"
+
 namespace engine {
 
 class KeptFacesGrid : public btHeightfieldTerrainShape {
@@ -24,15 +26,9 @@ class KeptFacesGrid : public btHeightfieldTerrainShape {
   void processAllTriangles(btTriangleCallback* callback, const btVector3& low, const btVector3& high) const override;
 
  private:
-  struct Face {
-    btVector3 corner[3];
-    btVector3 low, high;  // its bounds, a little wider (see kSlack)
-    int part, index;
-  };
-  struct Bounds {
-    btVector3 low, high;
-  };
-  static constexpr size_t kRun = 8;
+  using Face = kept_faces::Face;
+  using Bounds = kept_faces::Bounds;
+  static constexpr size_t kRun = kept_faces::kRun;
   void gather(const btVector3& low, const btVector3& high) const;
 
   mutable bool kept_ = false;

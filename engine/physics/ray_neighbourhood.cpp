@@ -15,9 +15,6 @@ constexpr btScalar kLongestRay = 4.0f;
 // How far around the first ray the pieces and faces are found: a car at racing speed
 // crosses it in a dozen steps.
 constexpr btScalar kReach = 6.0f;
-// A face's kept bounds are this much wider than its corners, so that no face whose own
-// test would take a touch at its very edge is left out.
-constexpr btScalar kSlack = 0.01f;
 
 // What Bullet's world ray test hands the face hits of a mesh or grid to: the hit in world
 // terms, with the part and face that were hit.
@@ -107,39 +104,15 @@ void RayNeighbourhood::keep_faces(Piece& piece) {
     low.setMin(p);
     high.setMax(p);
   }
-  struct Collect : btTriangleCallback {
-    std::vector<Face>& faces;
-    explicit Collect(std::vector<Face>& f) : faces(f) {}
-    void processTriangle(btVector3* t, int part, int index) override {
-      Face f{{t[0], t[1], t[2]}, t[0], t[0], part, index};
-      for (int k = 1; k < 3; ++k) {
-        f.low.setMin(t[k]);
-        f.high.setMax(t[k]);
-      }
-      const btVector3 slack(kSlack, kSlack, kSlack);
-      f.low -= slack;
-      f.high += slack;
-      faces.push_back(f);
-    }
-  } collect(faces_);
+  kept_faces::Collector collect(faces_);
   piece.first_face = faces_.size();
   static_cast<const btConcaveShape*>(piece.object->getCollisionShape())->processAllTriangles(&collect, low, high);
   piece.face_count = faces_.size() - piece.first_face;
-  auto bounds_of_runs = [](auto first, auto last, std::vector<Bounds>& out) {
-    for (auto i = first; i < last; i += std::min<std::ptrdiff_t>(kRun, last - i)) {
-      Bounds b{i->low, i->high};
-      for (auto k = i + 1; k < std::min(i + std::ptrdiff_t(kRun), last); ++k) {
-        b.low.setMin(k->low);
-        b.high.setMax(k->high);
-      }
-      out.push_back(b);
-    }
-  };
   piece.first_run = runs_.size();
-  bounds_of_runs(faces_.begin() + std::ptrdiff_t(piece.first_face), faces_.end(), runs_);
+  kept_faces::add_bounds_of_runs(faces_.begin() + std::ptrdiff_t(piece.first_face), faces_.end(), runs_);
   piece.run_count = runs_.size() - piece.first_run;
   piece.first_group = groups_.size();
-  bounds_of_runs(runs_.begin() + std::ptrdiff_t(piece.first_run), runs_.end(), groups_);
+  kept_faces::add_bounds_of_runs(runs_.begin() + std::ptrdiff_t(piece.first_run), runs_.end(), groups_);
 }
 
 void RayNeighbourhood::test_faces(const Piece& p, const btVector3& from, const btVector3& to,

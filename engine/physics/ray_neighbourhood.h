@@ -17,6 +17,8 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include "engine/physics/kept_faces.h"
+
 namespace engine {
 
 class RayNeighbourhood {
@@ -33,14 +35,8 @@ class RayNeighbourhood {
   static bool resting(const btCollisionObject& o) { return o.isStaticObject() && !o.isKinematicObject(); }
 
  private:
-  struct Face {
-    btVector3 corner[3];
-    btVector3 low, high;  // its bounds, a little wider (see kSlack)
-    int part, index;      // as the shape names it
-  };
-  struct Bounds {
-    btVector3 low, high;
-  };
+  using Face = kept_faces::Face;
+  using Bounds = kept_faces::Bounds;
   struct Piece {
     btCollisionObject* object;
     bool faces = false;  // a mesh or grid whose faces near the rays are kept
@@ -51,7 +47,7 @@ class RayNeighbourhood {
     size_t first_run = 0, run_count = 0;
     size_t first_group = 0;
   };
-  static constexpr size_t kRun = 8;
+  static constexpr size_t kRun = kept_faces::kRun;
 
   bool covers(const btCollisionWorld& world, const btVector3& low, const btVector3& high, uint64_t version) const;
   void gather(btCollisionWorld& world, uint64_t version, const btVector3& low, const btVector3& high);
