@@ -143,6 +143,7 @@ TEST_F(MainMenu, AQualityStoredWhileTheMenuShowsIsKeptByItsButtons) {
     store->save();
     for (const auto& t : way.taps) {
       tap_frac(t[0], t[1], t[2], t[3]);
+      if (e->scenes.current() != "MenuReal") break;  // the menu is gone with its scene
       if (m.Page == 5) {
         EXPECT_FLOAT_EQ(m.AntiAliasing, 1.0f) << "the slider starts on the stored tier";
       }

@@ -33,6 +33,10 @@ class ShareNote : public quendal::testing::SocialFixture {
     build_race = [](engine::GameObject& main) { quendal::social::add_share_component(main); };
   }
   void TearDown() override {
+    // The GUI and input are this test's own and go before the engine they hang on.
+    e->world.clear();
+    gui.detach();
+    input.detach();
     e->services.remove<engine::ShareSheet>();
     SocialFixture::TearDown();
   }
