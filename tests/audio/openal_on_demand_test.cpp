@@ -5,20 +5,12 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <fstream>
-#include <string>
-
 #include "engine/audio/audio_system.h"
+#include "tests/fixtures/LoadedLibraries.h"
 
 namespace {
 
-bool openal_is_loaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    if (line.find("libopenal") != std::string::npos) return true;
-  return false;
-}
+bool openal_is_loaded() { return quendal::testing::library_is_loaded("libopenal"); }
 
 }  // namespace
 

@@ -5,18 +5,11 @@
 
 #include <SDL.h>
 
-#include <fstream>
-#include <string>
+#include "tests/fixtures/LoadedLibraries.h"
 
 namespace {
 
-bool sdl_is_loaded() {
-  std::ifstream maps("/proc/self/maps");
-  std::string line;
-  while (std::getline(maps, line))
-    if (line.find("libSDL2") != std::string::npos) return true;
-  return false;
-}
+bool sdl_is_loaded() { return quendal::testing::library_is_loaded("libSDL2"); }
 
 }  // namespace
 
