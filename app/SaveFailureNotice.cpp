@@ -7,6 +7,7 @@
 #include "engine/device/device.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/text/texts.h"
 
 namespace quendal {
 
@@ -14,7 +15,7 @@ void SaveFailureNotice::show(const std::string& why) {
   // The system's own words are the reason; the step that failed ("rename: ") is for the log.
   size_t cut = why.rfind(": ");
   std::string reason = cut == std::string::npos ? why : why.substr(cut + 2);
-  text_ = "Progress could not be saved: " + engine::outside_text(reason, 80);
+  text_ = engine::text_format("save.failed", {engine::outside_text(reason, 80)});
   left_ = kShownFor;
   lay_out();
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/text/texts.h"
 
 #include "menus/CompositeFormat.h"
 #include "menus/MenuScenes.h"
@@ -30,10 +31,10 @@ struct CarTexts {
 };
 
 const CarTexts kCars[4] = {
-    {"Turbo Van\n", "1250 cc\n", "1500 Kg\n", "FWD [2x2]\n", "Level 01", {-11, 11}},
-    {"Turbo SUV\n", "2000 cc\n", "2000 Kg\n", "AWD [4x4]\n", "Level 03", {-12, 10}},
-    {"Military Car\n", "6200 cc\n", "4800 Kg\n", "AWD [4x4]\n", "Level 06", {-10, 6}},
-    {"Black Cobra\n", "2900 cc\n", "1100 Kg\n", "AWD [4x4]\n", "Level 09", {-9, 6}},
+    {"Turbo Van\n", "1250 cc\n", "1500 Kg\n", "FWD [2x2]\n", "01", {-11, 11}},
+    {"Turbo SUV\n", "2000 cc\n", "2000 Kg\n", "AWD [4x4]\n", "03", {-12, 10}},
+    {"Military Car\n", "6200 cc\n", "4800 Kg\n", "AWD [4x4]\n", "06", {-10, 6}},
+    {"Black Cobra\n", "2900 cc\n", "1100 Kg\n", "AWD [4x4]\n", "09", {-9, 6}},
 };
 
 // The level count that opens each car.
@@ -49,10 +50,14 @@ bool CarStore::unlocked(int index, int levels) {
 
 std::string CarStore::car_details(int index, bool is_unlocked) {
   const CarTexts& c = kCars[std::clamp(index, 0, 3)];
-  return "Car Details\n" + two_fields("Name :", c.name_widths[0], c.name, c.name_widths[1]) +
-         two_fields("Power :", -12, c.power, 12) + two_fields("Weight :", -11, c.weight, 12) +
-         two_fields("Drive :", -12, c.drive, 11) + two_fields("Unlocks :", -12, c.unlocks, 11) +
-         (is_unlocked ? "\nSELECTED" : "\nLOCKED");
+  const std::string unlocks = engine::text_format("cars.unlocks_at", {c.unlocks});
+  return engine::text_of("cars.details") +
+         two_fields(engine::text_of("cars.name"), c.name_widths[0], c.name, c.name_widths[1]) +
+         two_fields(engine::text_of("cars.power"), -12, c.power, 12) +
+         two_fields(engine::text_of("cars.weight"), -11, c.weight, 12) +
+         two_fields(engine::text_of("cars.drive"), -12, c.drive, 11) +
+         two_fields(engine::text_of("cars.unlocks"), -12, unlocks, 11) +
+         engine::text_of(is_unlocked ? "cars.selected" : "cars.locked");
 }
 
 void CarStore::on_load() {
@@ -168,7 +173,7 @@ void CarStore::darken_locked_cars() {
   }
 }
 
-bool CarStore::click(float fx, float fy, float fw, float fh, const char* text, bool back) {
+bool CarStore::click(float fx, float fy, float fw, float fh, const std::string& text, bool back) {
   engine::Gui& g = *menu::gui(engine());
   g.next.back = back;
   if (!g.button(frac(engine(), fx, fy, fw, fh), text)) return false;
@@ -190,39 +195,38 @@ void CarStore::on_gui() {
     set_font(*optionsSkin, style, s);
   set_font(*optionsSkin, "Toggle", s, 0.8f);
 
-  g->label(frac(e, -0.58f, -0.029f, 2.0f, 0.15f), "SELECT    CAR");
+  g->label(frac(e, -0.58f, -0.029f, 2.0f, 0.15f), engine::text_of("cars.title"));
   details = details_of(CarSelected);
   g->box(frac(e, 0.455f, 0.12f, 0.54f, 0.64f), details);
   if (!unlocked(CarSelected, levelsCompleted)) {
     // Over the darkened car: what opens it, and which car "Play Game" races meanwhile.
     set_font(*optionsSkin, "LockedNote", s);
     g->box(frac(e, 0.02f, 0.2f, 0.41f, 0.22f),
-           std::string("LOCKED\nFinish level ") + std::to_string(kUnlockAt[std::clamp(CarSelected, 0, 3)]) +
-               " to drive it",
+           engine::text_format("cars.locked_note", {std::to_string(kUnlockAt[std::clamp(CarSelected, 0, 3)])}),
            "LockedNote");
     set_font(*optionsSkin, "LockedLine", s, 0.8f);
-    g->label(frac(e, 0.27f, 0.77f, 0.464f, 0.07f), std::string("Play Game races the ") + car_name(best_unlocked()),
+    g->label(frac(e, 0.27f, 0.77f, 0.464f, 0.07f), engine::text_format("cars.races_the", {car_name(best_unlocked())}),
              "LockedLine");
   }
 
-  if (click(0.0f, 0.77f, 0.27f, 0.122f, "<< Prev")) {
+  if (click(0.0f, 0.77f, 0.27f, 0.122f, engine::text_of("cars.prev"))) {
     if (CarSelected <= 0)
       CarSelected += Circulation;
     else
       CarSelected -= 1;
   }
-  if (click(0.734f, 0.77f, 0.27f, 0.122f, "Next >>")) {
+  if (click(0.734f, 0.77f, 0.27f, 0.122f, engine::text_of("cars.next"))) {
     if (CarSelected < Circulation)
       CarSelected += 1;
     else
       CarSelected -= Circulation;
   }
   g->next.default_focus = true;
-  if (g->button(frac(e, 0.3f, 0.84f, 0.4f, 0.16f), "Play Game")) {
+  if (g->button(frac(e, 0.3f, 0.84f, 0.4f, 0.16f), engine::text_of("cars.play"))) {
     StartPlaying();
     return;
   }
-  if (click(0.8f, -0.03f, 0.2f, 0.15f, "Back", true)) {
+  if (click(0.8f, -0.03f, 0.2f, 0.15f, engine::text_of("common.back"), true)) {
     prefs(*this).save();
     e.scenes.load(scenes::kLevelList);
   }

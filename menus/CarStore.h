@@ -60,7 +60,7 @@ class CarStore : public engine::Component {
   static std::string car_details(int index, bool is_unlocked);
 
  private:
-  bool click(float fx, float fy, float fw, float fh, const char* text, bool back = false);
+  bool click(float fx, float fy, float fw, float fh, const std::string& text, bool back = false);
   void darken_locked_cars();
   int best_unlocked() const;
   static std::string car_name(int index);

@@ -6,6 +6,7 @@
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "menus/GameLinks.h"
 #include "menus/MenuScenes.h"
 #include "menus/MenuScreen.h"
@@ -60,7 +61,11 @@ OrvelMainSelectorScene::Tier OrvelMainSelectorScene::tier_of(float position) {
   // The one table the boot uses too.
   const float whole = std::isfinite(position) ? std::clamp(std::floor(position), -1.0f, 5.0f) : 0.0f;
   GraphicsTier t = graphics_tier(static_cast<int>(whole));
-  return {t.name, t.level};
+  // The name in the player's language (the English one where the table has none).
+  static constexpr const char* kTierKeys[] = {"graphics.tier0", "graphics.tier1", "graphics.tier2",
+                                             "graphics.tier3", "graphics.tier4"};
+  const std::string& name = engine::text_of(kTierKeys[std::clamp(t.tier, 0, 4)]);
+  return {name.empty() ? t.name : name.c_str(), t.level};
 }
 
 void OrvelMainSelectorScene::SaveAll() {
@@ -84,7 +89,7 @@ void OrvelMainSelectorScene::ChangeVolume() {
   if (MenuMusicDestroyer* music = m_Car.get()) music->ChangeVolume();
 }
 
-bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, const char* text, Role role) {
+bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, const std::string& text, Role role) {
   engine::Gui& g = *menu::gui(engine());
   g.next.default_focus = role == Role::preferred;
   g.next.back = role == Role::back;
@@ -93,12 +98,12 @@ bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, cons
   return true;
 }
 
-void OrvelMainSelectorScene::Title(const char* text) {
+void OrvelMainSelectorScene::Title(const std::string& text) {
   menu::gui(engine())->label(frac(engine(), -0.1f, -0.01f, 1.2f, 0.15f), text);
 }
 
 bool OrvelMainSelectorScene::BackToOptions() {
-  if (!Button(0.31f, 0.88f, 0.4f, 0.14f, "Back", Role::back)) return false;
+  if (!Button(0.31f, 0.88f, 0.4f, 0.14f, engine::text_of("common.back"), Role::back)) return false;
   SaveAll();
   ChangeVolume();
   Page = 2;
@@ -123,14 +128,14 @@ void OrvelMainSelectorScene::on_gui() {
 
 void OrvelMainSelectorScene::TitlePage(float s) {
   set_font(*Guisk, "Button", s, 1.2f);
-  if (Button(0.25f, 0.22f, 0.5f, 0.15f, "Start Game", Role::preferred)) {
+  if (Button(0.25f, 0.22f, 0.5f, 0.15f, engine::text_of("main.start_game"), Role::preferred)) {
     SaveAll();
     engine().scenes.load(scenes::kLevelList);
     return;
   }
-  if (Button(0.25f, 0.41f, 0.5f, 0.15f, "Options")) Page = 2;
-  if (Button(0.25f, 0.625f, 0.5f, 0.15f, "Credits")) Page = 6;
-  if (desktop_quit_ && Button(0.25f, 0.835f, 0.5f, 0.13f, "Quit")) {
+  if (Button(0.25f, 0.41f, 0.5f, 0.15f, engine::text_of("main.options"))) Page = 2;
+  if (Button(0.25f, 0.625f, 0.5f, 0.15f, engine::text_of("main.credits"))) Page = 6;
+  if (desktop_quit_ && Button(0.25f, 0.835f, 0.5f, 0.13f, engine::text_of("main.quit"))) {
     // A desktop window has no system back button: the game offers its own way out.
     SaveAll();
     engine().quit_requested = true;
@@ -141,17 +146,17 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
   set_font(*Guisk, "Button", s);
   set_font(*Guisk, "Box", s, 1.1f);
   set_font(*Guisk, "Label", s, 1.1f);
-  Title("OPTIONS");
+  Title(engine::text_of("options.title"));
   struct Choice {
     float y;
-    const char* text;
+    const char* key;
     int page;
   };
   // A fourth entry opens the control-scheme screen, so the four share the band the
   // three had.
-  for (Choice c : {Choice{0.2f, "Controls", 4}, Choice{0.36f, "Graphics", 5}, Choice{0.52f, "Audio", 3},
-                   Choice{0.68f, "Control Scheme", 0}}) {
-    if (Button(0.27f, c.y, 0.48f, 0.14f, c.text)) {
+  for (Choice c : {Choice{0.2f, "options.controls", 4}, Choice{0.36f, "options.graphics", 5},
+                   Choice{0.52f, "options.audio", 3}, Choice{0.68f, "options.control_scheme", 0}}) {
+    if (Button(0.27f, c.y, 0.48f, 0.14f, engine::text_of(c.key))) {
       SaveAll();
       ChangeVolume();
       if (c.page == 0) {
@@ -162,7 +167,7 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
       Page = c.page;
     }
   }
-  if (Button(0.31f, 0.88f, 0.4f, 0.14f, "Back", Role::back)) {
+  if (Button(0.31f, 0.88f, 0.4f, 0.14f, engine::text_of("common.back"), Role::back)) {
     SaveAll();
     ChangeVolume();
     Page = 1;
@@ -174,7 +179,7 @@ void OrvelMainSelectorScene::AudioPage(float s) {
   set_font(*Guisk, "Button", s);
   set_font(*Guisk, "Label", s, 1.1f);
   for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb"}) set_font(*Guisk, style, s);
-  Title("Audio");
+  Title(engine::text_of("audio.title"));
 
   MusicV = Convert(g.horizontal_slider(frac(engine(), 0.255f, 0.34f, 0.59f, 0.1f), MusicV, 0.0f, 1.0f,
                                        "musicSlider", "musicSliderThumb"));
@@ -184,8 +189,8 @@ void OrvelMainSelectorScene::AudioPage(float s) {
     SaveAll();
     ChangeVolume();
   }
-  g.label(frac(engine(), 0.01f, 0.33f, 0.24f, 0.1f), "Music");
-  g.label(frac(engine(), 0.85f, 0.33f, 0.14f, 0.1f), engine::format_general(MusicV * 100.0f));
+  g.label(frac(engine(), 0.01f, 0.33f, 0.24f, 0.1f), engine::text_of("audio.music"));
+  g.label(frac(engine(), 0.85f, 0.33f, 0.14f, 0.1f), engine::format_local(MusicV * 100.0f));
 
   AudioV = Convert(g.horizontal_slider(frac(engine(), 0.255f, 0.54f, 0.59f, 0.1f), AudioV, 0.0f, 1.0f,
                                        "musicSlider", "soundSliderThumb"));
@@ -198,8 +203,8 @@ void OrvelMainSelectorScene::AudioPage(float s) {
     SaveAll();
     ChangeVolume();
   }
-  g.label(frac(engine(), 0.01f, 0.53f, 0.24f, 0.1f), "FX");
-  g.label(frac(engine(), 0.85f, 0.53f, 0.14f, 0.1f), engine::format_general(AudioV * 100.0f));
+  g.label(frac(engine(), 0.01f, 0.53f, 0.24f, 0.1f), engine::text_of("audio.fx"));
+  g.label(frac(engine(), 0.85f, 0.53f, 0.14f, 0.1f), engine::format_local(AudioV * 100.0f));
 
   BackToOptions();
 }
@@ -216,13 +221,13 @@ void OrvelMainSelectorScene::SetSliderPageFonts(float s) {
 void OrvelMainSelectorScene::ControlsPage(float s) {
   engine::Gui& g = *menu::gui(engine());
   SetSliderPageFonts(s);
-  Title("Controls");
+  Title(engine::text_of("controls.title"));
   // Stored only by SaveAll, when the page is left. It keeps clear of the tilt sliders
   // above, which reach a little past their tracks for a fingertip on a phone.
   hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.57f, 0.8f, 0.24f), hSliderValue, 0.1f, 3.0f,
                                              "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.06f, 0.15f, 0.69f, 0.12f), "Steering  Sensitivity : ");
-  g.label(frac(engine(), 0.79f, 0.15f, 0.2f, 0.12f), engine::format_general(hSliderValue * 50.0f));
+  g.label(frac(engine(), 0.06f, 0.15f, 0.69f, 0.12f), engine::text_of("controls.sensitivity"));
+  g.label(frac(engine(), 0.79f, 0.15f, 0.2f, 0.12f), engine::format_local(hSliderValue * 50.0f));
   TiltControls(s);
   BackToOptions();
 }
@@ -232,18 +237,18 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
 // hold of on a 240-pixel window.
 void OrvelMainSelectorScene::TiltControls(float s) {
   engine::Gui& g = *menu::gui(engine());
-  if (Button(0.06f, 0.28f, 0.3f, 0.11f, "Calibrate")) Calibrate();
-  if (Button(0.6f, 0.28f, 0.34f, 0.11f, GhostCar ? "Ghost car: on" : "Ghost car: off"))
+  if (Button(0.06f, 0.28f, 0.3f, 0.11f, engine::text_of("controls.calibrate"))) Calibrate();
+  if (Button(0.6f, 0.28f, 0.34f, 0.11f, GhostCar ? engine::text_of("controls.ghost_on") : engine::text_of("controls.ghost_off")))
     GhostCar = GhostCar ? 0 : 1;
   const engine::GuiStyle* label = Guisk->find("Label");
   engine::GuiStyle small = label ? *label : engine::GuiStyle{};
   small.font_size = style_font_size(s, 0.75f);
   small.word_wrap = false;
   g.label(frac(engine(), 0.06f, 0.40f, 0.41f, 0.06f),
-          "Dead zone : " + engine::format_general(TiltDeadZone * 100.0f), small);
+          engine::text_format("controls.dead_zone", {engine::format_local(TiltDeadZone * 100.0f)}), small);
   TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.46f, 0.41f, 0.085f), TiltDeadZone, 0.0f,
                                              TiltSettings::kMaxDeadZone, "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.53f, 0.40f, 0.41f, 0.06f), "Curve : " + engine::format_general(TiltCurve), small);
+  g.label(frac(engine(), 0.53f, 0.40f, 0.41f, 0.06f), engine::text_format("controls.curve", {engine::format_local(TiltCurve)}), small);
   TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.46f, 0.41f, 0.085f), TiltCurve, 1.0f,
                                           TiltSettings::kMaxCurve, "musicSlider", "onOffSliderThumb"));
 }
@@ -260,7 +265,7 @@ void OrvelMainSelectorScene::Calibrate() {
 void OrvelMainSelectorScene::GraphicsPage(float s) {
   engine::Gui& g = *menu::gui(engine());
   SetSliderPageFonts(s);
-  Title("Graphics  Quality");
+  Title(engine::text_of("graphics.title"));
   AntiAliasing = Convert(g.horizontal_slider(frac(engine(), 0.05f, 0.3f, 0.9f, 0.22f), AntiAliasing, 0.0f, 4.2f,
                                              "musicSlider", "onOffSliderThumb"));
   Tier tier = tier_of(AntiAliasing);
@@ -276,12 +281,12 @@ void OrvelMainSelectorScene::CreditsPage(float s) {
   set_font(*Guisk, "Label", s, 1.1f);
   set_font(*Guisk, "Box", s, 1.1f);
   set_font(*Guisk, "Button", s, 1.2f);
-  g.box(frac(engine(), 0.15f, 0.2f, 0.7f, 0.25f), "Game, music and sound\nby the Quendal team");
-  if (Button(0.25f, 0.49f, 0.5f, 0.16f, "Follow on twitter")) {
+  g.box(frac(engine(), 0.15f, 0.2f, 0.7f, 0.25f), engine::text_of("credits.text"));
+  if (Button(0.25f, 0.49f, 0.5f, 0.16f, engine::text_of("credits.follow"))) {
     if (auto* device = engine().services.get<engine::Device>(); device && !game_links().developer_page.empty())
       device->open_url(game_links().developer_page);
   }
-  if (Button(0.31f, 0.84f, 0.4f, 0.14f, "Back", Role::back)) Page = 1;
+  if (Button(0.31f, 0.84f, 0.4f, 0.14f, engine::text_of("common.back"), Role::back)) Page = 1;
 }
 
 }  // namespace quendal

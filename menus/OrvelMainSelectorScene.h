@@ -60,8 +60,8 @@ class OrvelMainSelectorScene : public engine::Component {
   void read_tier();
   // What a button is to the keyboard and gamepad focus.
   enum class Role { plain, preferred, back };
-  bool Button(float fx, float fy, float fw, float fh, const char* text, Role role = Role::plain);
-  void Title(const char* text);
+  bool Button(float fx, float fy, float fw, float fh, const std::string& text, Role role = Role::plain);
+  void Title(const std::string& text);
   void TitlePage(float s);
   void OptionsPage(float s);
   void AudioPage(float s);

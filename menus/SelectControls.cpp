@@ -4,6 +4,7 @@
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
 #include "shell/SceneNames.h"
+#include "engine/text/texts.h"
 
 namespace quendal {
 
@@ -76,20 +77,20 @@ void SelectControls::on_gui() {
   bool tilt = Page == 8;
   if (!tilt && Page != 9) return;
   g->label(frac(engine(), -0.1f, 0.0f, 1.0f, 0.12f),
-           tilt ? "More Precise but challenging" : "Less Precise but easy to play");
-  if (click(0.8f, 0.0f, 0.2f, 0.12f, tilt ? "Close" : "PLAY", true)) {
+           engine::text_of(tilt ? "schemes.tilt" : "schemes.buttons"));
+  if (click(0.8f, 0.0f, 0.2f, 0.12f, engine::text_of(tilt ? "schemes.close" : "schemes.play"), true)) {
     leave();  // the stored scheme stays as it was
     return;
   }
   if (click(0.32f, 0.88f, 0.35f, 0.12f, tilt ? sel : selA)) {
     prefs(*this).set_int("ControlSystem", tilt ? 2 : 0);
-    sel = selA = "Selected";
+    sel = selA = engine::text_of("schemes.selected");
     leave();
     return;
   }
   // With two pages both arrows flip to the other one.
-  bool next = click(0.73f, 0.88f, 0.27f, 0.12f, "Next>>");
-  bool back = click(0.0f, 0.88f, 0.27f, 0.12f, "<<Back");
+  bool next = click(0.73f, 0.88f, 0.27f, 0.12f, engine::text_of("schemes.next"));
+  bool back = click(0.0f, 0.88f, 0.27f, 0.12f, engine::text_of("schemes.back"));
   if (next || back) {
     if (tilt)
       show_button_page();

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "engine/gui/skin.h"
+#include "engine/text/texts.h"
 
 namespace quendal {
 
@@ -24,8 +25,8 @@ class SelectControls : public engine::Component {
   float DVolume = 1;
   engine::SoundPlayer* DAudio = nullptr;
 
-  std::string sel = "Select";   // the tilt page's choose button
-  std::string selA = "Select";  // the button page's choose button
+  std::string sel = engine::text_of("schemes.select");   // the tilt page's choose button
+  std::string selA = engine::text_of("schemes.select");  // the button page's choose button
   engine::ObjectRef AccelButton;  // carries the tilt panel
   engine::ObjectRef ButtonBased;  // carries the button panel
   int Page = 8;  // 8 tilt page, 9 button page

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/overlay/screen_text.h"
+#include "engine/text/texts.h"
 #include "menus/MenuScreen.h"
 #include "shell/Layout.h"
 
@@ -9,11 +10,11 @@ namespace quendal {
 
 const char* TextRescale::text_for(int dots) {
   switch (dots) {
-    case 1: return "Loading.";
-    case 2: return "Loading..";
-    case 3: return "Loading...";
-    case 4: return "Loading....";
-    default: return "Loading";
+    case 1: return engine::text_of("loading.1").c_str();
+    case 2: return engine::text_of("loading.2").c_str();
+    case 3: return engine::text_of("loading.3").c_str();
+    case 4: return engine::text_of("loading.4").c_str();
+    default: return engine::text_of("loading.0").c_str();
   }
 }
 

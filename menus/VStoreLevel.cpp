@@ -7,6 +7,7 @@
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "menus/GameLinks.h"
 #include "menus/MenuScreen.h"
 #include "shell/GameServices.h"
@@ -102,11 +103,10 @@ std::string VStoreLevel::level_info(int n) {
   BestTime = store.has_key(level + "ST") ? store.get_float(level + "ST") : 200.0f;
   YourTime = store.has_key(level + "YT") ? store.get_float(level + "YT") : 0.0f;
   bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
-  std::string head = "LEVEL  " + std::to_string(n);
-  std::string best = "\n\nBest Time : " + engine::format_general(BestTime) + " sec";
-  if (completed)
-    return head + "\n\nStatus : Completed" + best + "\n\nYour Time : " + engine::format_general(YourTime) + " sec";
-  return head + "\n\nStatus : Incomplete" + best + "\n\nYour Time : NA ";
+  std::string head = engine::text_format("levels.info_head", {std::to_string(n)});
+  std::string best = engine::text_format("levels.info_best", {engine::format_local(BestTime)});
+  if (completed) return engine::text_format("levels.info_completed", {head, best, engine::format_local(YourTime)});
+  return engine::text_format("levels.info_incomplete", {head, best});
 }
 
 void VStoreLevel::scale_row_padding(float fit) {
@@ -127,9 +127,9 @@ VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
   auto& store = prefs(*this);
   const std::string level = scenes::level(n);
   const bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
-  if (!completed) return {false, "new"};
+  if (!completed) return {false, engine::text_of("levels.row_new")};
   const float best = store.has_key(level + "ST") ? store.get_float(level + "ST") : 200.0f;
-  return {true, engine::format_general(best) + " s"};
+  return {true, engine::text_format("levels.row_best", {engine::format_local(best)})};
 }
 
 void VStoreLevel::update() {
@@ -176,7 +176,7 @@ void VStoreLevel::update() {
   }
 }
 
-bool VStoreLevel::click(const engine::Rect& r, const char* text, bool preferred, bool back) {
+bool VStoreLevel::click(const engine::Rect& r, const std::string& text, bool preferred, bool back) {
   engine::Gui& g = *menu::gui(engine());
   g.next.default_focus = preferred;
   g.next.back = back;
@@ -214,7 +214,7 @@ void VStoreLevel::on_gui() {
   for (const char* style : {"musicSlider", "musicSliderThumb", "soundSliderThumb", "onOffSliderThumb"})
     set_font(*optionsSkin, style, s);
 
-  g->label(frac(e, -0.56f, -0.03f, 2.0f, 0.15f), "SELECT    LEVEL");
+  g->label(frac(e, -0.56f, -0.03f, 2.0f, 0.15f), engine::text_of("levels.title"));
 
   float H = static_cast<float>(menu::screen_height(e));
   if (!opened_) {
@@ -230,7 +230,7 @@ void VStoreLevel::on_gui() {
   for (int i = 1; i <= numRows - 1; ++i) {
     engine::Rect row{0.0f, (i - 1) * 0.125f * H, frac(e, 0, 0, 0.35f, 0).width, 0.125f * H};
     if (i <= Circulation) {
-      std::string caption = "Level " + std::to_string(i);
+      std::string caption = engine::text_format("levels.row", {std::to_string(i)});
       // The chosen row stands out; each open row tells whether it is done and its best.
       // The caption keeps clear of the status: beside it on a long row, above it on a
       // short one (a square window, a portrait phone), where the two would not fit side
@@ -253,7 +253,7 @@ void VStoreLevel::on_gui() {
       g->content_color = before;
     } else {
       g->next.focusable = false;  // a locked row does nothing, so the focus passes it by
-      g->button(row, "Level Locked", "LockedButton");
+      g->button(row, engine::text_of("levels.locked"), "LockedButton");
     }
   }
   g->end_scroll_view();
@@ -261,11 +261,11 @@ void VStoreLevel::on_gui() {
   BoxInfo = level_info(MyLevelNumber);
   g->box(frac(e, 0.455f, 0.15f, 0.54f, 0.64f), BoxInfo);
 
-  if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), "Continue >>", true)) {
+  if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), engine::text_of("levels.continue"), true)) {
     prefs(*this).save();
     if (is_playable_number(MyLevelNumber)) e.scenes.load(scenes::kCarStore);
   }
-  if (click(frac(e, 0.8f, -0.03f, 0.2f, 0.15f), "Back", false, true)) {
+  if (click(frac(e, 0.8f, -0.03f, 0.2f, 0.15f), engine::text_of("common.back"), false, true)) {
     prefs(*this).save();
     e.scenes.load(scenes::kMainMenu);
   }
@@ -277,19 +277,19 @@ void VStoreLevel::on_gui() {
 void VStoreLevel::DoMyWindowD(int) {
   engine::Gui& g = *menu::gui(engine());
   g.label({A, B, C, D1}, "");
-  g.box({A, B, C, D1}, "\nDid you like this Game ?");
-  if (click({E1, Q1, G1, H1}, "YES", true)) {
+  g.box({A, B, C, D1}, engine::text_of("rate.question"));
+  if (click({E1, Q1, G1, H1}, engine::text_of("rate.yes"), true)) {
     StartA = false;
     StartB = true;
   }
-  if (click({E2, Q2, G2, H2}, "NO", false, true)) StartA = false;
+  if (click({E2, Q2, G2, H2}, engine::text_of("rate.no"), false, true)) StartA = false;
 }
 
 void VStoreLevel::DoMyWindowE(int) {
   engine::Gui& g = *menu::gui(engine());
   g.label({A, B, C, D1}, "");
-  g.box({A, B, C, D1}, "\nPlease rate this app");
-  if (click({E1, Q1, G1, H1}, "YES", true)) {
+  g.box({A, B, C, D1}, engine::text_of("rate.request"));
+  if (click({E1, Q1, G1, H1}, engine::text_of("rate.yes"), true)) {
     StartB = false;
     // The game counts as rated once the store page has opened: with no browser (or no
     // page to open) the prompt keeps coming back. The answer may come after this screen
@@ -303,7 +303,7 @@ void VStoreLevel::DoMyWindowE(int) {
         store->save();
       });
   }
-  if (click({E2, Q2, G2, H2}, "Later", false, true)) StartB = false;
+  if (click({E2, Q2, G2, H2}, engine::text_of("rate.later"), false, true)) StartB = false;
 }
 
 }  // namespace quendal

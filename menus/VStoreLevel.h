@@ -62,7 +62,7 @@ class VStoreLevel : public engine::Component {
   std::string level_info(int n);
 
  private:
-  bool click(const engine::Rect& r, const char* text, bool preferred = false, bool back = false);
+  bool click(const engine::Rect& r, const std::string& text, bool preferred = false, bool back = false);
   void select(int level);
   // What an open row shows beside its caption: done with its best time, or new.
   struct RowStatus {

@@ -1,4 +1,5 @@
 #include "race/DrivingSteps.h"
+#include "race/RaceRules.h"
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -12,6 +13,7 @@
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/text/texts.h"
 #include "menus/MenuScreen.h"
 #include "race/RaceRules.h"
 #include "vehicle/camera_controller.h"
@@ -109,7 +111,7 @@ void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts) {
 }
 
 std::string speed_label_text(int figure) {
-  return std::to_string(figure) + "  mph ";
+  return engine::text_format("race.speed", {std::to_string(local_speed_figure(figure))});
 }
 
 void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label) {

@@ -9,6 +9,7 @@
 #include "engine/gui/gui.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/text/texts.h"
 #include "race/OrvelGUI.h"
 #include "race/RaceScreen.h"
 #include "race/Timer.h"
@@ -178,8 +179,8 @@ void GhostCar::measure_gap() {
   }
   gap_ = float(steps_ - long(matched_)) * GhostRun::kStepSeconds;
   char text[32];
-  std::snprintf(text, sizeof text, "Ghost  %+.2f s", double(*gap_));
-  gap_text_ = text;
+  std::snprintf(text, sizeof text, "%+.2f", double(*gap_));
+  gap_text_ = engine::text_format("race.ghost_gap", {engine::localized_number(text, engine::texts().numbers())});
 }
 
 void GhostCar::keep_if_best() {

@@ -7,6 +7,7 @@
 #include "engine/gui/gui.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
@@ -109,7 +110,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.box(panel, FinalString, hud_.above(F2));
     box_shown_ = FinalString;
     gui.next.default_focus = gui.next.back = true;
-    if (gui.button({E2, F2, G2, H2}, "Share and Continue")) {
+    if (gui.button({E2, F2, G2, H2}, engine::text_of("race.share_continue"))) {
       click();
       engine().clock.set_time_rate(1.0f);
       prefs(*this).save();
@@ -117,7 +118,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     }
   }
   if (paused) {
-    box_shown_ = "\nGAME PAUSED..";
+    box_shown_ = engine::text_of("race.paused");
     draw_pause_box(gui);
   }
   if (GameComplete == 1 || GameComplete == 14) {
@@ -127,7 +128,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.box(panel, text, hud_.above(F2));
     box_shown_ = text;
     gui.next.default_focus = gui.next.back = true;
-    if (gui.button({E2, F2, G2, H2}, "Continue")) back_to_level_list();
+    if (gui.button({E2, F2, G2, H2}, engine::text_of("race.continue"))) back_to_level_list();
   }
   draw_pause_button(gui);
   // The countdown's big centre text ("No Lives Left") would stand beside a box: a box

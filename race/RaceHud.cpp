@@ -4,6 +4,7 @@
 
 #include "engine/gui/gui.h"
 #include "engine/gui/skin.h"
+#include "engine/text/texts.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "shell/Layout.h"
@@ -44,11 +45,11 @@ void RaceHud::draw_gear(engine::Gui& gui, const vehicle::EngineSound* sound) {
 
 RaceHud::PauseChoice RaceHud::draw_pause_box(engine::Gui& gui) {
   gui.label(panel, "");
-  gui.box(panel, "\nGAME PAUSED..", above(reset.y));
+  gui.box(panel, engine::text_of("race.paused"), above(reset.y));
   PauseChoice choice = PauseChoice::none;
-  if (gui.button(reset, "Reset")) choice = PauseChoice::reset;
+  if (gui.button(reset, engine::text_of("race.reset"))) choice = PauseChoice::reset;
   gui.next.default_focus = gui.next.back = true;
-  if (gui.button(resume, "Continue")) choice = PauseChoice::resume;
+  if (gui.button(resume, engine::text_of("race.continue"))) choice = PauseChoice::resume;
   return choice;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 
 namespace quendal {
 
@@ -45,21 +46,20 @@ std::string time_text(float seconds) {
   const int rest = static_cast<int>(hundredths % 6000);
   const int whole = rest / 100;
   const int part = rest % 100;
-  std::string text = "Time:  ";
-  text += std::to_string(minutes);
+  std::string text = std::to_string(minutes);
   text += ':';
   text += static_cast<char>('0' + whole / 10);
   text += static_cast<char>('0' + whole % 10);
   // The hundredths in the general number form: none, one or two digits.
   if (part != 0) {
-    text += '.';
+    text += engine::texts().numbers().decimal;
     text += static_cast<char>('0' + part / 10);
     if (part % 10 != 0) text += static_cast<char>('0' + part % 10);
   }
-  return text;
+  return engine::text_format("race.time", {text});
 }
 
-std::string race_time_text(float seconds) { return "Time:  " + engine::format_general(seconds); }
+std::string race_time_text(float seconds) { return engine::text_format("race.time", {engine::format_local(seconds)}); }
 
 float ping_pong(float x, float length) {
   if (!(length > 0.0f)) return 0.0f;
@@ -71,26 +71,32 @@ float ping_pong(float x, float length) {
 
 int speed_figure(float speed_ms) { return engine::round_to_int_half_even(speed_ms * 4.0f); }
 
-std::string speed_text(float speed_ms) { return std::to_string(speed_figure(speed_ms)) + "  mph "; }
+int local_speed_figure(int figure) {
+  // The figure is in miles an hour; a language that reads kilometres gets them.
+  if (engine::texts().table().about("speed") != "km/h") return figure;
+  return engine::round_to_int_half_even(static_cast<float>(figure) * 1.609344f);
+}
+
+std::string speed_text(float speed_ms) {
+  return engine::text_format("race.speed", {std::to_string(local_speed_figure(speed_figure(speed_ms)))});
+}
 
 std::string gear_label(int gear) {
-  if (gear < 0) return "R";
-  if (gear == 0) return "N";
+  if (gear < 0) return engine::text_of("race.gear_reverse");
+  if (gear == 0) return engine::text_of("race.gear_neutral");
   return std::to_string(gear);
 }
 
 std::string game_over_text(int outcome, bool deadly) {
-  if (outcome == 14) return "Game Over\n\nTime Out..";
-  return deadly ? "Game Over\n\nOff the Course.." : "Game Over\n\nNo Lives Left..";
+  if (outcome == 14) return engine::text_of("race.time_out");
+  return engine::text_of(deadly ? "race.off_course" : "race.game_over");
 }
 
 std::string finish_text(float your_time, const std::string& your_time_string,
                         const std::string& best_time_string) {
   if (your_time < 2000.0f)
-    return "Congratulations..!!!!\n\nYour " + your_time_string + " sec\nBest Time:   " +
-           best_time_string + " sec";
-  return "Congratulations..!!!!\n\nYour Time : Very Long Time\nBest Time:   " + best_time_string +
-         " sec";
+    return engine::text_format("race.finished", {your_time_string, best_time_string});
+  return engine::text_format("race.finished_long", {best_time_string});
 }
 
 bool in_accelerator_area(glm::vec2 p, float half_width, float half_height) {

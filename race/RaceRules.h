@@ -42,6 +42,8 @@ float ping_pong(float x, float length);
 // (an exact half to the even neighbour).
 int speed_figure(float speed_ms);
 std::string speed_text(float speed_ms);  // the figure followed by "  mph "
+// The mph figure in the unit of the language in use (km/h where it reads them).
+int local_speed_figure(int figure);
 
 // "R" below 0, "N" at 0, else the gear number.
 std::string gear_label(int gear);

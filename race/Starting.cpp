@@ -6,6 +6,7 @@
 #include "engine/overlay/screen_text.h"
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "race/Accelerator.h"
 #include "race/OrvelGUI.h"
 #include "race/RaceScreen.h"
@@ -51,7 +52,7 @@ void Starting::update() {
     show(good);
   } else {
     // Not alternatives: every step whose condition holds is taken, in this order.
-    if (timer >= 0.5f) show("GO");
+    if (timer >= 0.5f) show(engine::text_of("race.go"));
     if (timer <= 0.29f) show("");
     if (timer <= 0.2f) {
       show("");
@@ -78,16 +79,16 @@ void Starting::CarDead() {
 }
 
 engine::Routine Starting::LifeLostOK() {
-  show("Lives left " + std::to_string(Life));
+  show(engine::text_format("race.lives_left", {std::to_string(Life)}));
   co_await engine::wait(1.5);
   Life -= 1;
-  show("Lives left " + std::to_string(Life));
+  show(engine::text_format("race.lives_left", {std::to_string(Life)}));
   if (Life > 0) {
     co_await engine::wait(2.0);
     show("");
   } else {
     end_without_lives();
-    show("No Lives Left");
+    show(engine::text_of("race.no_lives"));
   }
 }
 

@@ -17,7 +17,7 @@ GraphicsTier graphics_tier(int tier) {
   static constexpr const char* kNames[] = {"Simple", "Good", "Optimised", "Beautiful", "Epic"};
   const int last = static_cast<int>(std::size(kNames)) - 1;
   const int t = std::clamp(tier, 0, last);
-  return {kNames[t], engine::clamp_quality_level(t)};
+  return {kNames[t], engine::clamp_quality_level(t), t};
 }
 
 void apply_graphics_tier(engine::Engine& e, int tier) { apply_quality_level(e, graphics_tier(tier).level); }

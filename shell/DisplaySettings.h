@@ -14,6 +14,7 @@ void apply_quality_level(engine::Engine& e, int level);
 struct GraphicsTier {
   const char* name;
   int level;  // the engine quality level
+  int tier;   // 0 to 4, as stored
 };
 GraphicsTier graphics_tier(int tier);
 void apply_graphics_tier(engine::Engine& e, int tier);

@@ -6,14 +6,15 @@
 
 #include "engine/core/component.h"
 #include "engine/overlay/picture.h"
+#include "engine/text/texts.h"
 
 namespace quendal {
 
 class GameLocalNotification : public engine::Component {
  public:
   int notification_time = 172800;  // seconds: two days
-  std::string notification_title = "Quendal";
-  std::string notification_message = "Come on!! Lets play quendal.";
+  std::string notification_title = engine::text_of("social.reminder_title");
+  std::string notification_message = engine::text_of("social.reminder_message");
   engine::PictureRef bigPicture;  // set with the scene, for systems that show one
 
   void on_start() override;

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/device/device.h"
 #include "engine/overlay/screen_text.h"
+#include "engine/text/texts.h"
 #include "shell/Layout.h"
 
 namespace quendal {
@@ -74,7 +75,7 @@ void LeaderboardRanking::on_scores(const engine::LeaderboardAnswer& answer) {
                                          std::to_string(score.rank) + " player \"" +
                                          printable(score.player) + "\"");
     // A rank of 0 or less means the service has not ranked this score.
-    if (score.rank >= 1) t->text = "Your Rank is " + std::to_string(score.rank);
+    if (score.rank >= 1) t->text = engine::text_format("social.rank", {std::to_string(score.rank)});
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/device/share_sheet.h"
 #include "engine/gui/gui.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/text/texts.h"
 #include "race/ButtonRects.h"
 #include "shell/SceneNames.h"
 #include "social/StoreSettings.h"
@@ -38,8 +39,7 @@ bool file_exists(const std::filesystem::path& path) {
 }  // namespace
 
 std::string share_text(const std::string& opener, int level, const std::string& store_address) {
-  return opener + " completed Level " + std::to_string(level) +
-         " of Quendal. FREE Download : " + store_address + "  Get it now !!";
+  return engine::text_format("social.share", {opener, std::to_string(level), store_address});
 }
 
 void ShareGame::on_load() {
@@ -155,7 +155,7 @@ void ShareGame::on_gui() {
 
 std::string kept_note(const std::vector<std::filesystem::path>& files) {
   if (files.empty()) return {};
-  std::string note = files.size() > 1 ? "Picture and text saved in\n" : "Picture saved in\n";
+  std::string note = engine::text_of(files.size() > 1 ? "social.saved_both" : "social.saved_picture");
   note += files.front().parent_path().string() + ":\n";
   for (size_t i = 0; i < files.size(); ++i) note += (i ? ",  " : "") + files[i].filename().string();
   return note;

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/text/texts.h"
 
 namespace quendal {
 
 class ShareGame : public engine::Component {
  public:
   int levelCompleted = 2;  // replaced by "LevelSelected" when the scene starts
-  std::string s1 = "Hey Guys!! Just";
-  std::string s2 = "Woohoo!!!";
-  std::string s3 = "Finally ";
-  std::string s4 = "Hurray!! Just";
+  std::string s1 = engine::text_of("social.opener1");
+  std::string s2 = engine::text_of("social.opener2");
+  std::string s3 = engine::text_of("social.opener3");
+  std::string s4 = engine::text_of("social.opener4");
   int num = 0;  // the opener drawn when the scene starts, 1 to 4
   std::string s;
   // Both hold the share text; only facebook_message is sent.

@@ -9,6 +9,7 @@
 #include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "race/ButtonRects.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
@@ -99,7 +100,7 @@ void HowToPlayGui::GameCompleteA() {
   // frames pass.
   if (missed) {
     YourTime += 20.0f;
-    YourTimeString = "Time :  " + engine::format_general(YourTime);
+    YourTimeString = engine::text_format("tutorial.time", {engine::format_local(YourTime)});
   }
   store_result(missed ? tutorial_text::kMissed : tutorial_text::kCompleted);
 }
@@ -145,11 +146,11 @@ void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   auto* input = engine().services.get<engine::Input>();
   if (!input || input->has_accelerometer()) return;
   // Two short lines, so they keep a size close to the page's on a small or square screen.
-  const char* hint = page == tutorial_text::kPageA   ? "Keys: Up or W drives, Down or S brakes\nGamepad: right and left triggers"
-                     : page == tutorial_text::kPageB ? "Keys: Left and Right (A and D) steer\nGamepad: the left stick"
-                     : page == tutorial_text::kPageC ? "Keys: arrows and Return, Esc goes back\nGamepad: d-pad, A and B"
-                     : page == tutorial_text::kPageE ? "Keys: C camera, Esc or P pause\nGamepad: X camera, Start pause"
-                                                     : "Keys: Up drives, Left and Right steer\nGamepad: right trigger, left stick";
+  const std::string& hint = engine::text_of(page == tutorial_text::kPageA   ? "tutorial.keys_a"
+                                            : page == tutorial_text::kPageB ? "tutorial.keys_b"
+                                            : page == tutorial_text::kPageC ? "tutorial.keys_c"
+                                            : page == tutorial_text::kPageE ? "tutorial.keys_e"
+                                                                            : "tutorial.keys_f");
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
   // The strip fills the room between the page and the speed label, with a thin margin
@@ -173,18 +174,19 @@ void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
 
 void HowToPlayGui::draw_pages(engine::Gui& gui) {
   // Only the page showing when the pass began is drawn, so one press turns one page.
-  const char* text = StartA   ? tutorial_text::kPageA
+  const char* key = StartA   ? tutorial_text::kPageA
                      : StartB ? tutorial_text::kPageB
                      : StartC ? tutorial_text::kPageC
                      : StartE ? tutorial_text::kPageE
                      : StartF ? tutorial_text::kPageF
                               : nullptr;
-  if (!text) return;
+  if (!key) return;
+  const std::string& text = engine::text_of(key);
   const engine::Rect& panel = hud_.panel;
   gui.label(panel, "");
   gui.box(panel, text, hud_.above(Q1));  // the text keeps above the buttons
   boxes_shown_.emplace_back(text);
-  draw_desktop_hint(gui, text);
+  draw_desktop_hint(gui, key);
   const engine::Rect next{E1, Q1, G1, H1};
   const engine::Rect skip{Z1, Q1, G2, H1};
   // While the pause box shows, only its buttons act: the page's lie beneath it.
@@ -192,7 +194,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
 
   if (StartF) {
     gui.next.default_focus = true;
-    if (gui.button(next, "Close")) {
+    if (gui.button(next, engine::text_of("tutorial.close"))) {
       StartCount += 5;
       StartF = false;
       start_routine("StartRace", StartRace());
@@ -201,7 +203,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
     return;
   }
   gui.next.default_focus = true;
-  if (gui.button(next, "Next >>")) {
+  if (gui.button(next, engine::text_of("tutorial.next"))) {
     if (StartA) {
       StartCount = 1;
       StartA = false;
@@ -226,7 +228,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
     gui.interactive = true;
     return;
   }
-  if (gui.button(skip, "Skip")) {
+  if (gui.button(skip, engine::text_of("tutorial.skip"))) {
     if (StartB) {
       // Skipping the steering page starts at once.
       StartA = StartB = StartC = StartE = StartF = false;
@@ -255,8 +257,8 @@ void HowToPlayGui::on_gui() {
   const bool page = StartA || StartB || StartC || StartE || StartF;
   draw_pages(*gui);
   if (missed_gate_shown() && !paused) {
-    gui->box({0.2f * w, 0.13f * h, 0.6f * w, 0.14f * h}, kMissedGateText);
-    boxes_shown_.emplace_back(kMissedGateText);
+    gui->box({0.2f * w, 0.13f * h, 0.6f * w, 0.14f * h}, engine::text_of(kMissedGateText));
+    boxes_shown_.emplace_back(engine::text_of(kMissedGateText));
   }
 
   const engine::Rect& panel = hud_.panel;
@@ -265,10 +267,10 @@ void HowToPlayGui::on_gui() {
     gui->box(panel, FinalString, hud_.above(J2));
     boxes_shown_.push_back(FinalString);
     gui->next.default_focus = gui->next.back = true;
-    if (gui->button({I2, J2, K2, L2}, "Next Level >>")) back_to_level_list();
+    if (gui->button({I2, J2, K2, L2}, engine::text_of("tutorial.next_level"))) back_to_level_list();
   }
   if (paused) {
-    boxes_shown_.emplace_back("\nGAME PAUSED..");
+    boxes_shown_.emplace_back(engine::text_of("race.paused"));
     draw_pause_box(*gui);
   }
   draw_pause_button(*gui);

@@ -52,7 +52,7 @@ class HowToPlayGui : public DrivingGui {
   // (the guide arrow still points at the one missed).
   void MissedGate();
   bool missed_gate_shown() const;
-  static constexpr const char* kMissedGateText = "You missed a gate!\nFollow the arrow back to it.";
+  static constexpr const char* kMissedGateText = "tutorial.missed_gate";  // its key
 
  private:
   // The tutorial's rig starts at the car itself; the rig's own follow lifts the view.

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "race/ClockText.h"
 #include "race/RaceRules.h"
 #include "tutorial/HowToPlayGui.h"
@@ -15,7 +16,7 @@ void HowToPlayTimer::on_start() {
     m_Car = {Main, main->get<HowToPlayGui>()};
   }
   text_ = {object().ref(), &lay_out_clock_text(*this, fontRetina)};
-  GoodTime = "Time:  0:0.00";
+  GoodTime = engine::text_format("race.time", {"0:0" + engine::texts().numbers().decimal + "00"});
   show();
 }
 

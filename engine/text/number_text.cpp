@@ -107,3 +107,19 @@ int round_to_int_half_even(float value) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+std::string localized_number(std::string_view plain, const NumberStyle& style) {
+  std::string out;
+  out.reserve(plain.size() + 2);
+  for (char c : plain) {
+    if (c == '.')
+      out += style.decimal;
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace engine

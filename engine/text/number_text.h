@@ -1,8 +1,21 @@
 #pragma once
 // Numbers as the game shows them, and the rounding the game's texts rely on.
 #include <string>
+#include <string_view>
 
 namespace engine {
+
+// How a language writes numbers: the mark between whole and fraction ("." or ",").
+struct NumberStyle {
+  std::string decimal = ".";
+  bool operator==(const NumberStyle&) const = default;
+};
+
+// A number written by format_general (or any "1234.5" form) in the language's way:
+// "45.5" -> "45,5" with a decimal comma. The exponent's sign and digits stay.
+std::string localized_number(std::string_view plain, const NumberStyle& style);
+// format_general in the way of the language in use (see engine/text/texts.h).
+std::string format_local(float value);
 
 // The general form with at most 7 significant digits and no trailing zeros, as .NET's "G"
 // shows a single-precision float: 200 -> "200", 45.5 -> "45.5", 0.05 -> "0.05",

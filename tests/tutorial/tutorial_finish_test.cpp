@@ -4,6 +4,7 @@
 
 #include "TutorialFixture.h"
 #include "engine/audio/sound_player.h"
+#include "engine/text/texts.h"
 
 namespace quendal::testing {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(Finish, AGateMissedIsShownAtOnceAndTheArrowPointsBackToIt) {
   frames(2);
   EXPECT_TRUE(tutorial().missed_gate_shown());
   const auto& boxes = tutorial().boxes_shown();
-  EXPECT_NE(std::find(boxes.begin(), boxes.end(), std::string(HowToPlayGui::kMissedGateText)), boxes.end());
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), engine::text_of(HowToPlayGui::kMissedGateText)), boxes.end());
   EXPECT_NEAR(object("GuideArrow").transform().position().z, 2 * kGateSpacing, 1e-3f) << "over gate 1";
   frames(210);  // 3.5 s
   EXPECT_FALSE(tutorial().missed_gate_shown()) << "a short message";

@@ -69,7 +69,7 @@ TEST_F(TutorialFit, TheKeyStripIsAsReadableAsThePage) {
     size.use(*device);
     load();
     frames(2);
-    const engine::Gui::TextRecord* page = text_starting(tutorial_text::kPageA);
+    const engine::Gui::TextRecord* page = text_starting(engine::text_of(tutorial_text::kPageA));
     const engine::Gui::TextRecord* keys = text_starting("Keys:");
     ASSERT_NE(page, nullptr);
     ASSERT_NE(keys, nullptr) << "a desktop shows the key strip";

@@ -31,12 +31,12 @@ TEST_F(Pages, NextTurnsThePagesAThroughFThenCloseStartsTheClockAndPedalInGameTim
   EXPECT_TRUE(tutorial().StartA);
   EXPECT_EQ(clock().GoodTime, "Time:  0:0.00");
   for (const Step& s : steps) {
-    EXPECT_EQ(page_shown(), s.text);
+    EXPECT_EQ(page_shown(), engine::text_of(s.text));
     tap_next();
     EXPECT_EQ(tutorial().StartCount, s.count_after_next) << s.text;
   }
   EXPECT_TRUE(tutorial().StartF);
-  EXPECT_EQ(page_shown(), text::kPageF);
+  EXPECT_EQ(page_shown(), engine::text_of(text::kPageF));
   EXPECT_FALSE(clock().working);
 
   // "Close": the pages go, the clock starts 0.05 s and the pedal 0.25 s later.
