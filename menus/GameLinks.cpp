@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/device/file_names.h"
@@ -14,9 +15,9 @@ GameLinks read_game_links(const std::filesystem::path& file) {
   GameLinks links;
   nlohmann::json j;
   try {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open it");
-    j = nlohmann::json::parse(in);
+    std::string text, error;
+    if (!engine::read_whole_file(file, 1u << 20, text, error)) throw std::runtime_error(error);
+    j = nlohmann::json::parse(text);
     if (!j.is_object()) throw std::runtime_error("not a JSON object");
   } catch (const std::exception& e) {
     engine::Log::warn("menus", file.string() + ": " + e.what());

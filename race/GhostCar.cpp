@@ -7,9 +7,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/gui/gui.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/texts.h"
+#include "race/GameCompleteFlag.h"
 #include "race/OrvelGUI.h"
 #include "race/RaceScreen.h"
 #include "race/Timer.h"
@@ -26,6 +28,9 @@ constexpr size_t kRecordingRoom = 30000;  // ten minutes of steps, kept from the
 // The gap is looked for this far back and ahead of the last match, in steps, so a road
 // that passes near itself is not confused.
 constexpr size_t kLookBack = 100, kLookAhead = 250;
+// How near a kept run's first place lies to the car's start, and its last to the finish
+// box (a step at full speed, and a car that entered the box at its corner).
+constexpr float kStartReach = 5.0f, kFinishReach = 5.0f;
 const glm::vec4 kGhostTint{0.55f, 0.8f, 1.0f, 1.0f};  // a cool blue, apart from every car
 
 // The data of the car a ghost was driven with (the nearest one for a number out of range).
@@ -121,6 +126,7 @@ void GhostCar::physics_step() {
   if (!started_) {
     if (!timer->working || race->GameComplete != 0) return;
     started_ = true;
+    if (car) set_aside_if_unfit(car->transform().position());
   }
   if (race->GameComplete != 0) finished_ = true;
   if (!finished_ && recording_.poses.size() < GhostRun::kMaxPoses && car) {
@@ -130,6 +136,26 @@ void GhostCar::physics_step() {
     recording_.poses.push_back(pose);
   }
   ++steps_;
+}
+
+// A stored run that does not start where this level's car starts, or does not end in its
+// finish, was driven on another course (the level changed since) or never finished: it is
+// not raced against, and it does not stand in the way of the next best run being kept.
+void GhostCar::set_aside_if_unfit(const glm::vec3& start) {
+  if (!stored_) return;
+  std::string why;
+  if (glm::distance(stored_->poses.front().position, start) > kStartReach) why = "it does not start at this level's start";
+  world().for_each_object([&](engine::GameObject& o) {
+    const auto* collider = o.get<engine::Collider>();
+    if (!why.empty() || !collider || !o.get<GameCompleteFlag>()) return;
+    const float reach = 0.5f * glm::length(collider->size) + kFinishReach;
+    if (glm::distance(stored_->poses.back().position, o.transform().position()) > reach)
+      why = "it does not end at this level's finish";
+  });
+  if (why.empty()) return;
+  engine::Log::warn("ghost", file_.filename().string() + " does not fit this level (" + why + "): racing without it");
+  stored_.reset();
+  set_aside_ = true;
 }
 
 void GhostCar::update() {

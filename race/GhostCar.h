@@ -10,6 +10,7 @@
 // now ("+" behind it, "-" ahead). "GhostCar" = 0 (the steering page's switch) hides the
 // ghost and its gap; the best run is still kept.
 #include <array>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,8 @@ class GhostCar : public engine::Component {
   std::optional<float> gap() const { return gap_; }
   const std::string& gap_text() const { return gap_text_; }
   bool kept_this_run() const { return kept_; }
+  // The stored run was read but does not fit this level (see set_aside_if_unfit).
+  bool set_aside() const { return set_aside_; }
   const GhostRun& recording() const { return recording_; }
   engine::GameObject* model() const { return model_.get(); }
   // The ghost's wheels, in the car's order (front left, front right, rear left, rear right).
@@ -54,6 +57,7 @@ class GhostCar : public engine::Component {
   void place_model();
   void measure_gap();
   void keep_if_best();
+  void set_aside_if_unfit(const glm::vec3& start);
 
   engine::ComponentRef<OrvelGUI> race_;
   engine::ComponentRef<Timer> timer_;
@@ -68,6 +72,7 @@ class GhostCar : public engine::Component {
   bool started_ = false;
   bool finished_ = false;
   bool kept_ = false;
+  bool set_aside_ = false;
   bool shown_ = false;
   long steps_ = 0;
   size_t matched_ = 0;

@@ -40,6 +40,13 @@ constexpr int kChannels = 12;
 // from the steady motion is not zero; in the second layout a byte with the mask of the
 // wheel channels follows (the two are never both zero). Each change is then a zigzag varint.
 constexpr uint8_t kSteadyRun = 0x80;
+// No stored number of a real run comes near this (a position of 10,000 km, a rotation a
+// million times a unit quaternion's): a file whose numbers grow past it is not a run, and
+// the steady motion's sums stay far inside 64 bits.
+constexpr int64_t kChannelLimit = int64_t(1) << 31;
+// The race clock and the physics steps go on together from the start of the clock; the
+// clock may run ahead of the steps (a stalled frame), never behind them by more than this.
+constexpr float kClockBehindSteps = 1.0f;
 
 uint32_t fnv1a(std::string_view bytes) {
   uint32_t h = 2166136261u;
@@ -199,6 +206,10 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
     error = "no run in it";
     return std::nullopt;
   }
+  if (run.time < float(count - 1) * kStepSeconds - kClockBehindSteps) {
+    error = "its time is shorter than its run";
+    return std::nullopt;
+  }
   if (body_size == 0 || body_size > kMaxBody) {
     error = "damaged";
     return std::nullopt;
@@ -215,21 +226,31 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
   std::string_view body = unpacked;
   size_t at = 0;
   Channels last{}, before{};
+  // Every number is kept within kChannelLimit, so the guesses and sums below never leave
+  // the range of 64 bits, whatever the file holds.
   auto step = [&](const Channels& change) {
     const size_t k = run.poses.size();
     const Channels guess = k == 0 ? Channels{} : k == 1 ? last : predicted(last, before);
     Channels now{};
-    for (int i = 0; i < kChannels; ++i) now[size_t(i)] = guess[size_t(i)] + change[size_t(i)];
+    for (int i = 0; i < kChannels; ++i) {
+      now[size_t(i)] = guess[size_t(i)] + change[size_t(i)];
+      if (now[size_t(i)] > kChannelLimit || now[size_t(i)] < -kChannelLimit) return false;
+    }
     run.poses.push_back(pose_of(now));
     before = last;
     last = now;
+    return true;
   };
   while (at < body.size()) {
     const uint8_t head = uint8_t(body[at++]);
     if (head > kSteadyRun) {
       const int n = head - kSteadyRun;
       if (run.poses.size() + size_t(n) > count) break;
-      for (int i = 0; i < n; ++i) step(Channels{});
+      for (int i = 0; i < n; ++i)
+        if (!step(Channels{})) {
+          error = "damaged";
+          return std::nullopt;
+        }
       continue;
     }
     unsigned mask = head;
@@ -261,7 +282,10 @@ std::optional<GhostRun> GhostRun::unpack(std::string_view in, std::string& error
       }
       change[size_t(i)] = int64_t(z >> 1) ^ -int64_t(z & 1);
     }
-    step(change);
+    if (!step(change)) {
+      error = "damaged";
+      return std::nullopt;
+    }
   }
   if (run.poses.size() != count || at != body.size()) {
     error = "damaged";

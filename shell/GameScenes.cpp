@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/atomic_file.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -17,9 +18,9 @@ namespace quendal {
 std::vector<float> load_best_times(const std::filesystem::path& file) {
   std::vector<float> table;
   try {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error("cannot open it");
-    nlohmann::json j = nlohmann::json::parse(in);
+    std::string text, error;
+    if (!engine::read_whole_file(file, 1u << 20, text, error)) throw std::runtime_error(error);
+    nlohmann::json j = nlohmann::json::parse(text);
     for (const auto& v : j.at("BestTimeOfGame")) {
       // Times become stored keys and clock limits: finite seconds within a day.
       double t = v.get<double>();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/prefs/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/device/file_names.h"
@@ -13,9 +14,9 @@ namespace quendal::social {
 std::string read_store_page_address(const std::filesystem::path& settings_file) {
   nlohmann::json settings;
   try {
-    std::ifstream in(settings_file);
-    if (!in) throw std::runtime_error("cannot be opened");
-    settings = nlohmann::json::parse(in);
+    std::string text, error;
+    if (!engine::read_whole_file(settings_file, 1u << 20, text, error)) throw std::runtime_error(error);
+    settings = nlohmann::json::parse(text);
   } catch (const std::exception& e) {
     engine::Log::warn("social", settings_file.string() + ": " + e.what());
     return {};

@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/atomic_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -189,12 +190,12 @@ const std::map<std::string, Reader>& readers() {
 
 std::vector<CarData> load_car_data(const std::filesystem::path& file) {
   const std::string where = file.string();
-  std::ifstream in(file);
-  if (!in) {
-    engine::Log::error("cars", where + ": cannot be read");
+  std::string text, error;
+  if (!engine::read_whole_file(file, 1u << 20, text, error)) {
+    engine::Log::error("cars", where + ": cannot be read (" + error + ")");
     return {};
   }
-  json doc = json::parse(in, nullptr, false);
+  json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     engine::Log::error("cars", where + ": not valid JSON");
     return {};

@@ -19,6 +19,7 @@
 // border. What "normal" gives holds for every look, so hover, active and on name only
 // what changes; "extends" starts the whole style as a copy of another one.
 // Colours: "#rrggbb", "#rrggbbaa", "@name" from "colors", or [r, g, b, a] in 0..1.
+#include "engine/prefs/atomic_file.h"
 #include "engine/gui/skin.h"
 
 #include <fstream>
@@ -266,15 +267,13 @@ std::optional<Skin> Skin::from_json(std::string_view text, std::string* error) {
 }
 
 std::optional<Skin> Skin::load(const std::filesystem::path& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read " + file.string();
+  std::string text, why;
+  if (!read_whole_file(file, 4u << 20, text, why)) {
+    if (error) *error = "cannot read " + file.string() + ": " + why;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::string inner;
-  auto skin = from_json(text.str(), &inner);
+  auto skin = from_json(text, &inner);
   if (!skin && error) *error = file.filename().string() + ": " + inner;
   if (skin && skin->name.empty()) skin->name = file.stem().string();
   return skin;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/outside_text.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -176,15 +177,13 @@ InputScript parse_input_script(std::string_view text) {
 }
 
 InputScript load_input_script(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, error;
+  if (!read_whole_file(file, kMaxInputScriptBytes, text, error)) {
     InputScript script;
-    script.errors.push_back({0, "cannot read " + file.string()});
+    script.errors.push_back({0, "cannot read " + outside_text(file.string()) + ": " + error});
     return script;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_input_script(text.str());
+  return parse_input_script(text);
 }
 
 }  // namespace engine

@@ -71,8 +71,12 @@ struct InputScript {
 
 constexpr int max_script_finger = 99;
 
+// A script longer than this is not one a person wrote or a tool needs.
+constexpr std::size_t kMaxInputScriptBytes = 4u << 20;
+
 InputScript parse_input_script(std::string_view text);
-// Reads and parses a file; a file that cannot be read gives one error with line 0.
+// Reads and parses a file; a file that cannot be read (missing, not a regular file, longer
+// than kMaxInputScriptBytes) gives one error with line 0.
 InputScript load_input_script(const std::filesystem::path& file);
 
 }  // namespace engine

@@ -153,4 +153,27 @@ ReadStatus read_small_file(const std::filesystem::path& file, std::size_t limit,
   return ReadStatus::ok;
 }
 
+bool read_whole_file(const std::filesystem::path& file, std::size_t limit, std::string& contents,
+                     std::string& error) {
+  error.clear();
+  switch (read_small_file(file, limit, contents, error)) {
+    case ReadStatus::ok:
+      return true;
+    case ReadStatus::missing:
+      error = "missing";
+      break;
+    case ReadStatus::too_large:
+      error = limit >= (1u << 20) ? "larger than " + std::to_string(limit >> 20) + " MiB"
+                                  : "larger than " + std::to_string(limit) + " bytes";
+      break;
+    case ReadStatus::not_regular:
+      error = "not a regular file";
+      break;
+    case ReadStatus::error:
+      if (error.empty()) error = "cannot be read";
+      break;
+  }
+  return false;
+}
+
 }  // namespace engine

@@ -24,4 +24,10 @@ enum class ReadStatus { ok, missing, too_large, not_regular, error };
 ReadStatus read_small_file(const std::filesystem::path& file, std::size_t limit,
                            std::string& contents, std::string& error);
 
+// The same for a file that must be there (a level, a script, a table of the content): true
+// with the whole text, or false with `error` saying in a few words why it cannot be used
+// ("not a regular file", "larger than 16 MiB", "open: Permission denied", "missing").
+bool read_whole_file(const std::filesystem::path& file, std::size_t limit, std::string& contents,
+                     std::string& error);
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace levels {
 namespace {
@@ -203,6 +204,110 @@ std::vector<CourseFault> run_off_faults(const Level& level, const RoadPath& path
     faults.push_back({item("decorations", i) + ".at", what + " in the run-off, " + metres(std::max(gap, 0.0f)) +
                                                           " from the road edge (" + metres(kRunOff) + " kept clear)"});
   }
+  return faults;
+}
+
+namespace {
+
+// The control point nearest to `distance` along the line. The road passes through its
+// points in order: each is looked for along the samples from where the one before was met,
+// so a road that comes back near an earlier point is not confused.
+size_t point_near(const Level& level, const RoadPath& path, float distance) {
+  const std::vector<RoadSample>& s = path.samples();
+  size_t k = 0, j = 0;
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < level.road.points.size() && j < s.size(); ++i) {
+    const glm::vec3& p = level.road.points[i].position;
+    while (j < s.size() && glm::distance(s[j].position, p) > 3.0f) ++j;
+    while (j + 1 < s.size() && glm::distance(s[j + 1].position, p) < glm::distance(s[j].position, p)) ++j;
+    if (j < s.size() && std::abs(s[j].distance - distance) < best) {
+      best = std::abs(s[j].distance - distance);
+      k = i;
+    }
+  }
+  return k;
+}
+
+glm::vec2 plan(const glm::vec3& v) { return {v.x, v.z}; }
+
+}  // namespace
+
+std::vector<CourseFault> road_shape_faults(const Level& level, const RoadPath& path) {
+  std::vector<CourseFault> faults;
+  if (path.empty()) return faults;
+  const std::vector<RoadSample>& s = path.samples();
+  // Turning back: the heading swings by more than 120 degrees within one road width (a
+  // bend of less than half the width's radius, whose inner edge folds over itself).
+  const float back = std::cos(glm::radians(120.0f));
+  for (size_t i = 0, j = 0; i < s.size(); ++i) {
+    j = std::max(j, i);
+    while (j + 1 < s.size() && s[j + 1].distance - s[i].distance <= s[i].width) ++j;
+    const glm::vec2 a = plan(s[i].tangent), b = plan(s[j].tangent);
+    if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f) continue;
+    if (glm::dot(glm::normalize(a), glm::normalize(b)) < back) {
+      const float at = 0.5f * (s[i].distance + s[j].distance);
+      faults.push_back({item("road.points", point_near(level, path, at)), "the road turns back on itself at " + metres(at)});
+      break;
+    }
+  }
+  // Running over itself: two stretches farther apart along the line than two road widths
+  // whose centre lines come closer in plan than half their widths together (over, under
+  // or on each other: the ground under a course is one surface).
+  constexpr float kCell = 32.0f;
+  std::unordered_map<long long, std::vector<size_t>> cells;
+  auto key = [](int cx, int cz) { return (static_cast<long long>(cx) << 32) ^ static_cast<unsigned>(cz); };
+  float widest = 0.0f;
+  for (size_t i = 0; i < s.size(); ++i) {
+    cells[key(static_cast<int>(std::floor(s[i].position.x / kCell)), static_cast<int>(std::floor(s[i].position.z / kCell)))]
+        .push_back(i);
+    widest = std::max(widest, s[i].width);
+  }
+  const int reach = static_cast<int>(std::ceil(widest / kCell));
+  for (size_t i = 0; i < s.size(); ++i) {
+    const int cx = static_cast<int>(std::floor(s[i].position.x / kCell)), cz = static_cast<int>(std::floor(s[i].position.z / kCell));
+    for (int x = cx - reach; x <= cx + reach; ++x)
+      for (int z = cz - reach; z <= cz + reach; ++z) {
+        auto cell = cells.find(key(x, z));
+        if (cell == cells.end()) continue;
+        for (size_t j : cell->second) {
+          if (j <= i || s[j].distance - s[i].distance <= 2.0f * std::max(s[i].width, s[j].width)) continue;
+          if (glm::distance(plan(s[i].position), plan(s[j].position)) >= 0.5f * (s[i].width + s[j].width)) continue;
+          faults.push_back({item("road.points", point_near(level, path, s[j].distance)),
+                            "the road runs over itself (at " + metres(s[j].distance) + " over " +
+                                item("road.points", point_near(level, path, s[i].distance)) + " at " +
+                                metres(s[i].distance) + ")"});
+          return faults;
+        }
+      }
+  }
+  return faults;
+}
+
+std::vector<CourseFault> checkpoint_order_faults(const Level& level, const RoadPath& path) {
+  std::vector<CourseFault> faults;
+  if (path.empty()) return faults;
+  const float finish = path.project(level.finish.placement.position).distance;
+  // The front of a car put down there stays short of the finish box.
+  const float last = finish - level.finish.size.z * 0.5f - 2.5f;
+  auto check = [&](const Placement& p, const std::string& field, const Placement* zone, float zone_length) {
+    const RoadProjection q = path.project(p.position);
+    const glm::vec2 along = plan(path.at(q.distance).tangent), facing = plan(p.forward());
+    if (glm::dot(along, facing) < 0.0f) faults.push_back({field, "faces back along the road"});
+    if (q.distance > last) faults.push_back({field, "at or past the finish line (" + metres(q.distance) +
+                                                        " along the road, the finish at " + metres(finish) + ")"});
+    else if (zone) {
+      const float at = path.project(zone->position).distance;
+      if (q.distance > at + zone_length * 0.5f)
+        faults.push_back({field, "lies past the zone it puts the car back from (" + metres(q.distance) +
+                                     " along the road, the zone at " + metres(at) + ")"});
+    }
+  };
+  for (size_t i = 0; i < level.reset_zones.size(); ++i) {
+    const ResetZone& z = level.reset_zones[i];
+    check(z.reset, item("reset_zones", i) + ".reset", &z.placement, std::max(z.size.x, z.size.z));
+  }
+  for (size_t i = 0; i < level.obstacles.size(); ++i)
+    if (level.obstacles[i].reset) check(*level.obstacles[i].reset, item("obstacles", i) + ".reset", nullptr, 0.0f);
   return faults;
 }
 

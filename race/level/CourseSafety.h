@@ -52,5 +52,11 @@ std::vector<CourseFault> obstacle_sweep_faults(const Level& level);
 std::vector<CourseFault> checkpoint_faults(const Level& level);
 std::vector<CourseFault> finish_run_out_faults(const Level& level, const RoadPath& path);
 std::vector<CourseFault> run_off_faults(const Level& level, const RoadPath& path);
+// The road may not fold: no bend so tight that it turns back on itself, no stretch that
+// runs over (or under) another stretch of it. One fault each, naming the control point.
+std::vector<CourseFault> road_shape_faults(const Level& level, const RoadPath& path);
+// A checkpoint faces along the road, lies before the zone that sends the car back to it
+// (a car put down past its zone would skip it), and stands short of the finish line.
+std::vector<CourseFault> checkpoint_order_faults(const Level& level, const RoadPath& path);
 
 }  // namespace levels

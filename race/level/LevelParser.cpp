@@ -2,17 +2,20 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <initializer_list>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/outside_text.h"
+#include "engine/prefs/atomic_file.h"
 #include "engine/core/paths.h"
 #include "race/level/CourseSafety.h"
 #include "race/level/LevelLimits.h"
@@ -476,8 +479,9 @@ void read_grounds(Reader& r, const json& top, Level& level) {
 // A course that reads well may still be unfair to race: blocks sweeping through zones,
 // checkpoints in harm's way, no room to stop after the finish, solids beside the road.
 void check_fair_course(Reader& r, const Level& level, const RoadPath& path) {
-  for (const auto& faults : {obstacle_sweep_faults(level), checkpoint_faults(level),
-                             finish_run_out_faults(level, path), run_off_faults(level, path)})
+  for (const auto& faults : {road_shape_faults(level, path), obstacle_sweep_faults(level), checkpoint_faults(level),
+                             checkpoint_order_faults(level, path), finish_run_out_faults(level, path),
+                             run_off_faults(level, path)})
     for (const CourseFault& f : faults) r.fail(f.field, f.what);
 }
 
@@ -549,6 +553,57 @@ std::string json_fault(const nlohmann::json::exception& e) {
   return engine::outside_text(what);
 }
 
+// Watches the JSON reader go through the file and notes every key that an object already
+// has, by its full path ("road.points[3].width"), in the order met.
+struct DuplicateKeys {
+  struct Frame {
+    bool array = false;
+    size_t index = 0;
+    std::set<std::string> keys;
+    std::string key;
+  };
+  std::vector<Frame> frames;
+  std::vector<std::string> found;
+
+  std::string path() const {
+    std::string p;
+    for (const Frame& f : frames) {
+      if (f.array) p += "[" + std::to_string(f.index) + "]";
+      else p += (p.empty() ? "" : ".") + engine::outside_text(f.key, 40);
+    }
+    return p;
+  }
+  void next_element() {
+    if (!frames.empty() && frames.back().array) ++frames.back().index;
+  }
+  bool operator()(int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        frames.push_back({});
+        break;
+      case json::parse_event_t::array_start:
+        frames.push_back({true});
+        break;
+      case json::parse_event_t::key:
+        if (!frames.empty() && parsed.is_string()) {
+          Frame& f = frames.back();
+          f.key = parsed.get<std::string>();
+          if (!f.keys.insert(f.key).second && found.size() < 20) found.push_back(path());
+        }
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        if (!frames.empty()) frames.pop_back();
+        next_element();
+        break;
+      case json::parse_event_t::value:
+        next_element();
+        break;
+    }
+    return true;
+  }
+};
+
 // "Level12.json" asks for level 12: the digits of the name against the level's number,
 // compared as text so no name is too long to read.
 bool name_matches(const std::string& digits, int number) {
@@ -605,8 +660,9 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
     return result;
   }
   json top;
+  DuplicateKeys duplicates;
   try {
-    top = json::parse(json_text.begin(), json_text.end());
+    top = json::parse(json_text.begin(), json_text.end(), std::ref(duplicates));
   } catch (const json::parse_error& e) {
     // Say where the syntax breaks.
     r.fail("", "not valid JSON (byte " + std::to_string(e.byte) + ")");
@@ -614,6 +670,9 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
     // Numbers beyond what a double holds (1e400) and the like.
     r.fail("", "not valid JSON: " + json_fault(e));
   }
+  // A key given twice would silently take the second value (a second "finish"): the
+  // writer meant one of them, and the file does not say which.
+  for (const std::string& where : duplicates.found) r.fail(where, "given twice");
   if (r.errors().empty() && !top.is_object()) r.fail("", "expected an object");
   if (!r.errors().empty()) {
     result.errors = std::move(r.errors());
@@ -636,23 +695,29 @@ LevelResult parse_level(std::string_view json_text, std::string_view file_name) 
 namespace {
 
 LevelResult read_level_file(const std::filesystem::path& path) {
-  std::string name = path.filename().string();
+  const std::string name = engine::outside_text(path.filename().string(), 80);
   LevelResult result;
-  std::error_code ec;
-  auto bytes = std::filesystem::file_size(path, ec);
-  if (!ec && bytes > kMaxLevelFileBytes) {
-    result.errors.push_back(engine::outside_text(name, 80) + ": (top): file larger than " +
-                            std::to_string(kMaxLevelFileBytes / (1024 * 1024)) + " MB");
-    return result;
+  // A regular file of at most the format's size, read as it is: a device or a pipe put in
+  // a level's place is refused at once instead of filling memory or hanging the loading.
+  std::string text, error;
+  switch (engine::read_small_file(path, kMaxLevelFileBytes, text, error)) {
+    case engine::ReadStatus::ok:
+      return parse_level(text, path.filename().string());
+    case engine::ReadStatus::too_large:
+      error = "(top): file larger than " + std::to_string(kMaxLevelFileBytes / (1024 * 1024)) + " MB";
+      break;
+    case engine::ReadStatus::not_regular:
+      error = "(top): not a regular file";
+      break;
+    case engine::ReadStatus::missing:
+      error = "cannot be read (missing)";
+      break;
+    case engine::ReadStatus::error:
+      error = "cannot be read (" + error + ")";
+      break;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    result.errors.push_back(engine::outside_text(name, 80) + ": cannot be read");
-    return result;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse_level(buffer.str(), name);
+  result.errors.push_back(name + ": " + error);
+  return result;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Reading input scripts: every verb, both kinds of coordinates, ordering, and the
 // reporting of malformed lines with their line numbers.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,6 +124,24 @@ TEST(InputScript, UnreadableFileIsOneErrorWithoutALine) {
   ASSERT_EQ(script.errors.size(), 1u);
   EXPECT_EQ(script.errors[0].line, 0);
   EXPECT_TRUE(script.events.empty());
+}
+
+// An endless device, a pipe no one writes to, a file past the limit: one error at once,
+// saying why, never a hang or all of memory.
+TEST(InputScript, OnlyARegularFileWithinTheLimitIsRead) {
+  const auto dir = std::filesystem::temp_directory_path() / ("quendal_script_kinds_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "long") << std::string(engine::kMaxInputScriptBytes + 1, '#');
+  const std::pair<std::filesystem::path, const char*> cases[] = {
+      {"/dev/zero", "not a regular file"}, {dir / "fifo", "not a regular file"}, {dir / "long", "larger than 4 MiB"}};
+  for (const auto& [file, why] : cases) {
+    auto script = load_input_script(file);
+    ASSERT_EQ(script.errors.size(), 1u) << file;
+    EXPECT_EQ(script.errors[0].line, 0);
+    EXPECT_EQ(script.errors[0].message, "cannot read " + file.string() + ": " + why);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, LoadsFromAFile) {

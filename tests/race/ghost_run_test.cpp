@@ -3,9 +3,11 @@
 // log line, never as a wrong run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "race/GhostRun.h"
+#include "tests/fixtures/GhostBytes.h"
 
 namespace quendal {
 namespace {
@@ -98,6 +101,17 @@ TEST(GhostRun, AGhostOfTheFirstLayoutStillReads) {
 // An older ghost's wheels are worked out from its path: a car going round at a steady
 // lock (forwards or backwards) gets that lock back once the easing has caught up, and
 // every wheel rolls by the distance over its radius.
+TEST(GhostRun, TheFirstLayoutWrittenByHandReadsAsWritten) {
+  GhostRun run = winding_run(4.0f);
+  std::string error;
+  const auto read = GhostRun::unpack(testing::first_layout_bytes(run), error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_FALSE(read->wheels);
+  ASSERT_EQ(read->poses.size(), run.poses.size());
+  for (size_t k = 0; k < run.poses.size(); ++k)
+    EXPECT_LT(glm::length(read->poses[k].position - run.poses[k].position), 0.005f) << k;
+}
+
 TEST(GhostRun, WheelsOfAGhostWithoutThemFollowItsPath) {
   constexpr float kRadius = 0.32f, kWheelbase = 2.6f, kMaxSteer = 0.6f;
   struct Case {
@@ -150,6 +164,33 @@ TEST(GhostRun, AnythingButAWholeGhostUnpacksToNothing) {
     EXPECT_FALSE(GhostRun::unpack(c.bytes(), error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
+}
+
+// Files that are whole and checked but whose numbers are not a run: every step pushes x
+// on by 2^47 units more, so the steady motion's sums would pass 64 bits after a few hundred
+// steps (undefined in C++, garbage places at best); and a run of 5 s that says it took
+// half a second, which no later run could beat.
+TEST(GhostRun, AWholeFileWhoseNumbersAreNoRunUnpacksToNothing) {
+  std::string body;
+  const uint32_t steps = 400;
+  for (uint32_t k = 0; k < steps; ++k) {
+    body += {char(0x01), char(0x00)};  // x changes, no wheel channel does
+    testing::put_zigzag(body, int64_t(1) << 47);
+  }
+  std::string error;
+  EXPECT_FALSE(GhostRun::unpack(testing::ghost_file_bytes(2, 0, steps, steps * GhostRun::kStepSeconds, body), error));
+  EXPECT_EQ(error, "damaged");
+  // The same layout with a modest push unpacks: the file itself is well made.
+  std::string modest;
+  for (uint32_t k = 0; k < steps; ++k) modest += {char(0x01), char(0x00), char(0x02)};
+  ASSERT_TRUE(GhostRun::unpack(testing::ghost_file_bytes(2, 0, steps, steps * GhostRun::kStepSeconds, modest), error)) << error;
+
+  GhostRun quick = winding_run(5.0f);
+  quick.time = 0.5f;
+  EXPECT_FALSE(GhostRun::unpack(quick.pack(), error));
+  EXPECT_EQ(error, "its time is shorter than its run");
+  quick.time = 5.3f;  // a clock a little ahead of the steps (a stalled frame) is a run
+  EXPECT_TRUE(GhostRun::unpack(quick.pack(), error)) << error;
 }
 
 TEST(GhostRun, ABrokenFileIsIgnoredWithOneLogLine) {

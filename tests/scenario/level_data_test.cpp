@@ -140,6 +140,29 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"checkpoint_in_the_path_of_a_block",
                   [](json& j) { j["obstacles"][0]["reset"]["position"] = {0, 0.6, 61}; },
                   "Level7.json: obstacles[0].reset: in the path of obstacles[0]"},
+        // Checkpoints put the car down facing along the road, behind what sent it back,
+        // and short of the finish line.
+        FaultCase{"checkpoint_facing_back", [](json& j) { j["reset_zones"][0]["reset"]["yaw"] = 180; },
+                  "Level7.json: reset_zones[0].reset: faces back along the road"},
+        FaultCase{"checkpoint_past_its_zone",
+                  [](json& j) { j["reset_zones"][0]["reset"]["position"] = {0, 0.6, 110}; },
+                  "Level7.json: reset_zones[0].reset: lies past the zone it puts the car back from (110.0 m along the road, the zone at 90.0 m)"},
+        FaultCase{"checkpoint_at_the_finish_line",
+                  [](json& j) { j["obstacles"][0]["reset"] = {{"position", {149, 0.6, 279}}, {"yaw", 90}}; },
+                  "Level7.json: obstacles[0].reset: at or past the finish line*"},
+        // The road folds neither back nor over itself.
+        FaultCase{"road_turning_back",
+                  [](json& j) {
+                    j["road"]["points"][3]["position"] = {0, 0, 150};
+                    j["road"]["points"][4]["position"] = {1, 0, 250};
+                  },
+                  "Level7.json: road.points[2]: the road turns back on itself at*"},
+        FaultCase{"road_running_over_itself",
+                  [](json& j) {
+                    for (json at : {json{330, 0, 220}, json{200, 0, 130}, json{-40, 0, 130}, json{-140, 0, 130}})
+                      j["road"]["points"].push_back({{"position", at}, {"width", 12}});
+                  },
+                  "Level7.json: road.points[8]: the road runs over itself (at*"},
         FaultCase{"too_little_road_after_the_finish",
                   [](json& j) { j["road"]["points"].erase(5); },
                   "Level7.json: finish.placement.position: only 10.0 m of road after the finish (100.0 m needed)"},
@@ -189,7 +212,7 @@ TEST(LevelFile, BrokenTextIsAFaultNamingTheFile) {
 TEST(LevelFile, MissingFileIsAFault) {
   levels::LevelResult r = levels::load_level_file(std::filesystem::temp_directory_path() / "no-such-dir" / "Level99.json");
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.summary(), "Level99.json: cannot be read");
+  EXPECT_EQ(r.summary(), "Level99.json: cannot be read (missing)");
 }
 
 TEST(LevelFile, SeveralFaultsAreAllReportedAndSummedUpInOneLine) {

@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"very_long_field_name",
                  [] { return replaced(good_level().dump(), "\"kind\":\"race\"", "\"kind\":\"race\",\"" + std::string(100000, 'k') + "\":1"); },
                  "Level7.json: kkkkkkkkkk"},
+        // A key given twice (the reader would keep the second without a word).
+        TextCase{"a_second_finish",
+                 [] {
+                   return replaced(good_level().dump(), "\"finish\":",
+                                   "\"finish\":{\"placement\":{\"position\":[0,0,20],\"yaw\":0}},\"finish\":");
+                 },
+                 "Level7.json: finish: given twice"},
+        TextCase{"a_road_point_with_two_widths",
+                 [] { return replaced(good_level().dump(), "\"width\":12", "\"width\":12,\"width\":30"); },
+                 "Level7.json: road.points[0].width: given twice"},
         TextCase{"nesting_a_hundred_thousand_deep",
                  [] { return std::string(100000, '[') + std::string(100000, ']'); },
                  "Level7.json: (top): expected an object"},

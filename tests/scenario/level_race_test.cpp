@@ -2,8 +2,10 @@
 // rig counts down, and the autopilot drives through the player's own controls (tilt and
 // pedal touches) on the real physics until the finish stores its times. Also: a level
 // file with a fault never crashes the game, it goes back to the level list.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -37,6 +39,7 @@
 #include "race/OrvelGUI.h"
 #include "race/level/LevelParser.h"
 #include "race/level/LevelScene.h"
+#include "tests/fixtures/GhostBytes.h"
 #include "tests/fixtures/HeadlessGame.h"
 #include "tools/autopilot/Autopilot.h"
 #include "vehicle/car_controller.h"
@@ -273,8 +276,12 @@ TEST_P(GhostRace, ABrokenGhostIsPassedOverWithOneLineAndReplaced) {
 }
 
 TEST_P(GhostRace, AGhostOfTheFirstLayoutRacesWithItsWheelsWorkedOut) {
-  std::filesystem::create_directories(ghost_file().parent_path());
-  std::filesystem::copy_file(std::filesystem::path(QUENDAL_SOURCE_DIR) / "tests/race/first_layout.ghost", ghost_file());
+  race();  // a run of this course, written again as an older version of the game kept it
+  auto run = quendal::GhostRun::load(ghost_file());
+  ASSERT_TRUE(run);
+  run->time -= 0.5f;  // and a little faster, so it stands
+  const std::string older = quendal::testing::first_layout_bytes(*run);
+  std::ofstream(ghost_file(), std::ios::binary | std::ios::trunc) << older;
   float rolled = 0.0f;  // the ghost's rear wheel, rad from its rest
   const autopilot::RaceResult r = race([&] {
     quendal::GhostCar& g = ghost();
@@ -282,10 +289,45 @@ TEST_P(GhostRace, AGhostOfTheFirstLayoutRacesWithItsWheelsWorkedOut) {
   });
   ASSERT_EQ(r.outcome, 2);
   ASSERT_TRUE(ghost().stored());
+  EXPECT_FALSE(ghost().set_aside());
   EXPECT_TRUE(ghost().stored()->wheels);
   EXPECT_GT(rolled, 1.0f);
-  EXPECT_EQ(bytes_of(ghost_file()), bytes_of(std::filesystem::path(QUENDAL_SOURCE_DIR) / "tests/race/first_layout.ghost"))
-      << "the older ghost's 2 s stands";
+  EXPECT_EQ(bytes_of(ghost_file()), older) << "the older, faster ghost stands";
+}
+
+// A whole ghost file that is not a run of this course: one that starts elsewhere (the
+// course was changed since), one that stops at the start with a time no run could beat.
+// Each is raced without, said once, and the next finish is kept in its place.
+TEST_P(GhostRace, AGhostThatDoesNotFitTheCourseIsSetAsideAndReplaced) {
+  struct Case {
+    glm::vec3 shift;
+    size_t steps;
+    const char* why;
+  } cases[] = {{{0.0f, 0.0f, 40.0f}, 2000, "it does not start at this level's start"},
+               {{0.0f, 0.0f, 0.0f}, 1, "it does not end at this level's finish"}};
+  const autopilot::RaceResult first = race();  // where this course's car starts
+  const auto real = quendal::GhostRun::load(ghost_file());
+  ASSERT_TRUE(real);
+  for (const Case& c : cases) {
+    quendal::GhostRun odd;
+    for (size_t k = 0; k < c.steps; ++k) odd.poses.push_back({real->poses.front().position + c.shift});
+    odd.time = float(c.steps) * quendal::GhostRun::kStepSeconds;
+    ASSERT_TRUE(odd.save(ghost_file()));
+    log.clear();
+    bool ever_shown = false;
+    const autopilot::RaceResult r = race([&] { ever_shown = ever_shown || ghost().shown(); });
+    ASSERT_EQ(r.outcome, 2);
+    EXPECT_TRUE(ghost().set_aside()) << c.why;
+    EXPECT_FALSE(ever_shown) << c.why;
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         std::string("ghost: Level2.ghost does not fit this level (") + c.why + "): racing without it"),
+              1);
+    EXPECT_TRUE(ghost().kept_this_run()) << c.why;
+    const auto kept = quendal::GhostRun::load(ghost_file());
+    ASSERT_TRUE(kept);
+    EXPECT_FLOAT_EQ(kept->time, r.time) << c.why;
+  }
+  (void)first;
 }
 
 TEST_P(GhostRace, TheSwitchHidesTheGhostAndItsGap) {
@@ -355,6 +397,29 @@ TEST_P(BadLevelFile, IsLoggedOnceAndTheLevelListComesInstead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, BadLevelFile, ::testing::Range(0, 3));
+
+// A level's file replaced by an endless device or by a pipe no one writes to: refused at
+// once, without filling memory or waiting on the pipe, and the level list comes back.
+class LevelNotAFile : public LevelRace {};
+
+TEST_P(LevelNotAFile, IsRefusedAtOnceAndTheLevelListComesInstead) {
+  std::filesystem::path content = dir / "content";
+  std::filesystem::create_directories(content / "levels");
+  const std::filesystem::path file = content / "levels" / "Level7.json";
+  if (GetParam() == 0) std::filesystem::create_symlink("/dev/zero", file);
+  else ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  engine::set_content_dir(content);
+  first_run_values(7, 100.0f);
+  e->scenes.load_now(*e, "Level7");
+  for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
+  engine::set_content_dir(QUENDAL_CONTENT_DIR);
+  EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "level: Level7.json: (top): not a regular file"), 1);
+  EXPECT_EQ(e->world.find("Main"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LevelNotAFile, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 0 ? "DevZero" : "Fifo"; });
 
 // The level builder takes each course's rig from the table it was given: with only the race
 // rig in it, level 1 (the tutorial course) gets no race rig by mistake; it is logged and
