@@ -28,6 +28,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "menus/MenuScenes.h"
+#include "vehicle/car_telemetry.h"
 #include "shell/GameScenes.h"
 #include "shell/StoredRanges.h"
 #include "social/SocialComponents.h"
@@ -53,6 +54,7 @@ struct Game::Modules {
   engine::Gui gui;
   engine::Overlay overlay;
   bool screenshot_requested = false;
+  std::unique_ptr<vehicle::CarTelemetry> telemetry;  // with --telemetry
   // Every race's "Main" object gets the real share component.
   ShareComponentMaker share_maker{[](engine::GameObject& main) { social::add_share_component(main); }};
 };
@@ -95,6 +97,13 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   modules_->audio->attach(engine_);
   if (recording) modules_->audio->record_to(options_.record_audio_file);
   if (!options_.input_file.empty()) play_input_script(options_.input_file);
+  if (!options_.telemetry_file.empty()) {
+    modules_->telemetry = std::make_unique<vehicle::CarTelemetry>(options_.telemetry_file);
+    if (modules_->telemetry->ok())
+      engine_.services.put<vehicle::CarTelemetry>(modules_->telemetry.get());
+    else
+      engine::Log::warn("telemetry", options_.telemetry_file + ": cannot be written");
+  }
   attach_drawing();
 
   engine_.services.put<ShareComponentMaker>(&modules_->share_maker);
@@ -229,6 +238,7 @@ void Game::finish_for_exit() {
   if (modules_->prefs) modules_->prefs->save();
   if (modules_->device) modules_->device->wait_for_background();
   if (modules_->audio) modules_->audio->stop_recording();
+  if (modules_->telemetry) modules_->telemetry->flush();
 }
 
 bool Game::open_window() {

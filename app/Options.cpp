@@ -49,6 +49,9 @@ const char* usage_text() {
   --gles                 draw through an OpenGL ES 3.0 context, as on a phone
   --record-audio FILE    write the game's own mix to FILE (16-bit WAV), in game
                          time; a window then plays no sound of its own
+  --telemetry FILE       write every physics step of the driven car to FILE (CSV:
+                         time, place, heading, speed, controls, gear, revs and each
+                         wheel's ground; see docs/telemetry.md)
 )";
 }
 
@@ -113,7 +116,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.window_width = static_cast<int>(w);
       o.window_height = static_cast<int>(h);
     } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--screenshot" ||
-               a == "--record-audio") {
+               a == "--record-audio" || a == "--telemetry") {
       auto* v = value(i, a);
       if (!v) return std::nullopt;
       if (v->empty()) return bad(a, *v, "empty");
@@ -122,6 +125,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       if (a == "--input") o.input_file = *v;
       if (a == "--screenshot") o.screenshot_file = *v;
       if (a == "--record-audio") o.record_audio_file = *v;
+      if (a == "--telemetry") o.telemetry_file = *v;
     } else {
       error = "unknown option \"" + a + "\" (see --help)";
       return std::nullopt;

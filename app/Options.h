@@ -24,6 +24,7 @@ struct Options {
   bool stats = false;  // print frame times, memory and load times at exit
   bool gles = false;   // draw through an OpenGL ES 3.0 context (the phone's renderer)
   std::string record_audio_file;  // the game's own mix, written as a WAV file
+  std::string telemetry_file;     // the driven car's every physics step, as CSV
 };
 
 // Parses argv; on a bad option or value returns nothing and sets `error` to one line.

@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/pref_store.h"
+#include "vehicle/car_telemetry.h"
 #include "vehicle/tyre_model.h"
 
 namespace vehicle {
@@ -133,6 +134,10 @@ void CarController::on_load() {
   }
   physics_ = engine().services.get<engine::PhysicsWorld>();
   if (physics_) listener_ = physics_->add_step_listener([this](float s) { physics_step(s); });
+  if ((telemetry_ = engine().services.get<CarTelemetry>())) {
+    telemetry_race_ = telemetry_->start_race();
+    telemetry_first_step_ = physics_ ? physics_->steps_taken() : 0;
+  }
   // The race's assist choices: 8 switches an assist on, anything else leaves the car's own.
   if (auto* prefs = engine().services.get<engine::PrefStore>()) {
     if (prefs->get_int("ABS") == 8) assists.abs = true;
@@ -142,6 +147,7 @@ void CarController::on_load() {
 }
 
 void CarController::on_destroy() {
+  if (telemetry_) telemetry_->flush();  // a race's rows are on disk when its car goes
   // Only if the physics world we registered with is still the engine's.
   if (physics_ && engine().services.get<engine::PhysicsWorld>() == physics_)
     physics_->remove_step_listener(listener_);
@@ -440,6 +446,10 @@ void CarController::physics_step(float dt) {
   const float speed = glm::length(v);
   if (speed > 0.01f) rb->add_force(-0.5f * kAirDensity * spec_.drag_area * speed * v);
   if (spec_.downforce > 0.0f) rb->add_force(-up * spec_.downforce * forward_speed * forward_speed);
+
+  if (telemetry_)
+    telemetry_->record(*this, telemetry_race_,
+                       double(physics_->steps_taken() - telemetry_first_step_) * double(engine::PhysicsWorld::step_seconds));
 }
 
 void CarController::compute_esp(const glm::vec3& up, float forward_speed,

@@ -28,6 +28,8 @@ class PhysicsWorld;
 
 namespace vehicle {
 
+class CarTelemetry;
+
 class CarController : public engine::Component {
  public:
   static constexpr int wheel_count = 4;  // front left, front right, rear left, rear right
@@ -114,6 +116,11 @@ class CarController : public engine::Component {
   engine::ComponentRef<engine::RigidBody> body_;
   engine::PhysicsWorld* physics_ = nullptr;
   int listener_ = 0;
+  // The run's telemetry log (a service), this car's race number in it and the
+  // physics step it was put on the course at (its telemetry clock starts there).
+  CarTelemetry* telemetry_ = nullptr;
+  int telemetry_race_ = 0;
+  long telemetry_first_step_ = 0;
   float steer_value_ = 0.0f;  // -1..1, eased toward the input
   float steer_angle_ = 0.0f;
   bool abs_acting_ = false;
