@@ -253,6 +253,13 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
         for (float dir : {1.0f, -1.0f}) {
           float ia = dir * fa.half_width, ib = dir * fb.half_width;
           float oa = dir * (fa.half_width + kw), ob = dir * (fb.half_width + kw);
+          if (style.kerb_ridge) {
+            // Up from the surface to the crest in the middle, down to the outer border.
+            const float ma = dir * (fa.half_width + 0.5f * kw), mb = dir * (fb.half_width + 0.5f * kw);
+            add_quad_facing(m, at(fa, ia, 0), at(fb, ib, 0), at(fb, mb, h), at(fa, ma, h), up, c);
+            add_quad_facing(m, at(fa, ma, h), at(fb, mb, h), at(fb, ob, 0), at(fa, oa, 0), up, c);
+            continue;
+          }
           add_quad_facing(m, at(fa, ia, h), at(fb, ib, h), at(fb, ob, h), at(fa, oa, h), up, c);
           if (h > 0.0f) {
             add_quad_facing(m, at(fa, ia, 0), at(fb, ib, 0), at(fb, ib, h), at(fa, ia, h), -side * dir, c);
@@ -263,12 +270,35 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
       tag(RibbonPart::kerb);
       extra = kw;
     }
+    // The apron: from the outer border on across, tilted as the road is, and down from
+    // it. Its skirt hangs from its far border.
+    const bool apron = style.apron_width > 0.0f && points[i].apron && points[i + 1].apron;
+    glm::vec3 skirt_a[2], skirt_b[2];  // where each side's skirt hangs from: right, left
+    for (int k = 0; k < 2; ++k) {
+      const float dir = k == 0 ? 1.0f : -1.0f;
+      skirt_a[k] = at(a, dir * (a.half_width + extra), 0);
+      skirt_b[k] = at(b, dir * (b.half_width + extra), 0);
+    }
+    if (apron) {
+      auto outer = [&](const Frame& f, const glm::vec3& border, float dir) {
+        return border + f.s * (dir * style.apron_width) - f.u * style.apron_drop;
+      };
+      for (int k = 0; k < 2; ++k) {
+        const float dir = k == 0 ? 1.0f : -1.0f;
+        const glm::vec3 oa = outer(a, skirt_a[k], dir), ob = outer(b, skirt_b[k], dir);
+        add_quad_facing(m, skirt_a[k], skirt_b[k], ob, oa, glm::normalize(a.u + b.u), style.edge_color);
+        skirt_a[k] = oa;
+        skirt_b[k] = ob;
+      }
+      tag(RibbonPart::apron);
+    }
     if (style.edges && style.edge_depth > 0.0f) {
       glm::vec3 side = glm::normalize(a.s + b.s);
-      float d = -style.edge_depth, oa = a.half_width + extra, ob = b.half_width + extra;
-      for (float dir : {1.0f, -1.0f})
-        add_quad_facing(m, at(a, dir * oa, d), at(b, dir * ob, d), at(b, dir * ob, 0), at(a, dir * oa, 0),
-                        side * dir, style.edge_color);
+      for (int k = 0; k < 2; ++k) {
+        const float dir = k == 0 ? 1.0f : -1.0f;
+        add_quad_facing(m, skirt_a[k] - a.u * style.edge_depth, skirt_b[k] - b.u * style.edge_depth, skirt_b[k],
+                        skirt_a[k], side * dir, style.edge_color);
+      }
       tag(RibbonPart::edge);
     }
     if (style.center_line && style.line_width > 0.0f) {

@@ -29,11 +29,16 @@ struct RibbonPoint {
   glm::vec3 position{0.0f};
   glm::vec3 up{0.0f, 1.0f, 0.0f};  // the road's up at this point (banking)
   float width = 8.0f;              // full width of the driving surface
+  bool apron = true;               // with a style's apron: slope down to the ground here
 };
 
 // How a road ribbon looks. Kerbs are raised strips outside the surface in alternating
-// colours; edges are skirts hanging down from the outer border so the road never floats
-// over a dip of the terrain; the centre line is dashed.
+// colours (a flat top on upright sides, or a ridge that rises from the surface and falls
+// back to it, which a wheel rolls over); edges are skirts hanging down from the outer
+// border so the road never floats over a dip of the terrain; an apron, when it has a
+// width, is a strip beyond the kerb, tilted as the road is, that slopes from the road's
+// height down into the ground it meets, so ground and road join without a step (a point without an apron, a
+// bridge deck, keeps the plain skirt); the centre line is dashed.
 struct RibbonStyle {
   glm::vec4 surface_color{0.28f, 0.29f, 0.31f, 1.0f};
   bool kerbs = true;
@@ -42,9 +47,12 @@ struct RibbonStyle {
   glm::vec4 kerb_color_a{0.80f, 0.16f, 0.12f, 1.0f};
   glm::vec4 kerb_color_b{0.92f, 0.92f, 0.90f, 1.0f};
   float kerb_stripe_length = 2.0f;
+  bool kerb_ridge = false;
   bool edges = true;
   float edge_depth = 1.5f;
   glm::vec4 edge_color{0.36f, 0.32f, 0.27f, 1.0f};
+  float apron_width = 0.0f;  // metres across the ground plane; 0: no apron
+  float apron_drop = 0.3f;   // how far its far border lies under the road's plane
   bool center_line = true;
   float line_width = 0.18f;
   float line_dash = 3.0f;  // dash and gap length
@@ -56,7 +64,7 @@ struct RibbonStyle {
 // right side is cross(up, direction of travel), so a road driven along +z with up +y
 // has its right edge towards +x.
 // `parts`, when given, receives what each triangle is, in the mesh's order.
-enum class RibbonPart : uint8_t { surface, kerb, edge, line };
+enum class RibbonPart : uint8_t { surface, kerb, edge, line, apron };
 MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonStyle& style = {},
                           std::vector<RibbonPart>* parts = nullptr);
 

@@ -283,6 +283,25 @@ std::vector<CourseFault> road_shape_faults(const Level& level, const RoadPath& p
   return faults;
 }
 
+std::vector<CourseFault> ground_over_road_faults(const RoadPath& path, const TerrainGrid& grid) {
+  std::vector<CourseFault> faults;
+  const std::vector<GroundOverRoad> over = ground_over_road(grid, path, kKerbWidth, kRoadOverGround);
+  if (over.empty()) return faults;
+  // One fault per stretch of road the ground covers, with its worst point.
+  size_t first = 0;
+  for (size_t i = 1; i <= over.size(); ++i) {
+    if (i < over.size() && over[i].distance - over[i - 1].distance <= 2.0f) continue;
+    const auto worst = std::max_element(over.begin() + static_cast<long>(first), over.begin() + static_cast<long>(i),
+                                        [](const GroundOverRoad& a, const GroundOverRoad& b) { return a.excess < b.excess; });
+    faults.push_back({"terrain", "the ground covers the road from " + metres(over[first].distance) + " to " +
+                                     metres(over[i - 1].distance) + " along it (up to " +
+                                     std::to_string(static_cast<int>(std::lround((worst->excess + kRoadOverGround) * 100.0f))) +
+                                     " cm over the road's surface " + metres(worst->lateral) + " from its centre line)"});
+    first = i;
+  }
+  return faults;
+}
+
 std::vector<CourseFault> checkpoint_order_faults(const Level& level, const RoadPath& path) {
   std::vector<CourseFault> faults;
   if (path.empty()) return faults;

@@ -11,6 +11,7 @@
 #include "race/level/DecorationSolids.h"
 #include "race/level/Level.h"
 #include "race/level/RoadPath.h"
+#include "race/level/TerrainField.h"
 
 namespace levels {
 
@@ -58,5 +59,11 @@ std::vector<CourseFault> road_shape_faults(const Level& level, const RoadPath& p
 // A checkpoint faces along the road, lies before the zone that sends the car back to it
 // (a car put down past its zone would skip it), and stands short of the finish line.
 std::vector<CourseFault> checkpoint_order_faults(const Level& level, const RoadPath& path);
+
+// Checks that need the shaped ground (the level checker runs them; the game's reader
+// does not shape the ground to read a file):
+// the road lies above the ground everywhere, its kerbs included, by at least this much.
+inline constexpr float kRoadOverGround = 0.02f;
+std::vector<CourseFault> ground_over_road_faults(const RoadPath& path, const TerrainGrid& grid);
 
 }  // namespace levels

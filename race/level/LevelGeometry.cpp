@@ -119,10 +119,15 @@ void make_terrain(LevelGeometry& g, LevelMeshes meshes) {
 }
 
 // --- road and bridges ------------------------------------------------------------------
+// The kerb ridge's crest at most: a rumble strip (a stiff sports car crossing it at speed
+// is shaken, not thrown).
+constexpr float kKerbRidgeMax = 0.05f;
+
 std::vector<engine::RibbonPoint> road_points(const LevelGeometry& g) {
   std::vector<engine::RibbonPoint> points;
   points.reserve(g.path.samples().size());
-  for (const RoadSample& s : g.path.samples()) points.push_back({s.position, s.up, s.width});
+  // A bridge deck has no apron: it has no ground beside it to meet.
+  for (const RoadSample& s : g.path.samples()) points.push_back({s.position, s.up, s.width, !s.bridge});
   return points;
 }
 
@@ -130,7 +135,15 @@ engine::RibbonStyle road_style(const LevelGeometry& g) {
   const Road& road = g.level.road;
   engine::RibbonStyle style;
   style.surface_color = road.color;
-  style.kerb_height = road.kerb_height;
+  // The kerbs are ridges a wheel rolls over, no taller than a low car's body clears; past
+  // them an apron slopes down into the ground, so a car drives off and back on anywhere.
+  style.kerb_ridge = true;
+  style.kerb_width = kKerbWidth;
+  style.kerb_height = std::min(road.kerb_height, kKerbRidgeMax);
+  style.apron_width = kApronWidth;
+  style.apron_drop = kApronDrop;
+  // The apron is the shoulder's ground, as the ground beside it is drawn.
+  style.edge_color = glm::mix(g.level.terrain.low_color, g.level.terrain.verge_color, 0.8f);
   style.kerb_color_a = road.kerb_color;
   style.kerb_color_b = road.edge_color;
   style.line_color = glm::vec4(glm::vec3(road.edge_color) * 0.95f + glm::vec3(0.05f, 0.05f, 0.0f), 1.0f);
@@ -146,8 +159,8 @@ engine::RibbonStyle road_style(const LevelGeometry& g) {
 
 // What the car touches is the drawn ribbon without what only the eye needs: the kerbs in
 // one piece per stretch instead of cut at every colour stripe, and no painted line (paint
-// has no thickness to bump a tyre). Its driving surface is the road's own; the kerbs and
-// the edges are kerb.
+// has no thickness to bump a tyre). Its driving surface is the road's own, the kerbs are
+// kerb, and the apron and skirts beyond them are the shoulder's ground.
 void make_road_collision(LevelGeometry& g) {
   engine::RibbonStyle touched = road_style(g);
   touched.kerb_stripe_length = std::numeric_limits<float>::max();
@@ -156,7 +169,9 @@ void make_road_collision(LevelGeometry& g) {
   engine::MeshData mesh = engine::make_road_ribbon(road_points(g), touched, &parts);
   std::vector<uint8_t> surfaces(parts.size());
   for (size_t f = 0; f < parts.size(); ++f)
-    surfaces[f] = parts[f] == engine::RibbonPart::surface ? uint8_t(g.level.road.surface) : uint8_t(vehicle::Surface::kerb);
+    surfaces[f] = parts[f] == engine::RibbonPart::surface ? uint8_t(g.level.road.surface)
+                  : parts[f] == engine::RibbonPart::kerb  ? uint8_t(vehicle::Surface::kerb)
+                                                          : uint8_t(g.level.terrain.verge_surface);
   g.road_collision = collision_of(mesh, surfaces);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 
 #include "engine/core/parallel.h"
 
@@ -103,7 +104,65 @@ float footprint_distance(const Footprint& f, float x, float z) {
   return outside + std::min(std::max(qx, qz), 0.0f);
 }
 
+// The grid's faces are straight between corners several metres apart: on a crest, a sag,
+// a bend or where the bank changes they can cut up through the road's surface. Every face
+// that comes nearer than kGroundUnderRoadMin under a point of the road has its corners
+// lowered, each by its share in the point's height (the least change that clears it),
+// until none does (a few passes settle it; each lowers only what still cuts).
+void settle_under_road(TerrainGrid& grid, const RoadPath& road, float beyond) {
+  for (int pass = 0; pass < 8; ++pass) {
+    const std::vector<GroundOverRoad> over = ground_over_road(grid, road, beyond, kGroundUnderRoadMin, 0.5f);
+    if (over.empty()) return;
+    // Each corner sinks once a pass, by the most any point on a face of it asks.
+    std::map<size_t, float> sink;
+    for (const GroundOverRoad& o : over) {
+      const RoadSample s = road.at(o.distance);
+      const glm::vec3 p = s.position + s.right * o.lateral;
+      const float gx = std::clamp((p.x - grid.origin.x) / grid.cell, 0.0f, static_cast<float>(grid.columns - 1) - 1e-4f);
+      const float gz = std::clamp((p.z - grid.origin.y) / grid.cell, 0.0f, static_cast<float>(grid.rows - 1) - 1e-4f);
+      const size_t c = static_cast<size_t>(gx), r = static_cast<size_t>(gz);
+      const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
+      const size_t cols = static_cast<size_t>(grid.columns);
+      const size_t a = r * cols + c, b = a + 1, cc = a + cols, d = cc + 1;
+      // The face that holds the point (as height_at splits the cell) and its weights.
+      const bool first = fx + fz <= 1.0f;
+      const size_t corner[3] = {first ? a : d, b, cc};
+      const float weight[3] = {first ? 1.0f - fx - fz : fx + fz - 1.0f, first ? fx : 1.0f - fz, first ? fz : 1.0f - fx};
+      const float norm = weight[0] * weight[0] + weight[1] * weight[1] + weight[2] * weight[2];
+      const float need = o.excess + 0.005f;
+      for (int k = 0; k < 3; ++k) {
+        float& most = sink[corner[k]];
+        most = std::max(most, need * weight[k] / norm);
+      }
+    }
+    for (const auto& [k, by] : sink) grid.heights[k] -= by;
+  }
+}
+
 }  // namespace
+
+float road_cross_height(const RoadSample& s, float lateral) {
+  const float run = std::hypot(s.right.x, s.right.z);
+  const float rise = run > 1e-4f ? s.right.y / run : 0.0f;  // per metre to the right
+  return s.position.y + rise * lateral;
+}
+
+std::vector<GroundOverRoad> ground_over_road(const TerrainGrid& grid, const RoadPath& road, float reach_beyond,
+                                             float clearance, float step) {
+  std::vector<GroundOverRoad> found;
+  if (grid.empty() || road.empty()) return found;
+  for (float d = 0.0f; d <= road.length(); d += step) {
+    const RoadSample s = road.at(d);
+    if (s.bridge) continue;
+    const float half = s.width * 0.5f + reach_beyond;
+    for (float l = -half; l <= half + 1e-3f; l += std::min(step, half)) {
+      const glm::vec3 p = s.position + s.right * l;
+      const float excess = grid.height_at(p.x, p.z) - (p.y - clearance);
+      if (excess > 0.0f) found.push_back({d, l, excess});
+    }
+  }
+  return found;
+}
 
 float terrain_noise(int seed, float x, float z, int octaves) {
   float sum = 0.0f, amp = 1.0f, norm = 0.0f, freq = 1.0f;
@@ -211,8 +270,13 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
         float verge = 0.0f;
         if (best < reach) {
           const RoadSample& s = samples[nearest];
-          float road_y = s.position.y - kGroundBelowRoad;
-          float inner = s.width * 0.5f + t.shoulder;
+          glm::vec2 side(s.right.x, s.right.z);
+          side = glm::length(side) > 1e-4f ? glm::normalize(side) : glm::vec2(1.0f, 0.0f);
+          const float lateral = glm::dot(glm::vec2(x - s.position.x, z - s.position.z), side);
+          float road_y = road_cross_height(s, lateral) - kGroundBelowRoad;
+          // The ground lies on the road's plane across the shoulder, and at least a cell
+          // past the road's apron, so the grid's faces that hold the apron lie on the plane too.
+          float inner = s.width * 0.5f + std::max(t.shoulder, kKerbWidth + kApronWidth + t.cell_size);
           if (s.bridge) {
             float depth = 30.0f;
             for (const Bridge& b : level.bridges)
@@ -236,6 +300,7 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
       }
     }
   });
+  settle_under_road(grid, road, kKerbWidth);
   return grid;
 }
 

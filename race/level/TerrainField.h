@@ -26,10 +26,40 @@ struct TerrainGrid {
   glm::vec3 normal_at(float x, float z) const;
 };
 
-// How far the road lifts the ground's surface below itself: the road mesh sits on top.
-inline constexpr float kGroundBelowRoad = 0.3f;
+// How far the ground lies under the road's surface beside it and under it: the road mesh
+// sits on top, and its apron slopes down into the ground from the kerb. The ground
+// follows the road's plane (banked with it), so the step from ground to road is this
+// small everywhere; after shaping, no point of the road, kerbs included, has the
+// ground nearer below it than kGroundUnderRoadMin (the grid's corners are lowered where
+// its coarse faces would cut a curve or a change of bank).
+inline constexpr float kGroundBelowRoad = 0.08f;
+inline constexpr float kGroundUnderRoadMin = 0.04f;
+// The kerbs' width on each side beyond the driving surface, and the apron past them: how
+// far it reaches across and how far under the road's plane its far border lies (the road
+// builder lays them; the apron's slope, 1 in 10, is gentler than a low car's nose
+// overhang clears, and it meets the ground under a metre out).
+inline constexpr float kKerbWidth = 0.6f;
+inline constexpr float kApronWidth = 3.0f;
+inline constexpr float kApronDrop = 0.3f;
 
 TerrainGrid build_terrain(const Level& level, const RoadPath& road);
+
+// The road's surface height at a point `lateral` metres right of the centre line (in the
+// ground plane) of sample `s`, its plane carried on past the edges: beside a banked bend
+// the ground keeps the bank's slope (falling on the low side, rising on the high side),
+// so the grid's straight faces lie on it without cutting into the road or leaving a step.
+float road_cross_height(const RoadSample& s, float lateral);
+
+// The places across the road (kerbs included, every `step` metres along and across) where
+// the ground is not at least `clearance` below the road surface: where, and by how much
+// it is too high. Bridge decks are passed over (the ground lies far below them).
+struct GroundOverRoad {
+  float distance = 0.0f;  // along the road
+  float lateral = 0.0f;
+  float excess = 0.0f;    // metres the ground reaches above (road surface - clearance)
+};
+std::vector<GroundOverRoad> ground_over_road(const TerrainGrid& grid, const RoadPath& road, float reach_beyond,
+                                             float clearance, float step = 1.0f);
 
 // Smooth value noise in -1..1 with `octaves` layers; deterministic from the seed.
 float terrain_noise(int seed, float x, float z, int octaves);

@@ -1,5 +1,7 @@
 // level_check: checks every level file of a folder (default: content/levels of the source
 // tree) and that levels 1 to 30 are all there. Prints one line per fault; exit code 1 if any.
+// Besides what the game's reader checks, it shapes each course's ground as the game does
+// and checks what needs it: the road lies above the ground everywhere.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -9,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "race/level/CourseSafety.h"
 #include "race/level/LevelParser.h"
+#include "race/level/RoadPath.h"
+#include "race/level/TerrainField.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path dir = argc > 1 ? std::filesystem::path(argv[1])
@@ -39,6 +44,13 @@ int main(int argc, char** argv) {
     levels::LevelResult r = levels::load_level_file(file);
     for (const std::string& e : r.errors) std::printf("%s\n", e.c_str());
     faults += static_cast<int>(r.errors.size());
+    if (!r.ok()) continue;
+    const levels::RoadPath path(r.level->road, r.level->bridges);
+    const levels::TerrainGrid grid = levels::build_terrain(*r.level, path);
+    for (const levels::CourseFault& f : levels::ground_over_road_faults(path, grid)) {
+      std::printf("%s: %s: %s\n", name.c_str(), f.field.c_str(), f.what.c_str());
+      ++faults;
+    }
   }
   for (int n = 1; n <= levels::kLevelCount; ++n)
     if (!found.count(n)) {
