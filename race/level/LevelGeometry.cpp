@@ -153,6 +153,7 @@ engine::RibbonStyle road_style(const LevelGeometry& g) {
     style.kerb_color_a = shade(style.kerb_color_a, 0.8f);
     style.kerb_color_b = shade(style.kerb_color_b, 0.8f);
     style.line_color = shade(style.line_color, 0.85f);
+    style.edge_color = shade(style.edge_color, 0.7f);  // wet ground is darker
   }
   return style;
 }
