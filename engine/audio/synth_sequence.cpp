@@ -8,6 +8,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/core/jobs.h"
+
 namespace engine::synth {
 
 Sequence::Sequence(int rate, double bpm, double beats)
@@ -88,9 +90,12 @@ StereoBuffer Sequence::render(bool loop) const {
 std::vector<StereoBuffer> render_all(const std::vector<const Sequence*>& parts, bool loop) {
   std::vector<std::future<StereoBuffer>> jobs;
   for (const Sequence* s : parts)
-    jobs.push_back(std::async(std::launch::async, [s, loop] { return s->render(loop); }));
+    jobs.push_back(engine::jobs::start([s, loop] { return s->render(loop); }));
   std::vector<StereoBuffer> out;
-  for (auto& j : jobs) out.push_back(j.get());
+  for (auto& j : jobs) {
+    engine::jobs::wait(j);
+    out.push_back(j.get());
+  }
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/jobs.h"
+
 namespace engine {
 
 Engine::Engine() = default;
@@ -53,6 +55,9 @@ void Engine::run_frame(double real_seconds) {
   // 8. pending destroys, then a pending scene change
   world.flush_destroys();
   scenes.apply_pending(*this);
+
+  // 9. background work that waits its turn between frames (platforms without threads)
+  jobs::run_queued(background_budget_seconds);
 }
 
 void Engine::list_hook(HookList& list, uint8_t hook) {

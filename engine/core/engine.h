@@ -51,6 +51,9 @@ class Engine {
   std::vector<std::function<void()>> asset_freers;
 
   int max_physics_steps = 8;  // per frame: a slow frame drops the rest instead of spiralling
+  // Where background work runs between frames: how long a frame may give it (at least one
+  // piece runs when any waits).
+  double background_budget_seconds = 0.004;
   bool headless = true;
   bool quit_requested = false;
   long physics_steps_taken = 0;

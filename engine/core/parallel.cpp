@@ -1,5 +1,7 @@
 #include "engine/core/parallel.h"
 
+#include "engine/core/jobs.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -33,7 +35,11 @@ void run_here_then_join(const std::function<void()>& here, std::vector<std::futu
 
 }  // namespace
 
-unsigned worker_threads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 4u); }
+unsigned worker_threads() {
+  // Without threads the pieces run one after another here, in order.
+  if (jobs::mode() != jobs::Mode::threads) return 1;
+  return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
 
 void parallel_ranges(size_t count, const std::function<void(size_t, size_t)>& each) {
   if (count == 0) return;
@@ -60,6 +66,19 @@ void parallel_items(size_t count, const std::function<void(size_t)>& each) {
 void run_together(std::initializer_list<std::function<void()>> tasks) {
   if (tasks.size() == 0) return;
   std::vector<std::future<void>> others;
+  if (worker_threads() == 1) {
+    // In order, here; each runs even when an earlier one failed, as with threads.
+    std::exception_ptr failure;
+    for (const auto& task : tasks) {
+      try {
+        task();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
+    return;
+  }
   for (auto it = tasks.begin() + 1; it != tasks.end(); ++it) others.push_back(std::async(std::launch::async, *it));
   run_here_then_join(*tasks.begin(), others);
 }

@@ -12,7 +12,7 @@
 namespace engine {
 
 // How many threads the calls below use at most (this one included): the machine's
-// cores, at most 4, at least 1.
+// cores, at most 4, at least 1; 1 where background work runs between frames (jobs.h).
 unsigned worker_threads();
 
 // Calls each(begin, end) for consecutive ranges that cover [0, count) once, on up to

@@ -6,7 +6,7 @@
 //     visible = true;
 //   }
 //   start_routine("Blink", blink(0.5f));
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,14 +24,14 @@ class Routine {
     std::function<bool()> condition;
 
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = co::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : handle_(h) {}

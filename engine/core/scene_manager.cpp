@@ -1,8 +1,7 @@
 #include "engine/core/scene_manager.h"
 
-#include <chrono>
-
 #include "engine/core/engine.h"
+#include "engine/core/jobs.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -53,8 +52,9 @@ std::future<std::shared_ptr<void>> SceneManager::start_preparing(const std::stri
     return std::move(ahead_);
   }
   auto prepare = catalogue.get(name)->prepare;
-  return std::async(in_background ? std::launch::async : std::launch::deferred,
-                    [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; });
+  auto work = [prepare]() -> std::shared_ptr<void> { return prepare ? prepare() : nullptr; };
+  if (in_background) return jobs::start(std::move(work));
+  return std::async(std::launch::deferred, std::move(work));
 }
 
 std::shared_ptr<void> SceneManager::prepare_here(const std::string& name) {
@@ -63,7 +63,9 @@ std::shared_ptr<void> SceneManager::prepare_here(const std::string& name) {
     return def->prepare ? def->prepare() : nullptr;
   }
   try {
-    return start_preparing(name, false).get();
+    auto prepared = start_preparing(name, false);
+    jobs::wait(prepared);
+    return prepared.get();
   } catch (const std::exception& e) {
     Log::error("scene", "preparing " + name + " failed: " + e.what());
     return nullptr;
@@ -87,18 +89,15 @@ void SceneManager::drop_ahead() {
 }
 
 void SceneManager::apply_pending(Engine& engine) {
-  std::erase_if(dropped_, [](const std::future<std::shared_ptr<void>>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  std::erase_if(dropped_, [](const std::future<std::shared_ptr<void>>& f) { return jobs::ready(f); });
   if (!pending_.empty()) {
     std::string name = resolve(pending_);
     pending_.clear();
     if (!name.empty()) swap_in(engine, name, prepare_here(name));
     return;
   }
-  if (async_ && async_->prepared_.valid() && await_background) async_->prepared_.wait();
-  if (async_ && async_->prepared_.valid() &&
-      async_->prepared_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+  if (async_ && await_background) jobs::wait(async_->prepared_);
+  if (async_ && jobs::ready(async_->prepared_)) {
     auto op = async_;
     async_.reset();
     std::shared_ptr<void> prepared;
@@ -119,9 +118,9 @@ void SceneManager::load_now(Engine& engine, const std::string& name) {
 }
 
 void SceneManager::wait_for_background() {
-  if (async_ && async_->prepared_.valid()) async_->prepared_.wait();
-  if (ahead_.valid()) ahead_.wait();
-  for (auto& f : dropped_) f.wait();
+  if (async_) jobs::wait(async_->prepared_);
+  jobs::wait(ahead_);
+  for (auto& f : dropped_) jobs::wait(f);
   dropped_.clear();
 }
 

@@ -7,19 +7,16 @@
 #include <system_error>
 
 #include <SDL.h>
-#include <spawn.h>
 #include <stb_image_write.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/jobs.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/device/file_names.h"
 #include "engine/gui/tap_size.h"
 #include "engine/render/window.h"
-
-extern char** environ;
 
 namespace engine {
 
@@ -56,7 +53,7 @@ Device::Device(Engine& engine) : engine_(engine), alive_(std::make_shared<Device
 Device::~Device() {
   *alive_ = nullptr;
   detach_window();
-  for (auto& w : writes_) w.wait();
+  for (auto& w : writes_) jobs::wait(w);
   reap_children();
   if (engine_.services.get<Device>() == this) engine_.services.remove<Device>();
 }
@@ -172,9 +169,7 @@ void Device::on_present() {
     pending_.erase(pending_.begin() + static_cast<long>(i));
     capture_now(p);
   }
-  std::erase_if(writes_, [](std::future<void>& f) {
-    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  std::erase_if(writes_, [](std::future<void>& f) { return jobs::ready(f); });
 }
 
 void Device::capture_now(const Pending& p) {
@@ -199,52 +194,7 @@ void Device::capture_now(const Pending& p) {
     engine_.quit_requested = true;
   } else {
     // Encoding a PNG takes a while; the game goes on meanwhile and looks for the file.
-    writes_.push_back(std::async(std::launch::async, std::move(write)));
-  }
-}
-
-bool Device::open_url(const std::string& url, std::function<void(bool opened)> when_done) {
-  if (!is_web_address(url)) {
-    Log::warn("device", "not opening \"" + url + "\": only http and https addresses are opened");
-    return false;
-  }
-  reap_children();
-  std::string program = "xdg-open";
-  std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    Log::warn("device", "cannot start xdg-open: " + std::string(std::strerror(rc)));
-    return false;
-  }
-  children_.push_back({pid, std::move(when_done)});
-  Log::info("device", "opening " + url);
-  return true;
-}
-
-void Device::reap_children() {
-  // Never blocks: a program still running is looked at again next frame.
-  std::vector<std::pair<std::function<void(bool)>, bool>> ended;
-  std::erase_if(children_, [&ended](Child& child) {
-    int status = 0;
-    pid_t r = ::waitpid(child.pid, &status, WNOHANG);
-    if (r == child.pid) {
-      ended.emplace_back(std::move(child.when_done), WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      return true;
-    }
-    if (r < 0 && errno != EINTR) {  // not our child any more: its outcome is unknown
-      ended.emplace_back(std::move(child.when_done), false);
-      return true;
-    }
-    return false;
-  });
-  for (auto& [done, opened] : ended) {
-    if (!opened) Log::warn("device", "the program opening an address ended without opening it");
-    if (done) done(opened);
+    writes_.push_back(jobs::start(std::move(write)));
   }
 }
 
@@ -259,7 +209,7 @@ void Device::on_frame_start() {
 }
 
 void Device::wait_for_background() {
-  for (auto& w : writes_) w.wait();
+  for (auto& w : writes_) jobs::wait(w);
   writes_.clear();
 }
 

@@ -25,6 +25,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/ring_queue.h"
+#include "engine/input/accelerometer.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_settings.h"
 #include "engine/input/key.h"
@@ -74,6 +75,8 @@ class Input {
   // Whether the device has an accelerometer of its own (a phone or tablet); a desktop
   // tilts only by keys, stick and scripts.
   bool has_accelerometer() const { return accelerometer_ != nullptr; }
+  // Whether the device's tilt reaches the game (see accelerometer.h).
+  accelerometer::State tilt_state() const { return accelerometer::state(accelerometer_); }
   // The gamepad's left stick, -1..1 each way (y positive: pulled toward the player).
   glm::vec2 stick() const { return stick_; }
   // Wheel movement this frame, in notches (y positive: away from the user).

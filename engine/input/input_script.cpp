@@ -9,6 +9,7 @@
 
 #include "engine/core/outside_text.h"
 #include "engine/prefs/atomic_file.h"
+#include "engine/text/float_chars.h"
 
 namespace engine {
 namespace {
@@ -36,9 +37,7 @@ std::vector<std::string_view> split_words(std::string_view line) {
 std::optional<double> parse_number(std::string_view word) {
   if (!word.empty() && word.front() == '+') word.remove_prefix(1);
   double value = 0.0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
-    return std::nullopt;
+  if (!parse_double(word, value) || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

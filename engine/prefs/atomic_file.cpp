@@ -1,4 +1,5 @@
 #include "engine/prefs/atomic_file.h"
+#include "engine/prefs/durable_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,16 +81,7 @@ bool replace_file_atomically(const std::filesystem::path& file, std::string_view
     ::unlink(temp.c_str());
     return false;
   }
-  // Make the rename itself durable.
-  int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd < 0) {
-    error = describe("open folder", errno);
-    return false;
-  }
-  ok = sync_fd(dir_fd);
-  if (!ok) error = describe("flush folder", errno);
-  ::close(dir_fd);
-  return ok;
+  return make_replacement_durable(file, contents, error);
 }
 
 void remove_stale_temporaries(const std::filesystem::path& file) {

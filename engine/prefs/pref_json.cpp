@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
+
+#include "engine/text/float_chars.h"
 #include <optional>
 #include <set>
 #include <vector>
@@ -20,9 +22,7 @@ bool same_pref_value(const PrefValue& a, const PrefValue& b) {
 // ---- writing ---------------------------------------------------------------------------
 
 std::string format_pref_float(float value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  std::string text(buf, ec == std::errc() ? end : buf);
+  std::string text = shortest_float_text(value);
   // "2", "-0" and "16777216" would read back as integers.
   if (text.find_first_of(".eE") == std::string::npos) text += ".0";
   return text;
@@ -195,8 +195,7 @@ class PrefReader final : public nlohmann::json_sax<Json> {
     number_text_ = text;
     if (text.find_first_of(".eE") == std::string::npos) return take(std::nullopt, true);
     float f = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
-    if (ec != std::errc() || end != text.data() + text.size()) return take(std::nullopt, true);
+    if (!parse_float(text, f)) return take(std::nullopt, true);
     return take(PrefValue(f), true);
   }
   bool string(string_t&) override { return take(std::nullopt); }

@@ -1,5 +1,7 @@
 #include "engine/text/number_text.h"
 
+#include "engine/text/float_chars.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -18,16 +20,16 @@ struct Digits {
 };
 
 Digits seven_digits(float magnitude) {
-  char buf[160];
-  auto res = std::to_chars(buf, buf + sizeof buf, static_cast<double>(magnitude),
-                           std::chars_format::scientific, 120);
+  const std::string text = scientific_text(static_cast<double>(magnitude), 120);
+  const char* buf = text.c_str();
+  const char* last = buf + text.size();
   // buf holds "d.ddd...de[+-]xx"
   Digits d{};
   d.digit[0] = buf[0];
   for (int i = 1; i < significant_digits; ++i) d.digit[i] = buf[1 + i];
   const char* e = buf;
   while (*e != 'e') ++e;
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, d.exponent);
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), last, d.exponent);
 
   if (buf[1 + significant_digits] >= '5') {
     int i = significant_digits - 1;

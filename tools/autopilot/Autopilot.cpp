@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
+#include "engine/core/jobs.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "race/OrvelGUI.h"
@@ -47,9 +48,9 @@ void Autopilot::begin_level() {
   last_positions_.clear();
   main_ = car_ = start_ = engine::ObjectRef();
   obstacles_.clear();
-  levels::LevelResult r = read_ahead_level_ == level && read_ahead_.valid()
-                              ? read_ahead_.get()
-                              : levels::load_level_file(levels::level_file_path(level));
+  const bool read = read_ahead_level_ == level && read_ahead_.valid();
+  if (read) engine::jobs::wait(read_ahead_);
+  levels::LevelResult r = read ? read_ahead_.get() : levels::load_level_file(levels::level_file_path(level));
   read_ahead_level_ = -1;
   if (!r.ok()) {
     engine::Log::error("autopilot", r.summary());
@@ -185,7 +186,7 @@ void Autopilot::on_destroy() { release(); }
 
 void Autopilot::read_ahead() {
   read_ahead_level_ = level;
-  read_ahead_ = std::async(std::launch::async, [n = level] { return levels::load_level_file(levels::level_file_path(n)); });
+  read_ahead_ = engine::jobs::start([n = level] { return levels::load_level_file(levels::level_file_path(n)); });
 }
 
 Autopilot& attach(engine::Engine& engine, int level, bool quit_when_done) {

@@ -34,11 +34,14 @@ void close(void* sensor) {
   if (sensor) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor));
 }
 
+State state(void* sensor) { return sensor ? State::working : State::missing; }
+
 #else
 
 void* open() { return nullptr; }
 bool read(void*, glm::vec3&) { return false; }
 void close(void*) {}
+State state(void*) { return State::missing; }
 
 #endif
 
