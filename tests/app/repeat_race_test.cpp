@@ -13,6 +13,7 @@
 
 #include "app/Game.h"
 #include "engine/core/engine.h"
+#include "engine/core/jobs.h"
 #include "race/OrvelGUI.h"
 #include "race/level/LevelScene.h"
 #include "tools/autopilot/Autopilot.h"
@@ -93,6 +94,22 @@ TEST(RepeatRace, TwoRunsThroughTheBackgroundLoadAgreeInEveryFrame) {
                                         << a.frames[i].scene << " / " << b.frames[i].scene << ")";
   }
   EXPECT_TRUE(raced) << "the level with its obstacles was never loaded";
+}
+
+// A page without threads builds its levels, music and pictures between frames instead: the
+// same input still gives the same race, frame for frame.
+TEST(RepeatRace, BackgroundWorkBetweenFramesGivesTheSameRaceAsThreads) {
+  const RaceRecord threads = drive(7, "threads");
+  engine::jobs::set_mode(engine::jobs::Mode::between_frames);
+  const RaceRecord frames = drive(7, "frames");
+  const size_t left = engine::jobs::queued();
+  engine::jobs::set_mode(engine::jobs::Mode::threads);
+  ASSERT_FALSE(threads.result.empty()) << "the run on threads has no result";
+  EXPECT_EQ(threads.result, frames.result);
+  EXPECT_EQ(left, 0u) << "work was queued and never run";
+  ASSERT_EQ(threads.frames.size(), frames.frames.size());
+  for (size_t i = 0; i < threads.frames.size(); ++i)
+    ASSERT_EQ(threads.frames[i], frames.frames[i]) << "the runs part in frame " << i;
 }
 
 }  // namespace
