@@ -305,8 +305,11 @@ void Game::forward_app_events(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_.notify_app_focus(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.notify_app_focus(true);
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine_.notify_app_pause(true);
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine_.notify_app_pause(false);
+      // A page that is hidden (another tab, the phone's screen off) is hidden here.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        engine_.notify_app_pause(true);
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        engine_.notify_app_pause(false);
       break;
     case SDL_APP_WILLENTERBACKGROUND:
       engine_.notify_app_pause(true);
@@ -367,13 +370,20 @@ std::string Game::stats_report() const {
   return out;
 }
 
+bool Game::loop_frame() {
+  if (engine_.quit_requested || (options_.frames >= 0 && frames_run_ >= options_.frames)) return false;
+  frame();
+  ++frames_run_;
+  return true;
+}
+
 int Game::run() {
-  long frames = 0;
-  while (!engine_.quit_requested) {
-    if (options_.frames >= 0 && frames >= options_.frames) break;
-    frame();
-    ++frames;
+  while (loop_frame()) {
   }
+  return finish();
+}
+
+int Game::finish() {
   if (options_.stats) {
     std::fputs(stats_report().c_str(), stdout);
     std::fflush(stdout);

@@ -25,6 +25,12 @@ class Game {
   // Runs until the player quits, the frame limit is reached or a screenshot is saved.
   // Returns the process exit code.
   int run();
+  // The loop's pieces, for a platform that calls the frame itself (a page's animation
+  // frames): one frame of the loop, false once the program should end instead; then what
+  // run() does after its last frame, returning the exit code.
+  bool loop_frame();
+  int finish();
+  long frames_run() const { return frames_run_; }
   // Before the program ends: everything a player would miss is on disk (the preferences, a
   // screenshot being written, a sound recording), so what is left (the scene, the physics
   // world, the window and the sound device) may be left to the system to take down.
@@ -51,6 +57,7 @@ class Game {
   void probe_frame(double seconds);
   void forward_app_events(const SDL_Event& e);
   bool autoplay_started_ = false;
+  long frames_run_ = 0;
   int exit_code_ = 0;
   uint64_t last_counter_ = 0;
   engine::FrameStats stats_;

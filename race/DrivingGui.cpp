@@ -105,6 +105,10 @@ void DrivingGui::PositionMe() {
 // ---------------------------------------------------------------------------------------
 // Every frame.
 
+void DrivingGui::on_app_pause(bool to_background) {
+  if (to_background && !paused && GameComplete == 0) PausedMe();
+}
+
 void DrivingGui::update() {
   if (GameComplete > 0) GameCompleteA();
 

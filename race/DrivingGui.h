@@ -66,6 +66,10 @@ class DrivingGui : public engine::Component, public TurnAxis {
   void on_load() override;
   void on_start() override;
   void update() override;
+  // The game went to the background (a phone's page hidden, its screen off, the window
+  // minimised): a race still being driven pauses, so nothing goes on unseen. Coming back
+  // leaves the pause box up for the player to continue.
+  void on_app_pause(bool to_background) override;
 
   // --- read-outs of the private state (tests, the tutorial's checks) ---
   engine::GameObject* car() const { return car_.get(); }

@@ -1,6 +1,8 @@
 #pragma once
-// The desktop's stand-ins for the phone's share sheet, leaderboard, analytics and
-// notifications: each does the sensible desktop thing and says so in one log line.
+// The stand-ins for a phone store's share sheet, leaderboard, analytics and notifications
+// where there is no store (the desktop, a page): each does the sensible thing there and
+// says so in one log line. The share sheet is each platform's own: share_sheet_desktop.cpp
+// keeps the picture and writes the text beside it, share_sheet_web.cpp opens the browser's.
 #include "engine/device/analytics.h"
 #include "engine/device/leaderboard.h"
 #include "engine/device/notifications.h"

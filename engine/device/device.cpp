@@ -106,15 +106,6 @@ void Device::set_headless_screen_dpi(float dpi, bool touch_screen) {
   headless_touch_ = touch_screen;
 }
 
-void Device::set_sleep_allowed(bool allowed) {
-  sleep_allowed_ = allowed;
-  // Both are harmless without a video subsystem.
-  if (allowed)
-    SDL_EnableScreenSaver();
-  else
-    SDL_DisableScreenSaver();
-}
-
 void Device::set_target_frame_rate(int fps) {
   target_frame_rate_ = fps > 0 ? fps : -1;
   if (window_) window_->set_frame_cap(fps > 0 ? fps : 0);

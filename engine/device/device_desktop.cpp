@@ -1,4 +1,5 @@
-// The desktop's browser: web addresses are opened with xdg-open, started directly.
+// The desktop: the screen saver is SDL's to hold off, and web addresses are opened with
+// xdg-open, started directly.
 #include "engine/device/device.h"
 
 #include <fcntl.h>
@@ -9,12 +10,23 @@
 #include <cerrno>
 #include <cstring>
 
+#include <SDL.h>
+
 #include "engine/core/log.h"
 #include "engine/device/file_names.h"
 
 extern char** environ;
 
 namespace engine {
+
+void Device::set_sleep_allowed(bool allowed) {
+  sleep_allowed_ = allowed;
+  // Both are harmless without a video subsystem.
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
+}
 
 bool Device::open_url(const std::string& url, std::function<void(bool opened)> when_done) {
   if (!is_web_address(url)) {

@@ -1,0 +1,72 @@
+#include "app/WebState.h"
+
+#include <cmath>
+#include <string>
+#include <variant>
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/prefs/pref_store.h"
+#include "vehicle/car_controller.h"
+
+namespace quendal::web {
+
+namespace {
+Game* watched = nullptr;
+
+const char* tilt_state_name(engine::accelerometer::State s) {
+  switch (s) {
+    case engine::accelerometer::State::working: return "ok";
+    case engine::accelerometer::State::refused: return "refused";
+    case engine::accelerometer::State::missing: return "missing";
+    default: return "waiting";
+  }
+}
+}  // namespace
+
+void watch(Game& game) { watched = &game; }
+
+std::string state_json(Game& game) {
+  engine::Engine& e = game.engine();
+  nlohmann::json out;
+  out["scene"] = e.scenes.current();
+  out["game_time"] = e.clock.time_exact();
+  out["time_rate"] = e.clock.time_rate();
+  out["paused"] = e.clock.time_rate() == 0.0f;
+  out["frames"] = game.frames_run();
+  if (engine::GameObject* car = e.world.find_with_tag("Player")) {
+    const glm::vec3 p = car->transform().position();
+    const glm::vec3 forward = car->transform().forward();
+    nlohmann::json c;
+    c["x"] = p.x;
+    c["y"] = p.y;
+    c["z"] = p.z;
+    c["yaw_deg"] = std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979;
+    if (auto* controller = car->get<vehicle::CarController>()) c["speed"] = controller->speed();
+    out["car"] = c;
+  }
+  if (auto* prefs = e.services.get<engine::PrefStore>()) {
+    nlohmann::json p = nlohmann::json::object();
+    for (const auto& [key, value] : prefs->values())
+      std::visit([&p, &key](auto v) { p[key] = v; }, value);
+    out["prefs"] = p;
+  }
+  if (auto* input = e.services.get<engine::Input>()) {
+    const glm::vec3 a = input->acceleration();
+    out["tilt"] = {{"x", a.x}, {"y", a.y}, {"z", a.z}, {"state", tilt_state_name(input->tilt_state())}};
+  }
+  return out.dump();
+}
+
+}  // namespace quendal::web
+
+// Asked by the page; the text stays valid until the next call.
+extern "C" const char* quendal_state_json() {
+  static std::string text;
+  text = quendal::web::watched ? quendal::web::state_json(*quendal::web::watched) : std::string("{}");
+  return text.c_str();
+}

@@ -1,0 +1,64 @@
+// What the game's C++ calls in the page (see pre.js for QuendalPage).
+mergeInto(LibraryManager.library, {
+  quendal_store_put: function (path, data, size) {
+    var bytes = HEAPU8.slice(data, data + size);
+    return QuendalPage.storePut(UTF8ToString(path), bytes) ? 1 : 0;
+  },
+
+  quendal_open_url: function (url) {
+    var opened = window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+    // With noopener the browser hands back no window even when it opened one.
+    return opened !== undefined ? 1 : 0;
+  },
+
+  quendal_keep_awake: function (on) {
+    QuendalPage.wantAwake = !!on;
+    QuendalPage.updateWakeLock();
+  },
+
+  quendal_tilt_read: function (xyz) {
+    var tilt = QuendalPage.tilt;
+    if (!tilt.fresh) return 0;
+    tilt.fresh = false;
+    HEAPF32[(xyz >> 2)] = tilt.x;
+    HEAPF32[(xyz >> 2) + 1] = tilt.y;
+    HEAPF32[(xyz >> 2) + 2] = tilt.z;
+    return 1;
+  },
+
+  quendal_tilt_state: function () {
+    return QuendalPage.tilt.state;
+  },
+
+  // The phone's share sheet with the picture and the text where the browser has one, else
+  // the picture as a download (and the text beside it).
+  quendal_share: function (text, subject, image) {
+    var message = UTF8ToString(text), title = UTF8ToString(subject), path = UTF8ToString(image);
+    var file = null;
+    try {
+      var bytes = FS.readFile(path);
+      file = new File([bytes], path.split('/').pop(), { type: 'image/png' });
+    } catch (e) {}
+    var data = { text: message };
+    if (title) data.title = title;
+    if (file && navigator.canShare && navigator.canShare({ files: [file] })) data.files = [file];
+    if (navigator.share && (data.files || !file)) {
+      navigator.share(data).catch(function () {});
+      return 1;
+    }
+    if (!file) return 0;
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(file);
+    link.download = file.name;
+    document.body.appendChild(link);
+    link.click();
+    setTimeout(function () { URL.revokeObjectURL(link.href); link.remove(); }, 10000);
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(message).catch(function () {});
+    return 2;
+  },
+
+  quendal_exit: function (code) {
+    window.quendalExitCode = code;
+    console.log('quendal: exit ' + code);
+  },
+});
