@@ -51,8 +51,8 @@ std::string state_json(Game& game) {
   }
   if (auto* prefs = e.services.get<engine::PrefStore>()) {
     nlohmann::json p = nlohmann::json::object();
-    for (const auto& [key, value] : prefs->values())
-      std::visit([&p, &key](auto v) { p[key] = v; }, value);
+    for (const auto& entry : prefs->values())
+      std::visit([&p, &entry](auto v) { p[entry.first] = v; }, entry.second);
     out["prefs"] = p;
   }
   if (auto* input = e.services.get<engine::Input>()) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
     quendal_exit(0);
     return 0;
   }
+  // The fonts travel in the page's data file.
+  setenv("QUENDAL_FONT_DIR", "/fonts", 0);
   // The page's files: what it stored at earlier visits is put back here before main runs.
   engine::set_data_dir(options->data_dir.empty() ? "/quendal" : options->data_dir);
   static Page page;

@@ -2,7 +2,23 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// The browser's OpenAL has no extensions header and no loopback device (the check for the
+// extension finds none); the names the loopback code is written with:
+#define ALC_FORMAT_CHANNELS_SOFT 0x1990
+#define ALC_FORMAT_TYPE_SOFT 0x1991
+#define ALC_SHORT_SOFT 0x1402
+#define ALC_FLOAT_SOFT 0x1406
+#define ALC_STEREO_SOFT 0x1501
+#endif
+#ifndef ALC_APIENTRY  // nor calling-convention names
+#define ALC_APIENTRY
+#endif
+#ifndef AL_APIENTRY
+#define AL_APIENTRY
+#endif
 
 #include <algorithm>
 #include <chrono>

@@ -6,8 +6,10 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/gl_caps.h"
 
 namespace engine {
 namespace {
@@ -78,7 +80,9 @@ bool GuiRenderer::start(ImFontAtlas& atlas) {
 void GuiRenderer::upload_fonts(ImFontAtlas& atlas) {
   // The atlas goes up as one byte of coverage a pixel, read back as white with that alpha
   // (what the backend's four-byte copy holds, in a quarter of the memory, and without the
-  // four-byte copy on the CPU). The backend made its own copy when it started: it goes.
+  // four-byte copy on the CPU). WebGL 2 has no swizzle: there it goes up as white and
+  // coverage, two bytes a pixel, which a texture of luminance and alpha reads the same.
+  // The backend made its own copy when it started: it goes.
   backend().destroy_fonts_texture();
   delete_font_texture();
   unsigned char* pixels = nullptr;
@@ -94,13 +98,20 @@ void GuiRenderer::upload_fonts(ImFontAtlas& atlas) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  if (gl_has_texture_swizzle()) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  } else {
+    std::vector<unsigned char> white_and_coverage(static_cast<size_t>(width) * height * 2, 255);
+    for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) white_and_coverage[i * 2 + 1] = pixels[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 white_and_coverage.data());
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, row_length);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));

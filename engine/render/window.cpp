@@ -27,8 +27,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
   }
   if (!video) return fail("cannot start SDL video");
 
-#if defined(__ANDROID__)
-  const bool gles = true;
+#if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
+  const bool gles = true;  // a phone's GL; a browser's WebGL 2 is OpenGL ES 3.0
 #else
   const bool gles = options.gles;
 #endif
@@ -75,9 +75,16 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
   const char* driver = SDL_GetCurrentVideoDriver();
   w->offscreen_ = driver && std::strcmp(driver, "offscreen") == 0;
   w->gles_ = !epoxy_is_desktop_gl();
+#if defined(__EMSCRIPTEN__)
+  // A page draws in the browser's animation frames: at the display's refresh, and never
+  // waiting inside a frame.
+  w->vsync_ = true;
+  w->frame_cap_ = 0;
+#else
   w->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!options.vsync) SDL_GL_SetSwapInterval(0);
   w->frame_cap_ = options.frame_cap;
+#endif
 
   glm::ivec2 size = w->drawable_size();
   Log::info("window", std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
