@@ -10,6 +10,7 @@ engine::ClipPtr menu_track();
 engine::ClipPtr race_intro();
 engine::ClipPtr finish_jingle();
 engine::ClipPtr click();
+engine::ClipPtr start_horn();
 engine::ClipPtr camera_click();
 engine::ClipPtr rain();
 

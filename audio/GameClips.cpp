@@ -9,7 +9,7 @@ namespace clips {
 
 namespace {
 
-enum Id { kSong1, kSong2, kSong3, kSong4, kSong5, kMenu, kIntro, kJingle, kClick, kCamera, kRain, kCount };
+enum Id { kSong1, kSong2, kSong3, kSong4, kSong5, kMenu, kIntro, kJingle, kClick, kHorn, kCamera, kRain, kCount };
 
 engine::ClipPtr make(Id id) {
   switch (id) {
@@ -22,6 +22,7 @@ engine::ClipPtr make(Id id) {
     case kIntro: return recipes::race_intro();
     case kJingle: return recipes::finish_jingle();
     case kClick: return recipes::click();
+    case kHorn: return recipes::start_horn();
     case kCamera: return recipes::camera_click();
     case kRain: return recipes::rain();
     case kCount: break;
@@ -48,6 +49,7 @@ engine::ClipPtr MenuTrack() { return get(kMenu); }
 engine::ClipPtr RaceIntro() { return get(kIntro); }
 engine::ClipPtr FinishJingle() { return get(kJingle); }
 engine::ClipPtr Click() { return get(kClick); }
+engine::ClipPtr StartHorn() { return get(kHorn); }
 engine::ClipPtr CameraClick() { return get(kCamera); }
 engine::ClipPtr Rain() { return get(kRain); }
 

@@ -16,6 +16,7 @@ engine::ClipPtr MenuTrack();        // the menu music (streamed loop)
 engine::ClipPtr RaceIntro();        // the race opening clip, a few seconds
 engine::ClipPtr FinishJingle();     // the finish fanfare
 engine::ClipPtr Click();            // a button click
+engine::ClipPtr StartHorn();        // the start's "GO"
 engine::ClipPtr CameraClick();      // the camera button's shutter
 engine::ClipPtr Rain();             // the rain loop
 

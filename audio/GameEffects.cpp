@@ -164,6 +164,25 @@ std::vector<float> click_samples() {
 
 engine::ClipPtr click() { return lazy_mono("Click", kFxRate, 0.04, click_samples); }
 
+// The start's "GO": a bright horn, a fifth stacked on a high A with a touch of buzz, that
+// swells in a few milliseconds and rings for half a second, so the launch is heard.
+std::vector<float> start_horn_samples() {
+  const size_t n = static_cast<size_t>(0.5 * kFxRate);
+  std::vector<float> out(n);
+  for (size_t i = 0; i < n; ++i) {
+    double t = i / double(kFxRate);
+    double swell = std::min(1.0, t / 0.006);
+    double ring = std::exp(-t / 0.22);
+    double tone = std::sin(two_pi * 880.0 * t) + 0.6 * std::sin(two_pi * 1320.0 * t) +
+                  0.25 * std::sin(two_pi * 1760.0 * t) + 0.12 * std::sin(two_pi * 2640.0 * t);
+    out[i] = static_cast<float>(0.3 * swell * ring * tone);
+  }
+  for (size_t i = 0; i < 256; ++i) out[n - 1 - i] *= i / 256.0f;
+  return out;
+}
+
+engine::ClipPtr start_horn() { return lazy_mono("StartHorn", kFxRate, 0.5, start_horn_samples); }
+
 // The camera button: a shutter, two quick mechanical clacks with a little body.
 std::vector<float> camera_samples() {
   const size_t n = static_cast<size_t>(0.16 * kFxRate);

@@ -77,6 +77,11 @@ void VStoreLevel::LevelsCompletedT() {
   numRows = 31;
   Circulation = next_level(levelsCompleted);
   MyLevelNumber = Circulation;
+  // Back from a race, the level just played stays selected (to try it again, or to step
+  // on to the next one).
+  if (const int played = store.get_int(scenes::kLevelPlayedKey); played >= 1 && played <= Circulation)
+    MyLevelNumber = played;
+  if (store.has_key(scenes::kLevelPlayedKey)) store.set_int(scenes::kLevelPlayedKey, 0);
   store.set_int("LevelSelected", MyLevelNumber);
   store.save();
 }
@@ -245,6 +250,7 @@ void VStoreLevel::on_gui() {
           is_playable_number(i)) {
         menu::play(DAudio);
         select(i);
+        focus_to_continue_ = true;  // a choice leads on to "Continue >>"
       }
       const RowStatus status = row_status(i);
       const glm::vec4 before = g->content_color;
@@ -261,6 +267,8 @@ void VStoreLevel::on_gui() {
   BoxInfo = level_info(MyLevelNumber);
   g->box(frac(e, 0.455f, 0.15f, 0.54f, 0.64f), BoxInfo);
 
+  g->next.take_focus = focus_to_continue_;
+  focus_to_continue_ = false;
   if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), engine::text_of("levels.continue"), true)) {
     prefs(*this).save();
     if (is_playable_number(MyLevelNumber)) e.scenes.load(scenes::kCarStore);

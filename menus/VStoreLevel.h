@@ -75,6 +75,7 @@ class VStoreLevel : public engine::Component {
   float last_move_time_ = 0.0f;
   long last_move_frame_ = -10;
   bool opened_ = false;  // the first pass has scrolled the preselected level into view
+  bool focus_to_continue_ = false;  // a row was chosen: the focus goes on to "Continue >>"
   void scale_row_padding(float fit);
   // The rows' paddings as the skin gives them, for the 1024 x 768 design screen.
   struct SkinPadding {

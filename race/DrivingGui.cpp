@@ -4,8 +4,11 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/gui/gui.h"
+#include "engine/input/input.h"
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
+#include "engine/text/texts.h"
 #include "menus/Rotator.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceScreen.h"
@@ -67,6 +70,11 @@ void DrivingGui::on_start() {
   guiSkin = use_retina(screen.x) ? guiSkinRetina : guiSkinNormal;
   OrvelSEL();
   setupGui();
+  // The level list selects this level again when the player comes back to it.
+  const std::string& scene = engine().scenes.current();
+  if (scene.rfind("Level", 0) == 0 && scene.size() > 5 &&
+      scene.find_first_not_of("0123456789", 5) == std::string::npos)
+    prefs(*this).set_int(scenes::kLevelPlayedKey, std::stoi(scene.substr(5)));
 }
 
 void DrivingGui::OrvelSEL() {
@@ -102,6 +110,19 @@ void DrivingGui::PositionMe() {
   place_car(car_.get(), car_body_.get(), CarPosition);
 }
 
+bool DrivingGui::PutBackOnRoad() {
+  if (GameComplete != 0 || paused || !working || !clock_running() || !car_.get()) return false;
+  place_car(car_.get(), car_body_.get(), trail_.put_back_place(CarPosition));
+  add_clock_penalty(kPutBackSeconds);
+  put_back_note_until_ = engine().clock.time() + 2.5f;
+  engine::Log::info(area_, "the car was put back on the road");
+  return true;
+}
+
+bool DrivingGui::put_back_note_shown() const {
+  return GameComplete == 0 && engine().clock.time() < put_back_note_until_;
+}
+
 // ---------------------------------------------------------------------------------------
 // Every frame.
 
@@ -114,6 +135,15 @@ void DrivingGui::update() {
 
   engine::GameObject* car = car_.get();
   if (auto* body = car_body_.get(); body && car) SpeedMS = planar_speed(*car, *body);
+
+  if (working && GameComplete == 0) {
+    auto* controller = car_controller_.get();
+    if (car && controller) trail_.update(*car, *controller, engine().clock.time());
+    // R and the gamepad's Back put the car back on the road (the finger has its button).
+    if (const auto* input = engine().services.get<engine::Input>();
+        input && (input->key_pressed(engine::Key::r) || input->key_pressed(engine::Key::gamepad_back)))
+      PutBackOnRoad();
+  }
 
   if (working) {
     steerValueV = GetSteeringInput;
@@ -194,6 +224,14 @@ void DrivingGui::back_to_level_list() {
   engine().scenes.load(scenes::kLevelList);
 }
 
+void DrivingGui::restart_race() {
+  click();
+  engine().clock.set_time_rate(1.0f);
+  prefs(*this).save();
+  // The same scene again: the chosen car and the stored settings are read anew.
+  engine().scenes.load(engine().scenes.current());
+}
+
 void DrivingGui::draw_pause_box(engine::Gui& gui) {
   switch (hud_.draw_pause_box(gui)) {
     case RaceHud::PauseChoice::reset: back_to_level_list(); break;
@@ -201,7 +239,27 @@ void DrivingGui::draw_pause_box(engine::Gui& gui) {
       click();
       PausedMe();
       break;
+    case RaceHud::PauseChoice::restart: restart_race(); break;
+    case RaceHud::PauseChoice::put_back:
+      click();
+      PausedMe();  // the race goes on from the road
+      PutBackOnRoad();
+      break;
     case RaceHud::PauseChoice::none: break;
+  }
+}
+
+void DrivingGui::draw_road_controls(engine::Gui& gui) {
+  if (GameComplete != 0 || paused) return;
+  if (clock_running() && hud_.draw_road_button(gui)) {
+    click();
+    PutBackOnRoad();
+  }
+  if (put_back_note_shown()) {
+    const glm::ivec2 s = race_screen_size(engine());
+    const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
+    gui.box({0.25f * w, 0.28f * h, 0.5f * w, 0.1f * h},
+            engine::text_format("race.put_back_note", {engine::format_local(kPutBackSeconds)}));
   }
 }
 

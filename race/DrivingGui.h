@@ -17,6 +17,7 @@
 #include "race/DrivingSteps.h"
 #include "race/Placement.h"
 #include "race/RaceHud.h"
+#include "race/RoadTrail.h"
 #include "race/SteeringFeel.h"
 #include "race/TurnAxis.h"
 
@@ -62,6 +63,11 @@ class DrivingGui : public engine::Component, public TurnAxis {
   virtual void PausedMe() = 0;
   // Puts the car at CarPosition, not moving.
   void PositionMe();
+  // Puts the car back on the road where it last stood on it (RoadTrail), not moving. It
+  // costs kPutBackSeconds on the clock and never a life; it does nothing before the clock
+  // runs, while paused or once there is an outcome. True when the car was put back.
+  bool PutBackOnRoad();
+  static constexpr float kPutBackSeconds = 5.0f;
 
   void on_load() override;
   void on_start() override;
@@ -80,6 +86,9 @@ class DrivingGui : public engine::Component, public TurnAxis {
   const std::string& speed_label() const { return hud_.speed_label(); }
   const std::string& gear_text() const { return hud_.gear_text(); }
   int hud_font_size() const { return hud_.font_size(); }
+  const RaceHud& hud() const { return hud_; }
+  const RoadTrail& road_trail() const { return trail_; }
+  bool put_back_note_shown() const;
 
  protected:
   // `area` names the scene in the log ("race"), `driving` the fallback car's use there
@@ -94,6 +103,10 @@ class DrivingGui : public engine::Component, public TurnAxis {
   virtual void TexturePos() = 0;
   // Finds the scene's clock, music and the like, while the scene starts.
   virtual void find_scene_parts() = 0;
+  // Whether the clock counts (the race has started and not ended).
+  virtual bool clock_running() const = 0;
+  // Adds `seconds` to the race time on the clock (a put-back's cost).
+  virtual void add_clock_penalty(float seconds) = 0;
   // The outcome's work, every frame once GameComplete is set.
   virtual void GameCompleteA() = 0;
   void SendInputA();
@@ -108,6 +121,10 @@ class DrivingGui : public engine::Component, public TurnAxis {
   void stop_driving();
   void click();
   void back_to_level_list();
+  // Starts the same level with the same car again at once.
+  void restart_race();
+  // "Back to Road" beside "II" and the note a put-back leaves, while driving.
+  void draw_road_controls(engine::Gui& gui);
   void hand_to_car(float steering, float throttle, float brake, float handbrake);
   // The pause box's buttons, while paused: "Reset" leaves for the level list.
   void draw_pause_box(engine::Gui& gui);
@@ -129,6 +146,8 @@ class DrivingGui : public engine::Component, public TurnAxis {
   float DVolume = 0.0f;
   engine::SoundPlayer* DAudio = nullptr;
   RaceHud hud_;  // the panel, the pause box, "II", the speed and gear labels
+  RoadTrail trail_;  // where the car last stood on the road
+  float put_back_note_until_ = -1.0f;  // game time the put-back's note shows until
 
   engine::ObjectRef car_;
   engine::ObjectRef rig_;

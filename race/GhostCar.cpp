@@ -216,7 +216,8 @@ void GhostCar::keep_if_best() {
   if (file_.empty() || recording_.poses.empty()) return;
   if (stored_ && stored_->time <= race->YourTime) return;
   recording_.time = race->YourTime;
-  if (recording_.save(file_))
+  saved_ = recording_.save(file_);
+  if (saved_)
     engine::Log::info("ghost", scene_ + ": the best run is kept (" +
                                    std::to_string(recording_.poses.size()) + " steps)");
 }

@@ -43,7 +43,8 @@ class GhostCar : public engine::Component {
   // Seconds behind the ghost (negative: ahead), while it is shown and racing.
   std::optional<float> gap() const { return gap_; }
   const std::string& gap_text() const { return gap_text_; }
-  bool kept_this_run() const { return kept_; }
+  // This race's run replaced the kept one (it was the best so far).
+  bool kept_this_run() const { return saved_; }
   // The stored run was read but does not fit this level (see set_aside_if_unfit).
   bool set_aside() const { return set_aside_; }
   const GhostRun& recording() const { return recording_; }
@@ -71,7 +72,8 @@ class GhostCar : public engine::Component {
   bool enabled_ = true;
   bool started_ = false;
   bool finished_ = false;
-  bool kept_ = false;
+  bool kept_ = false;   // this race's run has been weighed against the kept one
+  bool saved_ = false;  // and kept
   bool set_aside_ = false;
   bool shown_ = false;
   long steps_ = 0;

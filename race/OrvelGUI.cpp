@@ -27,6 +27,12 @@ void OrvelGUI::find_scene_parts() {
   start_text_ = component_of<engine::ScreenText>(world().find("StartTimer"));
 }
 
+bool OrvelGUI::clock_running() const { return timer_ && timer_->working; }
+
+void OrvelGUI::add_clock_penalty(float seconds) {
+  if (auto* clock = timer_.get()) clock->add_penalty(seconds);
+}
+
 void OrvelGUI::TexturePos() {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
@@ -109,12 +115,15 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.label(panel, "");
     gui.box(panel, FinalString, hud_.above(F2));
     box_shown_ = FinalString;
-    gui.next.default_focus = gui.next.back = true;
-    if (gui.button({E2, F2, G2, H2}, engine::text_of("race.share_continue"))) {
-      click();
-      engine().clock.set_time_rate(1.0f);
-      prefs(*this).save();
-      ShareV();
+    switch (hud_.draw_end_buttons(gui, engine::text_of("race.share_continue"))) {
+      case RaceHud::EndChoice::go_on:
+        click();
+        engine().clock.set_time_rate(1.0f);
+        prefs(*this).save();
+        ShareV();
+        break;
+      case RaceHud::EndChoice::restart: restart_race(); break;
+      case RaceHud::EndChoice::none: break;
     }
   }
   if (paused) {
@@ -127,10 +136,14 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
     gui.label(panel, "");
     gui.box(panel, text, hud_.above(F2));
     box_shown_ = text;
-    gui.next.default_focus = gui.next.back = true;
-    if (gui.button({E2, F2, G2, H2}, engine::text_of("race.continue"))) back_to_level_list();
+    switch (hud_.draw_end_buttons(gui, engine::text_of("race.continue"))) {
+      case RaceHud::EndChoice::go_on: back_to_level_list(); break;
+      case RaceHud::EndChoice::restart: restart_race(); break;
+      case RaceHud::EndChoice::none: break;
+    }
   }
   draw_pause_button(gui);
+  draw_road_controls(gui);
   // The countdown's big centre text ("No Lives Left") would stand beside a box: a box
   // says for itself why the race stopped.
   if (auto* text = start_text_.get()) text->enabled = box_shown_.empty();

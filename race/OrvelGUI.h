@@ -47,6 +47,8 @@ class OrvelGUI : public DrivingGui {
  private:
   void TexturePos() override;
   void find_scene_parts() override;
+  bool clock_running() const override;
+  void add_clock_penalty(float seconds) override;
   void GameCompleteA() override;
   void ShareV();
   void draw_hud(engine::Gui& gui);

@@ -1,10 +1,12 @@
 #pragma once
 // What the race and the tutorial draw alike over the road in every GUI pass: the skin's
-// type for the screen, the speed and gear labels, the pause box with "Reset" and
-// "Continue", and the round "II" button. Each controller keeps one, lays it out at the
+// type for the screen, the speed and gear labels, the pause box with "Reset",
+// "Continue", "Restart" and "Back to Road", the round "II" button and the "Back to Road"
+// button beside it, and the two buttons of an end box. Each controller keeps one, lays it out at the
 // start of every pass (so it follows a resized window at once) and draws its own boxes
 // into the same panel.
 #include <string>
+#include <string_view>
 
 #include <glm/vec4.hpp>
 
@@ -23,10 +25,14 @@ namespace quendal {
 
 class RaceHud {
  public:
-  enum class PauseChoice { none, reset, resume };
+  enum class PauseChoice { none, reset, resume, restart, put_back };
 
-  // The panel every box of a race fills, the pause box's two buttons, and "II".
-  engine::Rect panel, reset, resume, pause_button;
+  // The panel every box of a race fills, the pause box's four buttons, and "II".
+  engine::Rect panel, reset, resume, restart, put_back, pause_button;
+  // The "Back to Road" button beside "II".
+  engine::Rect road_button;
+  // An end box's own button (its way on) and "Restart" beside it.
+  engine::Rect end_button, end_restart;
 
   // Lays everything out for a w x h screen and sets the skin's sizes for it; "II" is at
   // least `tap` pixels across (the least a finger or the mouse needs there).
@@ -42,6 +48,12 @@ class RaceHud {
   // "II" is for the finger: the keys reach it as the pause (P, GamepadStart) and, with
   // `is_back` (nothing else shows), as the Back (Escape, GamepadB). True when pressed.
   bool draw_pause_button(engine::Gui& gui, bool is_back);
+  // "Back to Road" for the finger (the keys have R and GamepadBack). True when pressed.
+  bool draw_road_button(engine::Gui& gui);
+  // An end box's buttons: its way on, `caption` (the focus starts there, and Escape and
+  // GamepadB press it), and "Restart".
+  enum class EndChoice { none, go_on, restart };
+  EndChoice draw_end_buttons(engine::Gui& gui, std::string_view caption);
 
   int font_size() const { return font_size_; }
   const std::string& speed_label() const { return speed_label_; }

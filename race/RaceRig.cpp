@@ -74,7 +74,9 @@ engine::GameObject& add_race_controller(engine::Engine& engine, const RaceRigSet
 engine::GameObject& add_race_countdown(engine::World& world) {
   engine::GameObject& o = world.create("StartTimer");
   o.add<engine::ScreenText>();
-  o.add<Starting>().fontRetina = engine::Font::bold();
+  auto& countdown = o.add<Starting>();
+  countdown.fontRetina = engine::Font::bold();
+  countdown.GoSound = clips::StartHorn();
   return o;
 }
 
@@ -155,7 +157,7 @@ void prepare_race_rig() {
       clips::RaceIntro(), clips::FinishJingle(), engine::EngineSoundVoice::low_loop(),
       engine::EngineSoundVoice::high_loop(), engine::EngineSoundVoice::intake_loop(),
       engine::EngineSoundVoice::overrun_loop(), engine::EngineSoundVoice::shift_clunk(), clips::Click(),
-      clips::CameraClick()};
+      clips::CameraClick(), clips::StartHorn()};
   engine::parallel_items(sounds.size() + 1, [&](size_t i) {
     if (i < sounds.size()) {
       if (sounds[i] && !sounds[i]->streamed()) sounds[i]->pcm();

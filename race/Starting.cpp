@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/render/render_settings.h"
@@ -10,7 +11,9 @@
 #include "race/Accelerator.h"
 #include "race/OrvelGUI.h"
 #include "race/RaceScreen.h"
+#include "race/DrivingSteps.h"
 #include "race/Timer.h"
+#include "shell/GameServices.h"
 #include "shell/Layout.h"
 
 namespace quendal {
@@ -26,6 +29,8 @@ void Starting::on_start() {
   if (auto* o = world().find("Accelerator")) m_Accelerator = {o->ref(), o->get<Accelerator>()};
   if (auto* o = world().find("Timer")) m_Timer = {o->ref(), o->get<Timer>()};
   StartBool = true;
+  started_ = false;
+  if (GoSound) go_player_ = &add_one_shot_player(object(), GoSound, prefs(*this).get_float("AudioV"));
 
   auto* t = object().get<engine::ScreenText>();
   if (!t) t = &object().add<engine::ScreenText>();
@@ -53,18 +58,24 @@ void Starting::update() {
   } else {
     // Not alternatives: every step whose condition holds is taken, in this order.
     if (timer >= 0.5f) show(engine::text_of("race.go"));
+    // The race starts with the "GO" it shows: the car answers from then on, and the
+    // clock counts from the same moment, so the wait helps nobody's time.
+    start_race();
     if (timer <= 0.29f) show("");
-    if (timer <= 0.2f) {
-      show("");
-      if (m_Timer) m_Timer->working = true;
-    }
     if (timer <= 0.0f) {
       show("");
       StartBool = false;
-      if (m_Accelerator) m_Accelerator->working = true;
     }
   }
   startTime = now;
+}
+
+void Starting::start_race() {
+  if (started_) return;
+  started_ = true;
+  if (m_Timer) m_Timer->working = true;
+  if (m_Accelerator) m_Accelerator->working = true;
+  if (go_player_) go_player_->play();
 }
 
 void Starting::LifeLost() { start_routine("LifeLostOK", LifeLostOK()); }

@@ -37,6 +37,14 @@ void Timer::update() {
   if (m_Car) hand_over_time(*m_Car.get(), time);
 }
 
+void Timer::add_penalty(float seconds) {
+  timer += seconds;
+  time = engine::round_hundredths_half_even(timer);
+  timerA -= seconds;
+  if (timerA <= 0.0f && m_Car) m_Car->GameComplete = 14;
+  show_remaining(timerA);
+}
+
 void Timer::PausedForGood() {
   pauedTime = timerA;
   Paused = true;

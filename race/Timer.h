@@ -26,6 +26,8 @@ class Timer : public engine::Component {
 
   void PausedForGood();
   void NotPaused();
+  // Adds `seconds` to the race time, and takes them off the time left (a put-back's cost).
+  void add_penalty(float seconds);
 
   void on_start() override;
   void update() override;

@@ -14,6 +14,9 @@ inline const std::string kOldMenu = "Menu";
 inline const std::string kOldLevelList = "StoreLevel";
 
 inline std::string level(int n) { return "Level" + std::to_string(n); }
+// The level a race was last started on, kept while it runs so the level list comes back
+// with it selected; the list clears it (0) once it has read it.
+inline constexpr const char* kLevelPlayedKey = "LevelPlayed";
 constexpr int kLevelCount = 30;
 
 }  // namespace quendal::scenes

@@ -52,6 +52,12 @@ void HowToPlayGui::find_scene_parts() {
   }
 }
 
+bool HowToPlayGui::clock_running() const { return Timer && Timer->working; }
+
+void HowToPlayGui::add_clock_penalty(float seconds) {
+  if (auto* clock = Timer.get()) clock->add_penalty(seconds);
+}
+
 void HowToPlayGui::TexturePos() {
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
@@ -266,14 +272,18 @@ void HowToPlayGui::on_gui() {
     gui->label(panel, "");
     gui->box(panel, FinalString, hud_.above(J2));
     boxes_shown_.push_back(FinalString);
-    gui->next.default_focus = gui->next.back = true;
-    if (gui->button({I2, J2, K2, L2}, engine::text_of("tutorial.next_level"))) back_to_level_list();
+    switch (hud_.draw_end_buttons(*gui, engine::text_of("tutorial.next_level"))) {
+      case RaceHud::EndChoice::go_on: back_to_level_list(); break;
+      case RaceHud::EndChoice::restart: restart_race(); break;
+      case RaceHud::EndChoice::none: break;
+    }
   }
   if (paused) {
     boxes_shown_.emplace_back(engine::text_of("race.paused"));
     draw_pause_box(*gui);
   }
   draw_pause_button(*gui);
+  draw_road_controls(*gui);
   hud_.draw_gear(*gui, engine_sound_.get());
   // The page, the result and the pause box lie over the arrows (the missed-gate note
   // stands at the top).

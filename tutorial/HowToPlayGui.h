@@ -60,6 +60,8 @@ class HowToPlayGui : public DrivingGui {
 
   void TexturePos() override;
   void find_scene_parts() override;
+  bool clock_running() const override;
+  void add_clock_penalty(float seconds) override;
   void GameCompleteA() override;
   engine::Routine StartRace();
 

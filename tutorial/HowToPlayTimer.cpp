@@ -32,6 +32,13 @@ void HowToPlayTimer::update() {
   if (m_Car) hand_over_time(*m_Car.get(), time);
 }
 
+void HowToPlayTimer::add_penalty(float seconds) {
+  timer += seconds;
+  time = engine::round_hundredths_half_even(timer);
+  GoodTime = time_text(timer);
+  show();
+}
+
 void HowToPlayTimer::PausedForGood() {
   pauedTime = timer;
   Paused = true;

@@ -31,6 +31,8 @@ class HowToPlayTimer : public engine::Component {
   // Suspend and resume counting.
   void PausedForGood();
   void NotPaused();
+  // Adds `seconds` to the total (a put-back's cost).
+  void add_penalty(float seconds);
 
   void on_start() override;
   void update() override;

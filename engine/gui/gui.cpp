@@ -357,6 +357,7 @@ void Gui::register_focus(Id id, const Rect& r, std::string_view text, bool slide
   e.back = current_next_.back;
   e.pause = current_next_.pause;
   e.slider = slider;
+  if (current_next_.take_focus && e.focusable) focus_.take(id, e.text);
   if (!scrolls_.empty()) {
     e.scroll_view = scrolls_.back().id;
     e.content_rect = r.translated(-origin_);
@@ -637,8 +638,9 @@ bool Gui::button_in(const Rect& rect, std::string_view text, const GuiStyle& sty
   Rect r = to_screen(rect);
   Id id = next_id(Kind::button);
   bool by_key = false;
-  Interaction i = interact_tap(id, r, text, &by_key);
-  register_focus(id, r, text, false);
+  const std::string_view focus_text = current_next_.focus_as.empty() ? text : current_next_.focus_as;
+  Interaction i = interact_tap(id, r, focus_text, &by_key);
+  register_focus(id, r, focus_text, false);
   bool focused = interactive && current_next_.focusable && focus_.focused(id);
   const StyleLook& look = i.active ? style.active : (i.hit || focused) ? style.hover : style.normal;
   caption_of_ = record_control(r, text);
@@ -657,8 +659,9 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiS
   Rect r = to_screen(rect);
   Id id = next_id(Kind::toggle);
   bool by_key = false;
-  Interaction i = interact_tap(id, r, text, &by_key);
-  register_focus(id, r, text, false);
+  const std::string_view focus_text = current_next_.focus_as.empty() ? text : current_next_.focus_as;
+  Interaction i = interact_tap(id, r, focus_text, &by_key);
+  register_focus(id, r, focus_text, false);
   if (focus_.focused(id) && interactive) i.hit = true;
   if (i.clicked) value = !value;
   // A check box on the left, the text beside it.
@@ -742,7 +745,14 @@ float Gui::horizontal_slider(const Rect& rect, float value, float min, float max
   bool focused = interactive && focus_.focused(id);
   on_knob.hit = (i.hit && (i.active || knob.contains(pointer_.position))) || focused;
   draw_styled(knob, {}, thumb, i.active ? thumb.active : look_of(thumb, on_knob));
-  if (focused) draw_focus_ring(knob, thumb);
+  if (focused) {
+    // The ring goes round the whole slider, track and thumb: round the thumb alone it
+    // was a faint circle that a player looking for the focus passed over.
+    const float top = std::min(bar.y, knob.y), bottom = std::max(bar.y_max(), knob.y_max());
+    GuiStyle rounded = thumb;
+    rounded.corner_radius = 0.5f * (bottom - top);
+    draw_focus_ring({r.x, top, r.width, bottom - top}, rounded);
+  }
   return value;
 }
 float Gui::horizontal_slider(const Rect& rect, float value, float min, float max,

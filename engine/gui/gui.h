@@ -125,6 +125,11 @@ class Gui {
     bool focusable = true;       // false: pointer only (a HUD button)
     bool back = false;           // clicked by Escape and GamepadB
     bool pause = false;          // clicked by P and GamepadStart
+    // The focus comes to this control in this pass (a choice made elsewhere leads on to it).
+    bool take_focus = false;
+    // The name the focus knows the control by, when its caption changes as it is used (an
+    // on/off switch): the focus stays on it. Empty: its caption.
+    std::string_view focus_as;
   };
   NextWidget next;
   const GuiFocus& focus() const { return focus_; }

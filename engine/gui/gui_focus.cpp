@@ -82,8 +82,12 @@ GuiFocus::Id GuiFocus::step_by_direction(const FocusEntry& from, int dx, int dy)
     float along_centre = dx != 0 ? (b.center().x - a.center().x) * static_cast<float>(dx)
                                  : (b.center().y - a.center().y) * static_cast<float>(dy);
     if (along_centre <= 0.5f) continue;
-    float across = dx != 0 ? gap(a.y, a.y_max(), b.y, b.y_max()) : gap(a.x, a.x_max(), b.x, b.x_max());
     float centre_across = dx != 0 ? std::abs(b.center().y - a.center().y) : std::abs(b.center().x - a.center().x);
+    float across_gap = dx != 0 ? gap(a.y, a.y_max(), b.y, b.y_max()) : gap(a.x, a.x_max(), b.x, b.x_max());
+    // A control far off to the side is not "that way": Right from a button at the bottom
+    // does not jump to one at the top edge a little further right.
+    if (across_gap > 0.0f && along_centre < 0.25f * centre_across) continue;
+    float across = across_gap;
     float score = along_centre + 3.0f * across + 0.5f * centre_across;
     if (score < best_score) {
       best_score = score;

@@ -84,7 +84,13 @@ TEST_F(Keys, LevelListStartsOnContinueWithThePreselectedLevelInViewAndWalksTheRo
   press(engine::Key::enter);
   EXPECT_EQ(list.MyLevelNumber, 12);
   EXPECT_EQ(disk().get_int("LevelSelected"), 12);
-  for (int i = 0; i < 11; ++i) press(engine::Key::gamepad_dpad_up);
+  // The choice leads on to "Continue >>": Right stays there, and Return goes on.
+  EXPECT_EQ(focused(), "Continue >>");
+  press(engine::Key::right);
+  EXPECT_EQ(focused(), "Continue >>") << "not on to \"Back\"";
+  press(engine::Key::left);
+  EXPECT_EQ(focused().rfind("Level ", 0), 0u) << focused();
+  for (int i = 0; i < 20; ++i) press(engine::Key::gamepad_dpad_up);
   EXPECT_EQ(focused(), "Level 1");
   EXPECT_FLOAT_EQ(list.scrollPosition.y, 0.0f) << "the list followed the focus to the top";
   for (int i = 0; i < 20; ++i) press(engine::Key::down);

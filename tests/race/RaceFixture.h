@@ -41,9 +41,9 @@ class RaceFixture : public ::testing::Test, protected HeadlessGame {
 
   // Runs frames for `seconds` of unscaled time.
   void run_for(double seconds) { frames(static_cast<int>(seconds / kFrame + 0.5)); }
-  // Until the countdown has ended and the pedals act.
+  // Until the countdown has ended ("GO" gone; the pedals act from "GO" on).
   void finish_countdown() {
-    ASSERT_TRUE(run_until([this] { return accelerator().working; }, 7.0));
+    ASSERT_TRUE(run_until([this] { return accelerator().working && !countdown().StartBool; }, 7.0));
   }
 
   OrvelGUI& race() { return *object("Main").get<OrvelGUI>(); }

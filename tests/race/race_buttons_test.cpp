@@ -326,7 +326,8 @@ TEST_F(Buttons, ArrowsHideAndLetGoWhileABoxShows) {
   input->touch_down(2, on_arrow);  // a finger on the box, where the arrow was
   frames(3);
   EXPECT_FLOAT_EQ(race().GetTurnInput, 0.0f);
-  input->touch_up(2);
+  // Taken away, not lifted: "Restart" lies there now, and a lift would press it.
+  input->touch_cancel(2);
   frames(2);
   race().PausedMe();
   frames(2);

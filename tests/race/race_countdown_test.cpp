@@ -3,13 +3,14 @@
 #include <set>
 
 #include "RaceFixture.h"
+#include "engine/audio/sound_player.h"
 
 namespace quendal::testing {
 namespace {
 
 class Countdown : public RaceFixture {};
 
-TEST_F(Countdown, DigitsThenGoThenClockThenPedals) {
+TEST_F(Countdown, DigitsThenGoWithTheClockAndThePedals) {
   load();
   std::vector<std::string> digits;
   float go_first = -1, go_last = -1, clock_started_at = -1, pedals_started_at = -1;
@@ -27,12 +28,10 @@ TEST_F(Countdown, DigitsThenGoThenClockThenPedals) {
     }
     if (clock_started_at < 0 && clock().working) clock_started_at = left;
     if (pedals_started_at < 0 && accelerator().working) pedals_started_at = left;
-    if (left > 0.2f) {
-      EXPECT_FALSE(clock().working) << left;
-    }
-    if (left > 0.0f) {
-      EXPECT_FALSE(accelerator().working) << left;
-    }
+    // Nothing runs before "GO" shows; from then on the clock and the pedals do.
+    EXPECT_EQ(clock().working, countdown().started()) << left;
+    EXPECT_EQ(accelerator().working, countdown().started()) << left;
+    EXPECT_EQ(countdown().started(), go_first >= 0.0f) << left;
     ASSERT_LT(e->clock.time(), 7.0f);
   }
   EXPECT_EQ(digits, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
@@ -41,12 +40,26 @@ TEST_F(Countdown, DigitsThenGoThenClockThenPedals) {
   EXPECT_GT(go_first, 1.0f - 1.5f / 60.0f);
   EXPECT_GT(go_last, 0.29f);
   EXPECT_LT(go_last, 0.29f + 1.5f / 60.0f);
-  EXPECT_LE(clock_started_at, 0.2f);
-  EXPECT_GT(clock_started_at, 0.2f - 1.5f / 60.0f);
-  EXPECT_LE(pedals_started_at, 0.0f);
+  EXPECT_FLOAT_EQ(clock_started_at, go_first);
+  EXPECT_FLOAT_EQ(pedals_started_at, go_first);
   EXPECT_EQ(countdown().shown_text(), "");
-  // The clock has run since it started: 0.2 s, within a frame.
-  EXPECT_NEAR(clock().elapsed(), 0.2f, 1.5f / 60.0f);
+  // The clock has run since "GO": 1 s, within a frame.
+  EXPECT_NEAR(clock().elapsed(), 1.0f, 1.5f / 60.0f);
+}
+
+TEST_F(Countdown, TheCarAnswersFromTheMomentGoShowsWithItsHorn) {
+  load();
+  input->touch_down(1, kAcceleratorPoint);  // held through the countdown
+  engine::SoundPlayer* horn = object("StartTimer").get<engine::SoundPlayer>();
+  ASSERT_NE(horn, nullptr);
+  EXPECT_FALSE(horn->is_playing());
+  ASSERT_TRUE(run_until([this] { return countdown().shown_text() == "GO"; }, 6.0));
+  EXPECT_TRUE(horn->is_playing()) << "the horn sounds with the \"GO\"";
+  // Half a second into "GO" (it still shows) the car is rolling.
+  run_for(0.5);
+  EXPECT_EQ(countdown().shown_text(), "GO");
+  EXPECT_FLOAT_EQ(race().GetSteeringInput, 1.0f);
+  EXPECT_GT(controller().speed(), 1.0f);
 }
 
 TEST_F(Countdown, PedalsDoNothingBeforeZero) {
@@ -111,7 +124,7 @@ TEST_F(Clock, CountsDownWhileWorkingAndTimesOut) {
   load();
   finish_countdown();
   const float remaining = clock().timerA;
-  EXPECT_NEAR(remaining, 2.0f - 0.2f, 0.03f);
+  EXPECT_NEAR(remaining, 2.0f - 1.0f, 0.03f);
   EXPECT_EQ(race().GameComplete, 0);
   ASSERT_TRUE(run_until([this] { return race().GameComplete == 14; }, 2.5));
   // The race ends with the clock stopped; its text stays what the last step showed.

@@ -125,7 +125,7 @@ TEST_F(RaceFit, AResizeDuringTheRaceMovesTheHudAndTheBoxesAtOnce) {
     if (f.text != "Continue") continue;
     found = true;
     EXPECT_FLOAT_EQ(f.rect.x, 0.57f * 1600);
-    EXPECT_FLOAT_EQ(f.rect.y, 0.55f * 720);
+    EXPECT_FLOAT_EQ(f.rect.y, 0.43f * 720);
   }
   EXPECT_TRUE(found);
   EXPECT_TRUE(gui_testing::layout_faults(*gui).empty());

@@ -29,13 +29,14 @@ class Hud : public RaceFixture {
     input->tap(7, {x + w * 0.5f, screen_h - (y + h * 0.5f)});
     frames(3);
   }
+  void tap(const engine::Rect& r) { tap(r.x, r.y, r.width, r.height); }
   // The "II" button at (0.01 w, 0.01 h, 0.1 w, 0.09 h).
   void tap_pause() { tap(0.01f * 1024, 0.01f * 768, 0.1f * 1024, 0.09f * 768); }
-  // The pause box's "Continue" at (0.57 w, 0.55 h, 0.31 w, 0.12 h) and "Reset" at
-  // (0.15 w, 0.55 h, 0.31 w, 0.12 h); the outcome boxes' button at (0.2 w, 0.6 h, 0.6 w, 0.14 h).
-  void tap_continue_paused() { tap(0.57f * 1024, 0.55f * 768, 0.31f * 1024, 0.12f * 768); }
-  void tap_reset() { tap(0.15f * 1024, 0.55f * 768, 0.31f * 1024, 0.12f * 768); }
-  void tap_box_button() { tap(0.2f * 1024, 0.6f * 768, 0.6f * 1024, 0.14f * 768); }
+  // The pause box's "Continue", "Reset", "Restart" and "Back to Road", and the outcome
+  // boxes' own button and "Restart", where the HUD lays them out.
+  void tap_continue_paused() { tap(race().hud().resume); }
+  void tap_reset() { tap(race().hud().reset); }
+  void tap_box_button() { tap(race().hud().end_button); }
 
   RaceMusicBase& music() { return *object("AudioHandlerV").get<RaceMusicBase>(); }
 };

@@ -75,9 +75,14 @@ class TutorialFixture : public ::testing::Test, protected HeadlessGame {
   void tap_next() { tap(0.31f, 0.62f, 0.31f, 0.12f); }  // "Next >>" and "Close"
   void tap_skip() { tap(0.7f, 0.62f, 0.17f, 0.12f); }
   void tap_pause() { tap(0.01f, 0.01f, 0.1f, 0.09f); }
-  void tap_continue_paused() { tap(0.57f, 0.55f, 0.31f, 0.12f); }
-  void tap_reset() { tap(0.15f, 0.55f, 0.31f, 0.12f); }
-  void tap_next_level() { tap(0.2f, 0.6f, 0.6f, 0.14f); }
+  // The pause box: "Reset" and "Continue" above "Restart" and "Back to Road".
+  void tap_continue_paused() { tap(0.57f, 0.43f, 0.31f, 0.12f); }
+  void tap_reset() { tap(0.15f, 0.43f, 0.31f, 0.12f); }
+  void tap_restart_paused() { tap(0.15f, 0.58f, 0.31f, 0.12f); }
+  void tap_back_to_road_paused() { tap(0.57f, 0.58f, 0.31f, 0.12f); }
+  // The result panel: "Next Level >>", and "Restart" beside it.
+  void tap_next_level() { tap(0.12f, 0.6f, 0.44f, 0.14f); }
+  void tap_restart_result() { tap(0.6f, 0.6f, 0.28f, 0.14f); }
 
   // Through every page with "Next >>" and "Close", until the pedal works.
   void leave_pages() {

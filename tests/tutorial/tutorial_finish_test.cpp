@@ -283,3 +283,50 @@ TEST_F(Finish, AfterTheFinishTheCarIsBrakedAndThePedalNoLongerDrives) {
 
 }  // namespace
 }  // namespace quendal::testing
+
+namespace quendal::testing {
+namespace {
+
+// "Restart" in the pause box and beside "Next Level >>" starts the tutorial again at once,
+// from its first page; "Back to Road" works here as in a race.
+TEST_F(Finish, RestartFromThePauseBoxAndTheResultPanelStartsTheTutorialAgain) {
+  for (bool from_result : {false, true}) {
+    load();
+    if (from_result) {
+      count_checkpoints(3);
+      finish_at(30.0f);
+      tap_restart_result();
+    } else {
+      leave_pages();
+      tap_pause();
+      ASSERT_TRUE(tutorial().paused);
+      tap_restart_paused();
+    }
+    EXPECT_EQ(e->scenes.current(), kCourse) << from_result;
+    EXPECT_TRUE(tutorial().StartA) << "from the first page";
+    EXPECT_EQ(tutorial().GameComplete, 0);
+    EXPECT_FALSE(tutorial().paused);
+    EXPECT_FALSE(clock().working);
+    EXPECT_FLOAT_EQ(clock().timer, 0.0f);
+    EXPECT_EQ(e->clock.time_rate(), 1.0f);
+  }
+}
+
+TEST_F(Finish, BackToRoadCostsTimeOnTheTutorialClock) {
+  leave_pages();
+  put_car({0.0f, 0.6f, 10.0f});
+  frames(100);  // stands on the course a while: the place to come back to
+  body()->set_position_and_rotation({60.0f, 1.5f, 10.0f}, glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1)));
+  frames(30);
+  const float before = clock().timer;
+  tap_pause();
+  tap_back_to_road_paused();
+  EXPECT_FALSE(tutorial().paused);
+  EXPECT_NEAR(clock().timer - before, HowToPlayGui::kPutBackSeconds, 0.1f);
+  frames(30);
+  EXPECT_LT(glm::length(tutorial().car()->transform().position() - glm::vec3(0.0f, 0.0f, 10.0f)), 3.0f);
+  EXPECT_GT(tutorial().car()->transform().up().y, 0.9f);
+}
+
+}  // namespace
+}  // namespace quendal::testing

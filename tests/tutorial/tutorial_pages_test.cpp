@@ -149,7 +149,8 @@ TEST_F(Pages, KeysTurnThePagesAndWhilePausedOnlyTheBoxAnswers) {
   press(engine::Key::tab);
   for (const engine::FocusEntry& c : gui->focus().controls()) {
     if (!c.focusable) continue;
-    EXPECT_TRUE(c.text == "Reset" || c.text == "Continue") << c.text;
+    EXPECT_TRUE(c.text == "Reset" || c.text == "Continue" || c.text == "Restart" || c.text == "Back to Road")
+        << c.text;
   }
   press(engine::Key::escape);  // continues
   EXPECT_FALSE(tutorial().paused);
