@@ -29,6 +29,7 @@
 #include "engine/render/window.h"
 #include "menus/MenuScenes.h"
 #include "vehicle/car_telemetry.h"
+#include "shell/LanguageChoice.h"
 #include "shell/GameScenes.h"
 #include "shell/StoredRanges.h"
 #include "social/SocialComponents.h"
@@ -73,6 +74,8 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   // Stored numbers outside what the game writes read as their first-run values.
   modules_->prefs->set_rules(stored_ranges(load_best_times(engine::content_path("boot.json"))));
   attach_save_failure_notice(engine_, *modules_->prefs);
+  // The texts speak the stored language, or on a first run the system's.
+  apply_language(*modules_->prefs);
   engine_.services.put<engine::PrefStore>(modules_->prefs.get());
   modules_->render_settings.attach(engine_);
   modules_->device = std::make_unique<engine::Device>(engine_);

@@ -13,6 +13,7 @@
 #include "shell/TiltSettings.h"
 #include "shell/DisplaySettings.h"
 #include "shell/GameServices.h"
+#include "shell/LanguageChoice.h"
 #include "shell/Layout.h"
 #include "shell/SceneNames.h"
 
@@ -122,6 +123,7 @@ void OrvelMainSelectorScene::on_gui() {
     case 4: ControlsPage(s); break;
     case 5: GraphicsPage(s); break;
     case 6: CreditsPage(s); break;
+    case 7: LanguagePage(s); break;
     default: break;
   }
 }
@@ -152,11 +154,12 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
     const char* key;
     int page;
   };
-  // A fourth entry opens the control-scheme screen, so the four share the band the
-  // three had.
-  for (Choice c : {Choice{0.2f, "options.controls", 4}, Choice{0.36f, "options.graphics", 5},
-                   Choice{0.52f, "options.audio", 3}, Choice{0.68f, "options.control_scheme", 0}}) {
-    if (Button(0.27f, c.y, 0.48f, 0.14f, engine::text_of(c.key))) {
+  // A fourth entry opens the control-scheme screen and a fifth the language page, so the
+  // five share the band the three had.
+  for (Choice c : {Choice{0.16f, "options.controls", 4}, Choice{0.295f, "options.graphics", 5},
+                   Choice{0.43f, "options.audio", 3}, Choice{0.565f, "options.control_scheme", 0},
+                   Choice{0.70f, "options.language", 7}}) {
+    if (Button(0.27f, c.y, 0.48f, 0.12f, engine::text_of(c.key))) {
       SaveAll();
       ChangeVolume();
       if (c.page == 0) {
@@ -274,6 +277,26 @@ void OrvelMainSelectorScene::GraphicsPage(float s) {
   apply_quality_level(engine(), tier.level);
   g.label(frac(engine(), 0.3f, 0.55f, 0.4f, 0.15f), graphicsV);
   BackToOptions();
+}
+
+// Every language the game has, each by its own name, so a player finds theirs whatever
+// the game speaks now; the one in use is marked. A choice is in force at once.
+void OrvelMainSelectorScene::LanguagePage(float s) {
+  set_font(*Guisk, "Button", s);
+  set_font(*Guisk, "Label", s, 1.1f);
+  Title(engine::text_of("language.title"));
+  if (languages_.empty()) languages_ = game_languages();
+  const std::string& now = engine::texts().language();
+  const int rows = std::max(1, static_cast<int>((languages_.size() + 1) / 2));
+  const float step = 0.70f / static_cast<float>(rows);
+  for (size_t i = 0; i < languages_.size(); ++i) {
+    const LanguageEntry& l = languages_[i];
+    const float x = i % 2 == 0 ? 0.08f : 0.52f, y = 0.15f + step * static_cast<float>(i / 2);
+    const std::string caption = l.code == now ? "[ " + l.name + " ]" : l.name;
+    if (Button(x, y, 0.4f, step * 0.88f, caption, l.code == now ? Role::preferred : Role::plain))
+      choose_language(prefs(*this), l.code);
+  }
+  if (Button(0.31f, 0.88f, 0.4f, 0.12f, engine::text_of("common.back"), Role::back)) Page = 2;
 }
 
 void OrvelMainSelectorScene::CreditsPage(float s) {

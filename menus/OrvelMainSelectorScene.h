@@ -3,6 +3,7 @@
 // options page leading to the audio, controls and graphics pages, and the credits. The
 // settings live in the preference store, where the race and the sound players read them.
 #include <string>
+#include <vector>
 
 #include "audio/MenuMusicDestroyer.h"
 #include "engine/audio/audio_clip.h"
@@ -10,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "engine/gui/skin.h"
+#include "shell/LanguageChoice.h"
 
 namespace quendal {
 
@@ -19,7 +21,7 @@ class OrvelMainSelectorScene : public engine::Component {
   engine::Skin* GuiskRetina = nullptr;
   engine::Skin* Guisk = nullptr;  // the skin in use, chosen at start
 
-  int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits
+  int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits, 7 language
   float hSliderValue = 1.2f;  // steering sensitivity, 0.1 to 3
   float TiltDeadZone = 0.0f;  // sideways g that still reads straight, 0 to 0.3
   float TiltCurve = 1.0f;     // tilt response exponent, 1 (straight) to 3
@@ -71,6 +73,8 @@ class OrvelMainSelectorScene : public engine::Component {
   void Calibrate();
   void GraphicsPage(float s);
   void CreditsPage(float s);
+  void LanguagePage(float s);
+  std::vector<LanguageEntry> languages_;  // read when the language page first shows
   bool BackToOptions();
 
   // The title page's "Quit": on a desktop, where the window has no system back button.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/text/texts.h"
 
 namespace engine {
 namespace {
@@ -28,6 +29,7 @@ namespace {
 const ImWchar kFullRanges[] = {0x0020, 0x007E, 0x00A0, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201D,
                                0x2022, 0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
 const ImWchar kLargeRanges[] = {0x0020, 0x007E, 0x00B0, 0x00B0, 0x2026, 0x2026, 0};
+const ImWchar kNoRanges[] = {0};
 constexpr int kLargeFrom = 72;
 
 // Atlas budget in pixels; past it the least recently used sizes are dropped.
@@ -47,6 +49,27 @@ constexpr double kGlyphMarginPixels = 4.0;
 constexpr int kBuiltInLargest = 200;
 
 const ImWchar* ranges_for(int size) { return size >= kLargeFrom ? kLargeRanges : kFullRanges; }
+
+// `base` with every character of `extra` added that it lacks (within Dear ImGui's 16 bits),
+// as the zero-terminated pairs Dear ImGui takes.
+std::vector<ImWchar> ranges_with(const ImWchar* base, const std::u32string& extra) {
+  std::vector<ImWchar> out;
+  for (const ImWchar* r = base; r[0] != 0; r += 2) out.insert(out.end(), {r[0], r[1]});
+  auto covered = [base](char32_t c) {
+    for (const ImWchar* r = base; r[0] != 0; r += 2)
+      if (c >= r[0] && c <= r[1]) return true;
+    return false;
+  };
+  for (char32_t c : extra)  // sorted, each once
+    if (c >= 0x20 && c <= 0xFFFF && !covered(c)) {
+      if (out.size() >= 2 && out.back() + 1u == c)
+        out.back() = static_cast<ImWchar>(c);
+      else
+        out.insert(out.end(), {static_cast<ImWchar>(c), static_cast<ImWchar>(c)});
+    }
+  out.push_back(0);
+  return out;
+}
 
 // The largest em size at which every glyph of `ranges` fits the builder's scratch block:
 // for a glyph of w x h ems at size s, (w s + margin) (h s + margin) <= limit.
@@ -70,6 +93,7 @@ int largest_size_for(FT_Face face, const ImWchar* ranges) {
 
 struct FaceMeasure {
   float line_per_em = 1.0f;
+  int private_glyphs = 0;  // glyphs reachable from U+E000 on (a face cut for shaping)
   int largest_large = kBuiltInLargest;  // at sizes from kLargeFrom (fewer glyphs)
   int largest_full = kBuiltInLargest;   // below it
 };
@@ -89,6 +113,8 @@ FaceMeasure measure_face(const std::vector<char>& bytes) {
                       static_cast<float>(face->units_per_EM);
       m.largest_large = largest_size_for(face, kLargeRanges);
       m.largest_full = largest_size_for(face, kFullRanges);
+      if (FT_Get_Char_Index(face, 0xE000) != 0)
+        m.private_glyphs = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 0x1900));
     }
     FT_Done_Face(face);
   }
@@ -96,8 +122,8 @@ FaceMeasure measure_face(const std::vector<char>& bytes) {
   return m;
 }
 
-double estimated_area(int size) {
-  double glyphs = size >= kLargeFrom ? 100.0 : 230.0;
+double estimated_area(int size, double extra_glyphs) {
+  double glyphs = (size >= kLargeFrom ? 100.0 : 230.0) + extra_glyphs;
   return glyphs * (0.7 * size + 2.0) * (1.3 * size + 2.0);
 }
 
@@ -253,6 +279,17 @@ const ImFontBuilderIO kMeasuresOnly{build_measures_only};
 std::vector<std::filesystem::path> FontLibrary::search_folders() {
   std::vector<std::filesystem::path> folders;
   if (const char* dir = std::getenv("QUENDAL_FONT_DIR"); dir && *dir) folders.emplace_back(dir);
+  // The program's own faces (the scripts' faces the build cuts): installed beside its
+  // content, or in the build tree.
+  static const std::filesystem::path installed = [] {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path().parent_path() / "share" / "quendal" / "fonts";
+  }();
+  if (!installed.empty()) folders.push_back(installed);
+#ifdef QUENDAL_BUILD_FONT_DIR
+  folders.emplace_back(QUENDAL_BUILD_FONT_DIR);
+#endif
   for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF",
                         "/usr/share/fonts/dejavu", "/usr/share/fonts/truetype",
                         "/usr/share/fonts/truetype/liberation", "/usr/local/share/fonts",
@@ -306,6 +343,7 @@ const FontLibrary::Source& FontLibrary::source(std::string_view family) {
     for (auto& folder : search_folders()) {
       std::filesystem::path file = folder / (name + ".ttf");
       std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) file.replace_extension(".otf");
       if (!std::filesystem::is_regular_file(file, ec)) continue;
       // Files shared by several families are read once.
       for (auto& other : sources_)
@@ -322,6 +360,7 @@ const FontLibrary::Source& FontLibrary::source(std::string_view family) {
       s->line_per_em = measure.line_per_em;
       s->largest_large = measure.largest_large;
       s->largest_full = measure.largest_full;
+      s->private_glyphs = measure.private_glyphs;
       break;
     }
     if (!s->file.empty()) break;
@@ -382,6 +421,12 @@ bool FontLibrary::prepare_frame() {
 
 bool FontLibrary::bake_requested() {
   ++frame_;
+  if (requested_.empty() && texts().generation() != text_generation_) {
+    // Another language: its characters (and its script's face) are baked in.
+    build();
+    changed_ = false;
+    return true;
+  }
   if (requested_.empty()) return std::exchange(changed_, false);
   changed_ = false;
   // Keep what was used recently, add what was asked for, and stay within the budget by
@@ -397,7 +442,7 @@ bool FontLibrary::bake_requested() {
   double area = 0.0;
   size_t keep = 0;
   for (; keep < baked_.size(); ++keep) {
-    area += estimated_area(baked_[keep].size);
+    area += estimated_area(baked_[keep].size, static_cast<double>(texts().characters().size()));
     if (area > kAtlasBudget && keep > 0) break;
   }
   baked_.resize(keep);
@@ -426,14 +471,46 @@ void FontLibrary::take_back_font_files() {
       if (s->bytes && config.FontData == s->bytes->data()) config.FontDataOwnedByAtlas = false;
 }
 
+// The characters of the language in use, and the face of its script where the usual faces
+// lack it (merged under them: the usual face's glyphs come first).
+void FontLibrary::prepare_script() {
+  const Texts& t = texts();
+  text_generation_ = t.generation();
+  full_ranges_ = ranges_with(kFullRanges, t.characters());
+  large_ranges_ = ranges_with(kLargeRanges, t.characters());
+  for (int bold = 0; bold < 2; ++bold) {
+    script_[bold] = nullptr;
+    const std::string family = t.script_family(bold != 0);
+    if (family.empty()) continue;
+    const Source& s = source(family);
+    if (s.file.empty() || s.file.stem() != family) continue;  // not there: the usual faces draw what they can
+    script_[bold] = &s;
+  }
+  script_ranges_.clear();
+  std::u32string chars;
+  for (char32_t c : t.characters())
+    if (c > 0x7E) chars += c;
+  script_ranges_ = ranges_with(kNoRanges, chars);
+  for (int bold = 0; bold < 2; ++bold) {
+    script_ranges_private_[bold] = script_ranges_;
+    script_ranges_private_[bold].pop_back();
+    if (script_[bold] && script_[bold]->private_glyphs > 0)
+      script_ranges_private_[bold].insert(script_ranges_private_[bold].end(),
+                                          {static_cast<ImWchar>(0xE000),
+                                           static_cast<ImWchar>(0xE000 + script_[bold]->private_glyphs - 1)});
+    script_ranges_private_[bold].push_back(0);
+  }
+}
+
 void FontLibrary::bake_all() {
   take_back_font_files();
   atlas_->Clear();
+  prepare_script();
   for (auto& b : baked_) {
     ImFontConfig config;
     config.FontDataOwnedByAtlas = true;  // no copy: see take_back_font_files
     config.SizePixels = std::round(static_cast<float>(b.size) * b.source->line_per_em);
-    config.GlyphRanges = ranges_for(b.size);
+    config.GlyphRanges = b.size >= kLargeFrom ? large_ranges_.data() : full_ranges_.data();
     config.OversampleH = config.OversampleV = 1;
     config.PixelSnapH = true;
     if (b.source->file.empty()) {
@@ -442,6 +519,19 @@ void FontLibrary::bake_all() {
       b.font = atlas_->AddFontFromMemoryTTF(b.source->bytes->data(),
                                             static_cast<int>(b.source->bytes->size()),
                                             config.SizePixels, &config, config.GlyphRanges);
+      const int bold = b.source->family.find("Bold") != std::string::npos ? 1 : 0;
+      if (const Source* script = script_[bold]; script && b.size <= script->largest_full) {
+        ImFontConfig merged;
+        merged.FontDataOwnedByAtlas = true;
+        merged.MergeMode = true;
+        // The same em: each face is asked for its own line height at this size.
+        merged.SizePixels = std::round(static_cast<float>(b.size) * script->line_per_em);
+        merged.OversampleH = merged.OversampleV = 1;
+        merged.PixelSnapH = true;
+        merged.GlyphRanges = script_ranges_private_[bold].data();
+        atlas_->AddFontFromMemoryTTF(script->bytes->data(), static_cast<int>(script->bytes->size()),
+                                     merged.SizePixels, &merged, merged.GlyphRanges);
+      }
     }
   }
   if (!atlas_->Build()) {

@@ -72,6 +72,7 @@ class FontLibrary {
     // The largest sizes the face bakes at (its glyphs must fit the builder's scratch
     // blocks); larger text is drawn from the largest, scaled.
     int largest_large = 200, largest_full = 200;
+    int private_glyphs = 0;  // a face cut for shaped text: its glyphs from U+E000 on
     int bake_size(int size) const;
   };
   struct Baked {
@@ -87,6 +88,7 @@ class FontLibrary {
   void build();
   void bake_all();
   void take_back_font_files();
+  void prepare_script();
 
   std::unique_ptr<ImFontAtlas> atlas_;
   std::vector<std::unique_ptr<Source>> sources_;
@@ -98,6 +100,11 @@ class FontLibrary {
   bool started_ = false;  // the first sizes asked for
   bool measures_only_ = false;
   bool changed_ = false;  // rebuilt outside prepare_frame
+  // What the language in use draws: its characters added to the usual ranges, and the
+  // face of its script (regular and bold) with that face's own ranges.
+  unsigned text_generation_ = ~0u;
+  std::vector<unsigned short> full_ranges_, large_ranges_, script_ranges_, script_ranges_private_[2];
+  const Source* script_[2] = {nullptr, nullptr};
 };
 
 }  // namespace engine

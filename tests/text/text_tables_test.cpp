@@ -68,6 +68,8 @@ TEST(TextTables, EveryKeyTheGameAsksForIsInEnglish) {
 TEST(TextTables, EveryTableHasEveryKeyWithTheSameFields) {
   const engine::TextTable en = table("en");
   const std::vector<std::string> all = codes();
+  for (const char* wanted : {"en", "es", "pt-BR", "fr", "de", "it", "pl", "ru", "ja", "ar"})
+    EXPECT_NE(std::find(all.begin(), all.end(), wanted), all.end()) << "no table for " << wanted;
   for (const std::string& code : all) {
     const engine::TextTable t = table(code);
     EXPECT_EQ(t.about("code"), code);
