@@ -154,12 +154,11 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
     const char* key;
     int page;
   };
-  // A fourth entry opens the control-scheme screen and a fifth the language page, so the
-  // five share the band the three had.
-  for (Choice c : {Choice{0.16f, "options.controls", 4}, Choice{0.295f, "options.graphics", 5},
-                   Choice{0.43f, "options.audio", 3}, Choice{0.565f, "options.control_scheme", 0},
-                   Choice{0.70f, "options.language", 7}}) {
-    if (Button(0.27f, c.y, 0.48f, 0.12f, engine::text_of(c.key))) {
+  // A fourth entry opens the control-scheme screen, so the four share the band the
+  // three had.
+  for (Choice c : {Choice{0.2f, "options.controls", 4}, Choice{0.36f, "options.graphics", 5},
+                   Choice{0.52f, "options.audio", 3}, Choice{0.68f, "options.control_scheme", 0}}) {
+    if (Button(0.27f, c.y, 0.48f, 0.14f, engine::text_of(c.key))) {
       SaveAll();
       ChangeVolume();
       if (c.page == 0) {
@@ -174,6 +173,11 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
     SaveAll();
     ChangeVolume();
     Page = 1;
+  }
+  // The language page, in the corner beside Back: found the same way in every language.
+  if (Button(0.75f, 0.88f, 0.24f, 0.12f, engine::text_of("options.language"))) {
+    SaveAll();
+    Page = 7;
   }
 }
 
