@@ -111,10 +111,12 @@ engine::GameObject& make_display_car(engine::World& world, int index, glm::vec3 
   const vehicle::CarData& spec = vehicle::car_data_list()[static_cast<size_t>(index)];
   const vehicle::CarModel& model = model_of(index);
   engine::GameObject& car = world.create("Display " + spec.name, position, rotation);
-  draw(car, model.body);
-  engine::GameObject& lights = world.create("Lights", position, rotation);
-  lights.transform().set_parent(&car.transform());
-  draw(lights, model.lights, true).cast_shadows = false;
+  draw(car, model.body).wrap = 0.8f;  // the paint lit round its shaded side, as in a race
+  for (const auto& lamps : {model.head_lights, model.tail_lights}) {
+    engine::GameObject& lights = world.create("Lights", position, rotation);
+    lights.transform().set_parent(&car.transform());
+    draw(lights, lamps, true).cast_shadows = false;
+  }
   const float half_track = spec.track * 0.5f, half_base = spec.wheelbase * 0.5f;
   for (int i = 0; i < 4; ++i) {
     bool left = i % 2 == 0, front = i < 2;

@@ -15,6 +15,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/text/texts.h"
 #include "menus/MenuScreen.h"
+#include "race/HudPlates.h"
 #include "race/RaceRules.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_controller.h"
@@ -123,6 +124,7 @@ void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& lab
   // Every figure at the size the widest fits: the label keeps its size as the speed goes
   // past 100 (and no new font size is made mid-race for it).
   one_line.font_size = gui.fitting_size(rect, speed_label_text(888), one_line);
+  one_line.normal.background_top = one_line.normal.background_bottom = kHudPlate;
   gui.label(rect, label, one_line);
 }
 
@@ -136,7 +138,13 @@ void draw_gear_label(engine::Gui& gui, float w, float h, const std::string& text
                      const glm::vec4& color) {
   const glm::vec4 before = gui.content_color;
   gui.content_color = color;
-  gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, text);
+  // A plate of its own: light under the neutral gear's dark green, dark under the rest.
+  const engine::GuiStyle* skin_label = gui.skin().find("Label");
+  engine::GuiStyle plated = skin_label ? *skin_label : engine::GuiStyle{};
+  const bool light = color.g > color.r + 0.2f;
+  plated.normal.background_top = plated.normal.background_bottom = light ? kHudPlateLight : kHudPlate;
+  if (light) plated.text_shadow = glm::vec4(0.0f);
+  gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, text, plated);
   gui.content_color = before;
 }
 

@@ -94,7 +94,8 @@ void GhostCar::build_model(int car) {
     return o;
   };
   part("Ghost Body", look.body, glm::vec3(0.0f));
-  part("Ghost Lights", look.lights, glm::vec3(0.0f));
+  part("Ghost Lights", look.head_lights, glm::vec3(0.0f));
+  part("Ghost Lights", look.tail_lights, glm::vec3(0.0f));
   // The wheels where they sit at rest (the car data's mounts, as the car controller has them).
   vehicle::CarController wheels(spec);
   static_assert(vehicle::CarController::wheel_count == std::tuple_size_v<decltype(wheels_)>);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
 #include "engine/physics/rigid_body.h"
+#include "vehicle/car_controller.h"
 
 namespace vehicle {
 
@@ -18,7 +19,10 @@ struct Offsets {
 constexpr Offsets kChase{6.5f, 2.4f, 1.1f, 2.0f};
 constexpr Offsets kFarChase{11.0f, 4.5f, 1.0f, 5.0f};
 constexpr Offsets kOverhead{3.0f, 20.0f, 0.0f, 3.0f};
-constexpr glm::vec3 kHoodEye{0.0f, 1.45f, 0.9f};
+constexpr glm::vec3 kHoodEye{0.0f, 1.45f, 0.9f};  // on a target that is not a car
+// The bonnet view's eye of a car: this high over the bonnet, this far ahead of the
+// cabin's front, never lower than kLeastHoodEye over the ground.
+constexpr float kHoodRise = 0.34f, kHoodAhead = 0.1f, kLeastHoodEye = 1.0f;
 // How far the behind views move, in metres per unit of `portrait_share` (0.44 at 9:16):
 // back, up, and the point they look at ahead.
 constexpr float kUprightBack = 2.0f, kUprightRise = 6.0f, kUprightAhead = 4.0f;
@@ -43,6 +47,12 @@ float follow(float rate, float seconds) {
 void CameraController::set_target(engine::GameObject* target) {
   target_ = target ? target->ref() : engine::ObjectRef();
   placed_ = false;
+  hood_eye_ = kHoodEye;
+  if (const CarController* car = target ? target->get<CarController>() : nullptr) {
+    const CarData& s = car->spec();
+    hood_eye_ = {0.0f, std::max(s.ground_clearance + s.body_size.y + kHoodRise, kLeastHoodEye),
+                 s.cabin_z + s.cabin_size.z * 0.5f + kHoodAhead};
+  }
   if (target) snap();
 }
 
@@ -97,7 +107,7 @@ CameraController::View CameraController::wanted_view(float seconds) {
       o = &kOverhead;
       break;
     case CameraMode::hood: {
-      const glm::vec3 offset = tr.rotation() * kHoodEye;
+      const glm::vec3 offset = tr.rotation() * hood_eye_;
       v.position = p + offset;
       v.look_at = v.position + tr.forward() * 10.0f;
       v.rotation = tr.rotation();

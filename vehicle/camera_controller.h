@@ -3,7 +3,8 @@
 // by next_camera_mode():
 //   chase      close behind and above;
 //   far_chase  further back and higher, more of the road ahead;
-//   hood       on the bonnet, looking where the car looks;
+//   hood       on the bonnet, looking where the car looks (just over the bonnet at the
+//              foot of the screen of the car it follows, so the bonnet shows);
 //   overhead   high above, looking down on the car.
 // The rig object itself moves; the engine::Camera sits on it or on a child.
 //
@@ -75,6 +76,7 @@ class CameraController : public engine::Component {
   glm::vec3 look_{0.0f};
   glm::vec3 last_target_{0.0f};
   bool placed_ = false;
+  glm::vec3 hood_eye_{0.0f, 1.45f, 0.9f};  // the bonnet view's eye, in the car's frame
 };
 
 }  // namespace vehicle

@@ -1,7 +1,8 @@
 #pragma once
-// The cars' looks, built from the mesh builders: a body, a cabin with its windows,
-// bumpers, head and tail lights and the details of each style (the van's tall box, the
-// SUV's roof rails, the military car's bull bar and spare wheel, the sports car's wing),
+// The cars' looks, built from the mesh builders: each style's own hull (see car_body.h)
+// with its glass, bumpers, grille, mirrors, head and tail lights and the details of each
+// style (the van's stripe and rear doors, the SUV's roof rails and skid plate, the
+// military car's bull bar, spare wheel and jerry cans, the sports car's stripe and wing),
 // and wheels with a tread, a hub and spokes so their turning shows.
 #include <memory>
 
@@ -11,8 +12,9 @@
 namespace vehicle {
 
 struct CarModel {
-  std::shared_ptr<const engine::MeshData> body;    // everything lit, in the car frame
-  std::shared_ptr<const engine::MeshData> lights;  // head and tail lights, drawn unlit
+  std::shared_ptr<const engine::MeshData> body;         // everything lit, in the car frame
+  std::shared_ptr<const engine::MeshData> head_lights;  // drawn unlit: their lenses
+  std::shared_ptr<const engine::MeshData> tail_lights;  // (CarLights makes them shine)
   // A wheel centred on its hub, axis along x; the hub face looks toward +x (right side)
   // or -x (left side).
   std::shared_ptr<const engine::MeshData> wheel_right;
@@ -20,5 +22,9 @@ struct CarModel {
 };
 
 CarModel build_car_model(const CarData& spec);
+
+// The lenses' colours when the lamps are off; CarLights adds their light on top.
+inline constexpr glm::vec3 kHeadLensColor{0.62f, 0.63f, 0.6f};
+inline constexpr glm::vec3 kTailLensColor{0.42f, 0.04f, 0.04f};
 
 }  // namespace vehicle

@@ -6,8 +6,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_lights.h"
 #include "vehicle/car_model.h"
 #include "vehicle/car_pause.h"
 #include "vehicle/engine_sound.h"
@@ -20,6 +22,12 @@ namespace {
 
 // The car's shell slides on the ground when it lies on its side or roof.
 constexpr float kShellFriction = 0.4f;
+// Paint lit round its shaded side (the sky and the road light a car from every side), so
+// the van's orange stays orange on the flank turned from the sun.
+constexpr float kPaintWrap = 0.8f;
+// The headlights' lamp: this far ahead of the nose, reaching this far.
+constexpr float kBeamAhead = 9.0f;
+constexpr float kBeamReach = 17.0f;
 
 engine::GameObject& child(engine::World& world, engine::GameObject& parent, const char* name) {
   engine::GameObject& o =
@@ -53,10 +61,26 @@ engine::ObjectTemplate car_template(const CarData& spec) {
     car.add<StandardInput>();
     car.add<WheelSpray>();
 
-    child(world, car, "Body").add<engine::MeshRenderer>().mesh = model->body;
-    auto& lights = child(world, car, "Lights").add<engine::MeshRenderer>();
-    lights.mesh = model->lights;
-    lights.unlit = true;
+    auto& body = child(world, car, "Body").add<engine::MeshRenderer>();
+    body.mesh = model->body;
+    body.wrap = kPaintWrap;
+    auto lamp = [&](const char* name, const std::shared_ptr<const engine::MeshData>& mesh) -> engine::MeshRenderer& {
+      auto& r = child(world, car, name).add<engine::MeshRenderer>();
+      r.mesh = mesh;
+      r.unlit = true;
+      r.cast_shadows = false;
+      return r;
+    };
+    auto& head = lamp("Head Lights", model->head_lights);
+    auto& tail = lamp("Tail Lights", model->tail_lights);
+    // The headlights' light on the road: a lamp ahead of the nose, off until dark.
+    auto& beam = child(world, car, "Headlamp").add<engine::PointLight>();
+    beam.offset = {0.0f, 2.2f, spec.body_size.z * 0.5f + kBeamAhead};
+    beam.range = kBeamReach;
+    beam.color = {1.0f, 0.93f, 0.78f};
+    beam.intensity = 1.3f;
+    beam.enabled = false;
+    car.add<CarLights>().set_parts(head, tail, beam);
     static const char* const kWheelNames[CarController::wheel_count] = {
         "Wheel Front Left", "Wheel Front Right", "Wheel Rear Left", "Wheel Rear Right"};
     for (int i = 0; i < CarController::wheel_count; ++i) {

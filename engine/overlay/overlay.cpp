@@ -190,6 +190,11 @@ void Overlay::build() {
       options.colour = t->color;
       options.shadow = t->shadow;
       options.shadow.a *= t->color.a;
+      if (t->plate.a > 0.0f) {
+        Rect block = paint::text_block(face, area, t->plate_fit.empty() ? t->text : t->plate_fit, options);
+        block = block.inset(-t->plate_padding.x, -t->plate_padding.x, -t->plate_padding.y, -t->plate_padding.y);
+        paint::gradient_rect(list, block, block.height * 0.3f, t->plate, t->plate);
+      }
       const int first = list.VtxBuffer.Size;
       paint::text(list, face, area, t->text, options);
       gui->record_screen_text(glyph_extent(list, first), paint::text_block(face, area, t->text, options), t->text,

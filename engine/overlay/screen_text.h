@@ -23,6 +23,13 @@ class ScreenText : public Component {
   glm::vec4 color{1.0f};
   glm::vec4 shadow{0.0f, 0.0f, 0.0f, 0.45f};  // keeps light text readable over bright scenes
   TextAnchor anchor = TextAnchor::lower_left;
+  // A backdrop of its own (none while its alpha is 0): a rounded plate behind the text,
+  // `plate_padding` pixels round the block of `plate_fit` (when given: a text as wide as
+  // the widest this one shows, so the plate keeps its size as the text changes) or of the
+  // text itself. It keeps the text readable on any sky.
+  glm::vec4 plate{0.0f};
+  glm::vec2 plate_padding{0.0f};
+  std::string plate_fit;
   int depth = 0;  // higher draws later (on top); equal depths keep creation order
 
   // Places the text for a screen size (offset, font size). The overlay calls it again in

@@ -18,6 +18,10 @@ class MeshRenderer : public Component {
   bool unlit = false;        // full colour without sun, ambient or shadow (signs, lamps)
   glm::vec3 emissive{0.0f};  // light of its own, added to the lit colour (lit windows, lamp heads)
   bool cast_shadows = true;  // into the sun's shadow map, at the quality levels that have one
+  // How far the sun's light wraps round to the faces turned from it: 0 none (a hard
+  // terminator), 1 half lit at right angles to the sun. Painted bodies keep their hue
+  // on the shaded side this way.
+  float wrap = 0.0f;
 };
 
 }  // namespace engine

@@ -57,6 +57,7 @@ void Renderer::LitUniforms::find(GlProgram& p) {
   tint = p.location("u_tint");
   unlit = p.location("u_unlit");
   emissive = p.location("u_emissive");
+  wrap = p.location("u_wrap");
   view_proj = p.location("u_view_proj");
   camera_pos = p.location("u_camera_pos");
   to_sun = p.location("u_to_sun");
@@ -232,7 +233,7 @@ void Renderer::collect(const glm::vec3& eye) {
     glm::mat4 model = o.transform().world_matrix();
     glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->bounds.center, 1.0f));
     const float scale = max_scale(model);
-    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, centre,
+    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, mr->wrap, centre,
                       gpu->bounds.radius * scale, glm::length(centre - eye), gpu->longest_edge * scale});
   }
 }
@@ -357,6 +358,7 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
     glUniform4fv(u.tint, 1, &item->tint[0]);
     glUniform3fv(u.emissive, 1, &item->emissive[0]);
     glUniform1i(u.unlit, item->unlit ? 1 : 0);
+    glUniform1f(u.wrap, item->wrap);
     glBindVertexArray(item->gpu->vao);
     glDrawElements(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr);
   }

@@ -90,6 +90,7 @@ class Renderer {
     glm::vec3 emissive;
     bool unlit;
     bool cast_shadows;
+    float wrap;
     glm::vec3 center;  // bounding sphere in world space
     float radius;
     float view_distance;
@@ -97,7 +98,7 @@ class Renderer {
   };
   // Where the lit programs keep their uniforms, looked up once when they are built.
   struct LitUniforms {
-    GLint model = -1, normal_matrix = -1, tint = -1, unlit = -1, emissive = -1;
+    GLint model = -1, normal_matrix = -1, tint = -1, unlit = -1, emissive = -1, wrap = -1;
     GLint view_proj = -1, camera_pos = -1, to_sun = -1, sun_color = -1, ambient = -1;
     GLint fog_color = -1, fog_density = -1, fade = -1, lamp_count = -1, lamp = -1, lamp_color = -1;
     GLint light_view_proj = -1, shadow_offset = -1, shadow_texel = -1, shadow_map = -1;

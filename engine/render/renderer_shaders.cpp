@@ -30,6 +30,7 @@ uniform mat4 u_view_proj;
 uniform vec4 u_tint;
 uniform vec3 u_emissive;      // light of its own, added after the lighting (lamps, screens)
 uniform int u_unlit;          // 1: the colour as it is, only fogged
+uniform float u_wrap;         // how far the sun's light wraps round past the terminator
 uniform vec3 u_camera_pos;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
@@ -95,12 +96,16 @@ void main() {
     base = color.rgb + u_emissive;
     sun = vec3(0.0);
   } else {
-    float direct = max(dot(n, u_to_sun), 0.0);
+    float facing = dot(n, u_to_sun);
+    float direct = max(facing, 0.0);
+    // The wrapped light past the terminator is the sky's and the ground's bounce, not
+    // the sun's own: it goes with the ambient light, which no shadow takes away.
+    float wrapped = max((facing + u_wrap) / (1.0 + u_wrap), 0.0) - direct;
     vec3 ambient = u_ambient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
     vec3 view = normalize(u_camera_pos - world.xyz);
     vec3 half_way = normalize(view + u_to_sun);
     float shine = pow40(max(dot(n, half_way), 0.0)) * 0.18 * step(0.0001, direct);
-    base = color.rgb * (ambient + lamps_at(world.xyz, n)) + u_emissive;
+    base = color.rgb * (ambient + lamps_at(world.xyz, n) + u_sun_color * max(wrapped, 0.0)) + u_emissive;
     sun = color.rgb * u_sun_color * direct + u_sun_color * shine;
   }
 #ifdef PIXEL_FOG

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "vehicle/car_lights.h"
 
 namespace levels {
 
@@ -41,6 +42,8 @@ void HeadlightBeam::late_update() {
     engine::GameObject* car = world().find_with_tag("Player");
     if (!car) return;
     car_ = car->ref();
+    // Its own lamps on too: the lenses shine and their light reaches the road ahead.
+    if (auto* lamps = car->get<vehicle::CarLights>()) lamps->headlights = true;
   }
   // Level with the car's floor, just above the road under it.
   const engine::Transform& t = car_->transform();

@@ -40,7 +40,7 @@ TEST(Templates, CarCarriesEverythingTheRaceUses) {
       ASSERT_TRUE(r->mesh);
       EXPECT_GT(r->mesh->triangle_count(), 10u) << c->object().name();
     }
-  EXPECT_EQ(renderers, 6) << "body, lights and four wheels";
+  EXPECT_EQ(renderers, 7) << "body, head and tail lights and four wheels";
   EXPECT_EQ(vehicle::car_templates().size(), 4u);
 }
 
