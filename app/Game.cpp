@@ -15,6 +15,7 @@
 #include "race/TestLevel.h"
 #include "race/level/LevelScene.h"
 #include "tools/autopilot/Autopilot.h"
+#include "audio/GameMix.h"
 #include "engine/audio/audio_system.h"
 #include "engine/device/desktop_services.h"
 #include "engine/device/device.h"
@@ -96,6 +97,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   const bool recording = !options_.record_audio_file.empty();
   audio_options.force_null = options_.headless && !recording;
   audio_options.force_loopback = recording;
+  audio_options.master.gain_db = game_audio::kMixGainDb;
   modules_->audio = std::make_unique<engine::AudioSystem>(audio_options);
   modules_->audio->attach(engine_);
   if (recording) modules_->audio->record_to(options_.record_audio_file);

@@ -24,9 +24,9 @@ class EngineSound : public engine::Component {
   ~EngineSound() override;
 
   // Loudness of the engine and tyres before the player's effects volume ("AudioV", when
-  // stored) scales it: at the first-run volumes the engine sits about 3 dB under the race
-  // music (measured on recorded races).
-  float volume = 0.42f;
+  // stored) scales it: at the first-run volumes the car sits a few dB above the race
+  // music, as a driving game's engine does (measured on recorded races).
+  float volume = 0.75f;
 
   // Below 0 reverse, 0 neutral, above 0 the gear number.
   int gear() const;

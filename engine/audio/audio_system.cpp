@@ -127,7 +127,8 @@ bool AudioSystem::open_loopback(int rate) {
     alcCloseDevice(d);
     return false;
   }
-  // Plain stereo with no limiter and no HRTF, so what is captured is the straight mix.
+  // Plain stereo with no limiter of the library's and no HRTF: the mix's limiter is our own
+  // (MasterLimiter, after the render), the same wherever the game runs.
   std::vector<ALCint> attrs = {ALC_FREQUENCY, rate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT, float_output_ ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT};
 #ifdef ALC_OUTPUT_LIMITER_SOFT
@@ -147,6 +148,7 @@ bool AudioSystem::open_loopback(int rate) {
   render_fn_ = reinterpret_cast<void*>(render_fn);
   mode_ = Mode::loopback;
   sample_rate_ = rate;
+  limiter_ = std::make_unique<MasterLimiter>(rate, output_channels, options_.master);
   configure_context();
   return true;
 }
@@ -302,6 +304,11 @@ void AudioSystem::set_master_volume(float volume) {
   if (make_current()) alListenerf(AL_GAIN, master_volume_);
 }
 
+void AudioSystem::set_mix_gain_db(float db) {
+  options_.master.gain_db = db;
+  if (limiter_) limiter_->set_gain_db(db);
+}
+
 bool AudioSystem::make_current() const {
   if (!context_) return false;
   if (alcGetCurrentContext() != ctx(context_)) alcMakeContextCurrent(ctx(context_));
@@ -340,6 +347,7 @@ void AudioSystem::render(int64_t frames) {
       fn(dev(device_), scratch16_.data(), static_cast<ALCsizei>(n));
       for (size_t i = 0; i < scratch16_.size(); ++i) scratch_[i] = scratch16_[i] / 32768.0f;
     }
+    if (limiter_) limiter_->process(scratch_.data(), static_cast<size_t>(n));
     if (capturing_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.end());
     if (recording_) recording_->append(scratch_.data(), static_cast<size_t>(n));
     rendered_ += n;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/master_limiter.h"
 
 namespace engine {
 
@@ -42,6 +43,9 @@ class AudioSystem {
     // Streamed voices write a buffer mapped for good where OpenAL can map one; off, they
     // queue small buffers as on a sound stack without mapping.
     bool map_buffers = true;
+    // The mix's last stage: its make-up gain and the limiter that keeps its true peak
+    // under the ceiling (on every output this system mixes itself).
+    MasterLimiter::Settings master{};
   };
 
   AudioSystem();
@@ -63,6 +67,10 @@ class AudioSystem {
   // Listener gain over every voice.
   void set_master_volume(float volume);
   float master_volume() const { return master_volume_; }
+
+  // The make-up gain before the master limiter, in dB.
+  void set_mix_gain_db(float db);
+  const MasterLimiter* limiter() const { return limiter_.get(); }
 
   // The per-frame step for `seconds` of game time: the loopback device renders that much
   // output, voices without a device source advance their position.
@@ -150,6 +158,7 @@ class AudioSystem {
   std::vector<float> scratch_;
   std::vector<int16_t> scratch16_;
   std::unique_ptr<WavWriter> recording_;
+  std::unique_ptr<MasterLimiter> limiter_;
 
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   std::vector<AudioVoice*> voices_;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
+#include "tests/audio/loudness_measure.h"
 #include "tests/audio/signal_measure.h"
 
 using namespace engine;
@@ -138,4 +140,51 @@ TEST(LoopbackRendering, StereoClipsKeepTheirSidesAndMonoIsCentred) {
   auto ml = audio_test::channel(mono.audio.captured(), 2, 0, 9000);
   auto mr = audio_test::channel(mono.audio.captured(), 2, 1, 9000);
   EXPECT_NEAR(audio_test::rms(ml), audio_test::rms(mr), 1e-3);
+}
+
+// The master limiter at the end of the mix: under its threshold the sound passes as it
+// was, only later by the look-ahead; loud sounds stacked up and pushed by the make-up gain
+// come out with their true peak (between the samples too) under the ceiling, without
+// losing their loudness to a clip.
+TEST(MasterLimiter, PassesQuietSoundAndHoldsLoudOnesUnderTheCeiling) {
+  struct Case {
+    const char* what;
+    float gain_db;
+    int voices;
+    float volume;
+  };
+  const Case cases[] = {{"one quiet tone", 0.0f, 1, 0.5f},
+                        {"three tones, full volume, +12 dB", 12.0f, 3, 1.0f},
+                        {"six tones, full volume, +18 dB", 18.0f, 6, 1.0f}};
+  for (const Case& c : cases) {
+    AudioSystem::Options o;
+    o.force_loopback = true;
+    o.master.gain_db = c.gain_db;
+    Engine e;
+    AudioSystem audio(o);
+    audio.attach(e);
+    audio.set_capture(true);
+    for (int v = 0; v < c.voices; ++v) {
+      auto& p = e.world.create("speaker").add<SoundPlayer>();
+      p.clip = tone(1.0f, 997.0f + 311.0f * v);  // tones that beat against each other
+      p.loop = true;
+      p.volume = c.volume;
+      p.play();
+    }
+    for (int i = 0; i < 120; ++i) e.run_frame(1.0 / 60.0);
+    const auto& mix = audio.captured();
+    const std::vector<float> settled(mix.begin() + 2 * 8820, mix.end());
+    const double peak = audio_test::true_peak_dbfs(settled, 2);
+    const double level = audio_test::rms(audio_test::channel(settled, 2, 0));
+    std::printf("%s: true peak %.2f dBFS, rms %.3f, deepest cut %.1f dB\n", c.what, peak, level,
+                audio.limiter()->deepest_reduction_db());
+    EXPECT_LT(peak, -1.0) << c.what;
+    if (c.gain_db == 0.0f) {
+      EXPECT_NEAR(level, std::pow(10.0, peak / 20.0) / std::sqrt(2.0), 0.002) << "the tone is still a clean sine";
+      EXPECT_EQ(audio.limiter()->deepest_reduction_db(), 0.0f);
+    } else {
+      EXPECT_GT(level, 0.2) << c.what << ": limited, not silenced";
+      EXPECT_LT(audio.limiter()->deepest_reduction_db(), -3.0f) << c.what;
+    }
+  }
 }
