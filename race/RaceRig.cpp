@@ -23,6 +23,7 @@
 #include "race/ShareGameStandIn.h"
 #include "race/Starting.h"
 #include "race/Timer.h"
+#include "vehicle/car_data.h"
 #include "vehicle/car_templates.h"
 
 namespace quendal {
@@ -153,11 +154,15 @@ void add_driving_buttons(engine::World& world, RaceRigObjects& into) {
 
 void prepare_race_rig() {
   // Each piece on its own: the opening (the longest) first.
-  const std::vector<engine::ClipPtr> sounds = {
-      clips::RaceIntro(), clips::FinishJingle(), engine::EngineSoundVoice::low_loop(),
-      engine::EngineSoundVoice::high_loop(), engine::EngineSoundVoice::intake_loop(),
+  std::vector<engine::ClipPtr> sounds = {
+      clips::RaceIntro(), clips::FinishJingle(), engine::EngineSoundVoice::intake_loop(),
       engine::EngineSoundVoice::overrun_loop(), engine::EngineSoundVoice::shift_clunk(), clips::Click(),
       clips::CameraClick(), clips::StartHorn()};
+  // Every car's own engine (the race is prepared before the player has picked the car).
+  for (const vehicle::CarData& car : vehicle::car_data_list()) {
+    sounds.push_back(engine::EngineSoundVoice::low_loop(car.engine_sound));
+    sounds.push_back(engine::EngineSoundVoice::high_loop(car.engine_sound));
+  }
   engine::parallel_items(sounds.size() + 1, [&](size_t i) {
     if (i < sounds.size()) {
       if (sounds[i] && !sounds[i]->streamed()) sounds[i]->pcm();

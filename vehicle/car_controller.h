@@ -79,6 +79,9 @@ class CarController : public engine::Component {
   int gear() const { return drivetrain_.gear(); }
   float engine_rpm() const { return drivetrain_.rpm(); }
   float engine_revs() const { return drivetrain_.revs(); }
+  // What the engine sounds like it turns at (see Drivetrain::heard_rpm).
+  float heard_engine_rpm() const { return drivetrain_.heard_rpm(); }
+  float heard_engine_revs() const { return drivetrain_.heard_revs(); }
   float steer_angle() const { return steer_angle_; }  // front wheels, rad, + right
   float max_steer_angle(float forward_speed) const;   // rad
   const Wheel& wheel(int i) const { return wheels_[size_t(i)]; }

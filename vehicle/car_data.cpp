@@ -72,6 +72,64 @@ Reader vec3(glm::vec3 CarData::*field, float low, float high) {
   };
 }
 
+// The engine's make: {"firing_order": [1, 3, 4, 2], "near_bank": [...], "far_bank": 0.7,
+// "exhaust_hz": 420, "ring": 0.5, "rasp": 0.3, "knock": 0, "roughness": 0.15}; every
+// cylinder from 1 up fires once in the order, the near bank names some of them.
+std::string read_engine_sound(const json& v, CarData& s) {
+  if (!v.is_object()) return "must be an object";
+  engine::synth::MotorCharacter m = s.engine_sound;
+  auto cylinders = [](const json& list, std::vector<int>& into) -> bool {
+    if (!list.is_array() || list.size() > 16) return false;
+    std::vector<int> out;
+    for (const json& c : list) {
+      if (!c.is_number_integer() || c.get<int>() < 1 || c.get<int>() > 16) return false;
+      if (std::find(out.begin(), out.end(), c.get<int>()) != out.end()) return false;
+      out.push_back(c.get<int>());
+    }
+    into = std::move(out);
+    return true;
+  };
+  if (v.contains("firing_order")) {
+    std::vector<int> order;
+    if (!cylinders(v["firing_order"], order) || order.empty())
+      return "firing_order must list cylinders 1 .. 16, each once";
+    for (int c : order)
+      if (c > static_cast<int>(order.size())) return "firing_order must name cylinders 1 .. its length";
+    m.firing_order = std::move(order);
+    m.near_bank.clear();
+  }
+  if (v.contains("near_bank")) {
+    std::vector<int> bank;
+    if (!cylinders(v["near_bank"], bank)) return "near_bank must list cylinders, each once";
+    for (int c : bank)
+      if (c > m.cylinders()) return "near_bank names a cylinder the engine does not have";
+    m.near_bank = std::move(bank);
+  }
+  const struct {
+    const char* key;
+    float engine::synth::MotorCharacter::*field;
+    float low, high;
+  } numbers[] = {{"far_bank", &engine::synth::MotorCharacter::far_bank, 0, 1},
+                 {"exhaust_hz", &engine::synth::MotorCharacter::exhaust_hz, 40, 4000},
+                 {"ring", &engine::synth::MotorCharacter::ring, 0, 1},
+                 {"rasp", &engine::synth::MotorCharacter::rasp, 0, 1},
+                 {"knock", &engine::synth::MotorCharacter::knock, 0, 1},
+                 {"roughness", &engine::synth::MotorCharacter::roughness, 0, 1}};
+  for (const auto& n : numbers) {
+    if (!v.contains(n.key)) continue;
+    const json& x = v[n.key];
+    if (!x.is_number() || !(x.get<double>() >= n.low && x.get<double>() <= n.high))
+      return std::string(n.key) + " must lie in " + std::to_string(n.low) + " .. " + std::to_string(n.high);
+    m.*(n.field) = x.get<float>();
+  }
+  if (v.contains("seed")) {
+    if (!v["seed"].is_number_unsigned()) return "seed must be a whole number";
+    m.seed = v["seed"].get<unsigned>();
+  }
+  s.engine_sound = std::move(m);
+  return {};
+}
+
 const std::map<std::string, Reader>& readers() {
   static const std::map<std::string, Reader> table = {
       {"name",
@@ -180,6 +238,7 @@ const std::map<std::string, Reader>& readers() {
          s.style = st;
          return {};
        }},
+      {"engine_sound", read_engine_sound},
       {"body_color", vec3(&CarData::body_color, 0, 1)},
       {"trim_color", vec3(&CarData::trim_color, 0, 1)},
   };

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/synth_motor.h"
+
 namespace vehicle {
 
 enum class Drive { front, rear, all };
@@ -82,6 +84,9 @@ struct CarData {
   bool abs = false;
   bool tc = false;
   bool esp = false;
+
+  // Sound: the engine's make (firing order, banks, exhaust), heard from idle to redline.
+  engine::synth::MotorCharacter engine_sound{};
 
   // Looks.
   std::string style = "van";  // van, suv, military, sports

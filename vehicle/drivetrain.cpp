@@ -16,6 +16,7 @@ constexpr float kStandstill = 0.5f;
 void Drivetrain::reset() {
   gear_ = 0;
   rpm_ = spec_->idle_rpm;
+  road_rpm_ = 0.0f;
   shift_timer_ = 0.0f;
   wheel_torque_ = drag_torque_ = brake_request_ = 0.0f;
 }
@@ -31,6 +32,17 @@ float Drivetrain::ratio() const {
 float Drivetrain::revs() const {
   const CarData& s = *spec_;
   return std::clamp((rpm_ - s.idle_rpm) / std::max(s.redline_rpm - s.idle_rpm, 1.0f), 0.0f, 1.0f);
+}
+
+float Drivetrain::heard_rpm() const {
+  if (gear_ == 0) return rpm_;
+  const CarData& s = *spec_;
+  return std::clamp(std::max(rpm_, road_rpm_), s.idle_rpm, s.redline_rpm * 1.02f);
+}
+
+float Drivetrain::heard_revs() const {
+  const CarData& s = *spec_;
+  return std::clamp((heard_rpm() - s.idle_rpm) / std::max(s.redline_rpm - s.idle_rpm, 1.0f), 0.0f, 1.0f);
 }
 
 void Drivetrain::update(float seconds, float throttle, float forward_speed, float driven_spin) {
@@ -85,6 +97,7 @@ void Drivetrain::update(float seconds, float throttle, float forward_speed, floa
   else
     target = std::max(wheel_rpm, s.idle_rpm + pedal * (s.launch_rpm - s.idle_rpm));
   rpm_ = std::clamp(target, s.idle_rpm, s.redline_rpm * 1.02f);
+  road_rpm_ = std::abs(forward_speed) / std::max(s.wheel_radius, 0.01f) * ratio() * kRadPerSecToRpm;
 
   wheel_torque_ = 0.0f;
   drag_torque_ = 0.0f;

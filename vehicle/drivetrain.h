@@ -28,6 +28,12 @@ class Drivetrain {
   int gear() const { return gear_; }  // -1 reverse, 0 neutral, 1.. forward
   float rpm() const { return rpm_; }
   float revs() const;  // 0 at idle .. 1 at the redline
+  // The engine speed a listener hears: in gear the engine turns with the road through the
+  // gearbox, also while locked wheels under hard braking leave the clutch's idle speed
+  // above the wheels' own (the note falls with the road speed and steps up at each
+  // downshift, not down to idle at speed).
+  float heard_rpm() const;
+  float heard_revs() const;
   bool shifting() const { return shift_timer_ > 0.0f; }
   float ratio() const;  // overall ratio of the current gear (0 in neutral)
 
@@ -35,6 +41,7 @@ class Drivetrain {
   const CarData* spec_;
   int gear_ = 0;
   float rpm_ = 0.0f;
+  float road_rpm_ = 0.0f;  // the engine speed the road speed gives in the current gear
   float shift_timer_ = 0.0f;
   float wheel_torque_ = 0.0f;
   float drag_torque_ = 0.0f;

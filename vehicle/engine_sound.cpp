@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/audio_system.h"
 #include "engine/audio/engine_sound_voice.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/pref_store.h"
@@ -51,7 +52,14 @@ void EngineSound::disable() {
 void EngineSound::on_start() {
   if (auto* prefs = engine().services.get<engine::PrefStore>(); prefs && prefs->has_key("AudioV"))
     effects_volume_ = std::clamp(prefs->get_float("AudioV"), 0.0f, 1.0f);
-  voice_ = std::make_unique<engine::EngineSoundVoice>(engine());
+  // The car's own engine: its make and its range of revolutions.
+  engine::EngineSoundVoice::Settings settings;
+  if (const CarController* c = car()) {
+    settings.character = c->spec().engine_sound;
+    settings.idle_rpm = c->spec().idle_rpm;
+    settings.redline_rpm = c->spec().redline_rpm;
+  }
+  voice_ = std::make_unique<engine::EngineSoundVoice>(engine().services.get<engine::AudioSystem>(), settings);
   voice_->set_volume(volume * effects_volume_);
   voice_->set_enabled(sound_on_);
   tyres_ = std::make_unique<engine::TyreSoundVoice>(engine());
@@ -112,7 +120,7 @@ void EngineSound::late_update() {
   const CarController* c = car();
   if (!c) return;
   voice_->set_volume(volume * effects_volume_);
-  voice_->set_state(c->engine_revs(), std::clamp(std::abs(c->inputs().throttle), 0.0f, 1.0f),
+  voice_->set_state(c->heard_engine_revs(), std::clamp(std::abs(c->inputs().throttle), 0.0f, 1.0f),
                     c->gear());
   voice_->step(engine().clock.delta_time());
   if (tyres_) follow_tyres(*c);

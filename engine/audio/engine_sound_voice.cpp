@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/synth_motor.h"
@@ -20,37 +23,31 @@ float smoothstep(float a, float b, float x) {
 
 }  // namespace
 
-ClipPtr EngineSoundVoice::low_loop() {
-  static const ClipPtr clip = [] {
-    synth::MotorTone t;
-    t.firing_hz = low_base_hz;
-    t.harmonics = 10;
-    t.rolloff = 1.6f;
-    t.half_order = 0.45f;
-    t.rasp = 0.12f;
-    t.rasp_cutoff = 900.0f;
-    t.wobble = 0.2f;
-    t.seed = 11;
-    return synth::make_motor_loop(t, kLoopRate, "engine low");
-  }();
+namespace {
+// One loop per make, engine speed and brightness; scenes are built on the loader's
+// thread too, so the shelf is locked.
+ClipPtr motor_loop(const synth::MotorCharacter& m, int cycle_hz, float brightness, const char* name) {
+  static std::mutex mutex;
+  static std::map<std::string, ClipPtr> shelf;
+  std::string key = std::to_string(cycle_hz) + "/" + std::to_string(brightness) + "/" + std::to_string(m.far_bank) +
+                    "/" + std::to_string(m.exhaust_hz) + "/" + std::to_string(m.ring) + "/" + std::to_string(m.rasp) +
+                    "/" + std::to_string(m.knock) + "/" + std::to_string(m.roughness) + "/" + std::to_string(m.seed);
+  for (int c : m.firing_order) key += "," + std::to_string(c);
+  key += "|";
+  for (int c : m.near_bank) key += "," + std::to_string(c);
+  std::lock_guard lock(mutex);
+  ClipPtr& clip = shelf[key];
+  if (!clip) clip = synth::make_motor_loop(m, cycle_hz, brightness, kLoopRate, name);
   return clip;
 }
+}  // namespace
 
-ClipPtr EngineSoundVoice::high_loop() {
-  static const ClipPtr clip = [] {
-    synth::MotorTone t;
-    t.firing_hz = high_base_hz;
-    t.harmonics = 24;
-    t.rolloff = 0.9f;
-    t.half_order = 0.2f;
-    t.rasp = 0.35f;
-    t.rasp_cutoff = 3200.0f;
-    t.wobble = 0.08f;
-    t.brightness = 1.3f;
-    t.seed = 23;
-    return synth::make_motor_loop(t, kLoopRate, "engine high");
-  }();
-  return clip;
+ClipPtr EngineSoundVoice::low_loop(const synth::MotorCharacter& character) {
+  return motor_loop(character, low_cycle_hz, 0.2f, "engine low");
+}
+
+ClipPtr EngineSoundVoice::high_loop(const synth::MotorCharacter& character) {
+  return motor_loop(character, high_cycle_hz, 1.0f, "engine high");
 }
 
 ClipPtr EngineSoundVoice::intake_loop() {
@@ -87,8 +84,10 @@ EngineSoundVoice::EngineSoundVoice(AudioSystem* system, const Settings& settings
       intake_(std::make_unique<AudioVoice>(system)),
       overrun_(std::make_unique<AudioVoice>(system)),
       clunk_(std::make_unique<AudioVoice>(system)) {
-  low_->set_clip(low_loop());
-  high_->set_clip(high_loop());
+  if (settings_.character.firing_order.empty()) settings_.character = synth::MotorCharacter{};
+  if (!(settings_.redline_rpm > settings_.idle_rpm)) settings_.redline_rpm = settings_.idle_rpm + 1000.0f;
+  low_->set_clip(low_loop(settings_.character));
+  high_->set_clip(high_loop(settings_.character));
   intake_->set_clip(intake_loop());
   overrun_->set_clip(overrun_loop());
   clunk_->set_clip(shift_clunk());
@@ -132,9 +131,11 @@ void EngineSoundVoice::set_enabled(bool enabled) {
 
 bool EngineSoundVoice::is_playing() const { return low_->is_playing() || high_->is_playing(); }
 
-float EngineSoundVoice::firing_hz() const {
-  return settings_.idle_hz + (settings_.redline_hz - settings_.idle_hz) * revolutions_;
+float EngineSoundVoice::rpm() const {
+  return settings_.idle_rpm + (settings_.redline_rpm - settings_.idle_rpm) * revolutions_;
 }
+
+float EngineSoundVoice::firing_hz() const { return settings_.character.firing_hz(rpm()); }
 
 void EngineSoundVoice::step(double seconds) {
   if (!(seconds > 0.0)) return;
@@ -172,9 +173,10 @@ void EngineSoundVoice::apply() {
   if (!intake_->is_playing()) intake_->play();
   if (!overrun_->is_playing()) overrun_->play();
 
-  float hz = firing_hz();
-  low_->set_pitch(hz / low_base_hz);
-  high_->set_pitch(hz / high_base_hz);
+  // Engine cycles a second now, against the cycles each loop was made at.
+  const float cycles = rpm() / 120.0f;
+  low_->set_pitch(cycles / low_cycle_hz);
+  high_->set_pitch(cycles / high_cycle_hz);
   low_->set_gain(low_gain_);
   high_->set_gain(high_gain_);
   if (!low_->is_playing()) low_->play();

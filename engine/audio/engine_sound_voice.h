@@ -1,7 +1,8 @@
 #pragma once
-// A car engine's voice: two looping firing sounds (a dark one for low revolutions and light
-// load, a bright one for high revolutions and full throttle) pitched with the revolutions
-// and crossfaded by revolutions, load and gear; the intake's roar that opens with the
+// A car engine's voice: two looping firing sounds of the engine's own make (its firing
+// order, cylinders and exhaust: synth_motor.h), a dark one recorded low and at light load
+// and a bright one higher up at full throttle, pitched with the revolutions over the
+// engine's own range and crossfaded by revolutions, load and gear; the intake's roar that opens with the
 // throttle; the crackle of the exhaust on the overrun when the throttle is lifted at high
 // revolutions; and a gear change heard as a short cut of the firing with a clunk.
 // Disabled it is silent and not playing.
@@ -14,6 +15,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_voice.h"
+#include "engine/audio/synth_motor.h"
 
 namespace engine {
 
@@ -23,9 +25,10 @@ class AudioSystem;
 class EngineSoundVoice {
  public:
   struct Settings {
-    float idle_hz = 26.0f;      // firing rate at revolutions 0 (about 800 rpm, four cylinders)
-    float redline_hz = 230.0f;  // firing rate at revolutions 1 (about 7000 rpm)
-    float volume = 0.6f;        // at full load about -20 dBFS RMS, near the race music
+    synth::MotorCharacter character{};  // the engine's make: an even-firing four by default
+    float idle_rpm = 800.0f;            // revolutions 0
+    float redline_rpm = 6500.0f;        // revolutions 1
+    float volume = 0.6f;                // at full load about -20 dBFS RMS
   };
 
   explicit EngineSoundVoice(Engine& engine);
@@ -47,8 +50,10 @@ class EngineSoundVoice {
 
   float revolutions() const { return revolutions_; }
   int gear() const { return gear_; }
-  // The firing rate now sounding, in Hz.
+  // The engine speed now sounding, and its firing rate in Hz.
+  float rpm() const;
   float firing_hz() const;
+  const Settings& settings() const { return settings_; }
   float low_gain() const { return low_gain_; }
   float high_gain() const { return high_gain_; }
 
@@ -62,14 +67,15 @@ class EngineSoundVoice {
   // Moves self-tracked voices on when there is no audio system (tests, tools).
   void advance(double seconds);
 
-  // The two loops (made once, shared by every voice).
-  static ClipPtr low_loop();
-  static ClipPtr high_loop();
+  // The two firing loops of an engine (made once for each make, shared by every voice of
+  // it), the low one at low_cycle_hz engine cycles a second, the high one at high_cycle_hz.
+  static ClipPtr low_loop(const synth::MotorCharacter& character);
+  static ClipPtr high_loop(const synth::MotorCharacter& character);
   static ClipPtr intake_loop();
   static ClipPtr overrun_loop();
   static ClipPtr shift_clunk();
-  static constexpr int low_base_hz = 40;
-  static constexpr int high_base_hz = 80;
+  static constexpr int low_cycle_hz = 10;   // 1200 rpm
+  static constexpr int high_cycle_hz = 30;  // 3600 rpm
 
  private:
   void apply();

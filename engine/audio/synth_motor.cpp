@@ -22,75 +22,91 @@ std::vector<float> looped_noise(size_t n, Rng& rng, Filter filter) {
   return out;
 }
 
-std::vector<float> motor_samples(const MotorTone& tone, int rate) {
-  const int f0 = std::max(2, tone.firing_hz & ~1);  // even, so the half-order closes too
-  const size_t n = static_cast<size_t>(rate);       // one second
+std::vector<float> motor_samples(const MotorCharacter& m, int cycle_hz, float brightness, int rate) {
+  const size_t n = static_cast<size_t>(rate);  // one second of whole cycles
   std::vector<float> out(n, 0.0f);
-  Rng rng(tone.seed * 2654435761u + 1);
+  const int cylinders = std::max(1, m.cylinders());
+  cycle_hz = std::max(1, cycle_hz);
+  brightness = std::clamp(brightness, 0.0f, 1.0f);
+  Rng rng(m.seed * 2654435761u + static_cast<unsigned>(cycle_hz) * 97u + (brightness > 0.5f ? 13u : 1u));
+  const double firing_hz = static_cast<double>(cycle_hz) * cylinders;
+  const double interval = 1.0 / firing_hz;
 
-  // Partials at whole multiples of the firing rate, with fixed random phases.
-  const int count = std::max(1, tone.harmonics);
-  for (int k = 1; k <= count; ++k) {
-    double freq = static_cast<double>(f0) * k;
-    if (freq > rate * 0.45) break;
-    double level = 1.0 / std::pow(static_cast<double>(k), tone.rolloff / std::max(tone.brightness, 0.1f));
-    double phase = rng.uniform();
-    for (size_t i = 0; i < n; ++i)
-      out[i] += static_cast<float>(level * std::sin(two_pi * (freq * i / rate + phase)));
-  }
-  if (tone.half_order > 0.0f) {
-    double phase = rng.uniform();
-    for (size_t i = 0; i < n; ++i)
-      out[i] += tone.half_order * static_cast<float>(std::sin(two_pi * (0.5 * f0 * i / rate + phase)));
+  // Each cylinder has its own strength (no two burn quite alike) and its bank's level.
+  std::vector<float> level(static_cast<size_t>(cylinders));
+  for (int k = 0; k < cylinders; ++k) {
+    const int cylinder = m.firing_order[static_cast<size_t>(k)];
+    const bool near = m.near_bank.empty() ||
+                      std::find(m.near_bank.begin(), m.near_bank.end(), cylinder) != m.near_bank.end();
+    level[static_cast<size_t>(k)] = (near ? 1.0f : m.far_bank) * (1.0f + 0.5f * m.roughness * rng.bipolar());
   }
 
-  // Exhaust rasp: lowpassed noise gated by a pulse at each firing.
-  if (tone.rasp > 0.0f) {
-    Biquad lp;
-    lp.set(Biquad::Type::lowpass, tone.rasp_cutoff, 0.8, rate);
-    const std::vector<float> filtered = looped_noise(n, rng, [&lp](float x) { return lp.process(x); });
-    for (size_t i = 0; i < n; ++i) {
-      double cycle = std::fmod(static_cast<double>(f0) * i / rate, 1.0);
-      float gate = static_cast<float>(std::exp(-cycle * 6.0));
-      out[i] += tone.rasp * 2.0f * filtered[i] * gate;
+  // One firing's pulse: the pressure's thump (about a quarter of a firing interval long),
+  // the pipe's ring and the rasp; brighter load rings and rasps more. Longer than an
+  // interval: neighbouring pulses overlap, as in a real pipe.
+  const double thump_s = interval * 0.28;
+  const double ring_s = 0.004 + 0.5 * interval;
+  const double length_s = std::min(0.06, 3.0 * interval + 0.01);
+  const size_t len = static_cast<size_t>(length_s * rate);
+  const float ring = m.ring * (0.35f + 0.65f * brightness);
+  const float rasp = m.rasp * (0.3f + 0.7f * brightness);
+  Biquad rasp_lp;
+  rasp_lp.set(Biquad::Type::lowpass, 900.0 + 3500.0 * brightness, 0.7, rate);
+  Biquad knock_band;  // a hard, metallic tick, not a hiss
+  knock_band.set(Biquad::Type::bandpass, 2400.0, 1.4, rate);
+  std::vector<float> pulse(len);
+
+  const int firings = cycle_hz * cylinders;
+  for (int f = 0; f < firings; ++f) {
+    const size_t at = static_cast<size_t>(std::llround(f * interval * rate));
+    const float strength = level[static_cast<size_t>(f % cylinders)] * (1.0f + 0.25f * m.roughness * rng.bipolar());
+    const double ring_hz = m.exhaust_hz * (1.0 + 0.02 * rng.bipolar());
+    for (size_t i = 0; i < len; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double x = t / thump_s;
+      const double thump = x * std::exp(1.0 - x);  // rises and falls smoothly, peak 1
+      const double pipe = std::exp(-t / ring_s) * std::sin(two_pi * ring_hz * t);
+      const float noise = rasp_lp.process(rng.bipolar()) * static_cast<float>(std::exp(-t / (interval * 0.35)));
+      float knock = 0.0f;
+      if (m.knock > 0.0f && t < 0.004) knock = knock_band.process(rng.bipolar()) * static_cast<float>(std::exp(-t / 0.0008));
+      pulse[i] = static_cast<float>(thump) + ring * static_cast<float>(pipe) + 2.0f * rasp * noise + 2.0f * m.knock * knock;
     }
+    // The pipe smooths the pulse's end into the next.
+    const size_t fade = len / 4;
+    for (size_t i = 0; i < fade; ++i) pulse[len - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    for (size_t i = 0; i < len; ++i) out[(at + i) % n] += strength * pulse[i];
   }
 
-  // No two firings are quite alike: each cycle gets its own level, blended smoothly into
-  // the next so the roughness has no edges. The loop holds whole cycles, so it closes.
-  if (tone.roughness > 0.0f) {
-    const int cycles = f0;  // per one-second loop
-    std::vector<float> level(cycles);
-    for (auto& l : level) l = 1.0f + tone.roughness * rng.bipolar();
-    for (size_t i = 0; i < n; ++i) {
-      double c = static_cast<double>(f0) * i / rate;
-      int k = static_cast<int>(c) % cycles;
-      double frac = c - std::floor(c);
-      double blend = 0.5 - 0.5 * std::cos(pi * frac);
-      out[i] *= static_cast<float>(level[k] * (1.0 - blend) + level[(k + 1) % cycles] * blend);
-    }
-  }
+  // No steady pressure: take the mean out, so the loop swings about zero.
+  double mean = 0.0;
+  for (float v : out) mean += v;
+  mean /= static_cast<double>(n);
+  for (auto& v : out) v -= static_cast<float>(mean);
 
-  // Slow wobble at whole hertz so it closes with the loop.
-  if (tone.wobble > 0.0f)
-    for (size_t i = 0; i < n; ++i)
-      out[i] *= 1.0f - tone.wobble * 0.5f *
-                           static_cast<float>(1.0 + std::sin(two_pi * 3.0 * i / rate) *
-                                                        std::sin(two_pi * 1.0 * i / rate + 0.7));
-
+  // Every engine at one loudness (by RMS), its peaks kept under full scale.
+  double energy = 0.0;
   float peak = 0.0f;
-  for (float v : out) peak = std::max(peak, std::fabs(v));
-  if (peak > 0.0f)
-    for (auto& v : out) v *= 0.8f / peak;
+  for (float v : out) {
+    energy += double(v) * v;
+    peak = std::max(peak, std::fabs(v));
+  }
+  const double rms = std::sqrt(energy / static_cast<double>(n));
+  if (rms > 0.0) {
+    float scale = static_cast<float>(0.22 / rms);
+    if (peak * scale > 0.95f) scale = 0.95f / peak;
+    for (auto& v : out) v *= scale;
+  }
   return out;
 }
 
 }  // namespace
 
-ClipPtr make_motor_loop(const MotorTone& tone, int rate, std::string name) {
+ClipPtr make_motor_loop(const MotorCharacter& character, int cycle_hz, float brightness, int rate, std::string name) {
   // One second, made the first time a device needs it.
   return make_lazy_clip(static_cast<size_t>(rate), rate, 1, std::move(name),
-                        [tone, rate] { return motor_samples(tone, rate); });
+                        [character, cycle_hz, brightness, rate] {
+                          return motor_samples(character, cycle_hz, brightness, rate);
+                        });
 }
 
 }  // namespace engine::synth

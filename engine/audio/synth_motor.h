@@ -1,28 +1,41 @@
 #pragma once
-// The loop behind a combustion-engine voice: one second of a periodic firing sound whose
-// fundamental sits at `firing_hz`. Played back faster or slower it follows the revolutions;
-// a dark and a bright loop crossfaded give the change of timbre under load.
+// The loop behind a combustion engine's voice: one second of its exhaust at a fixed
+// engine speed, built the way an engine makes it. Each cylinder fires once every two turns
+// of the crank, in the engine's firing order, evenly spaced; every firing sends a pressure
+// pulse down the exhaust that thumps, rings at the pipe's resonance and carries a burst of
+// rasp (and, on a diesel, a hard knock). On a V engine the two banks have their own pipes:
+// the bank nearer the listener is louder, so the firing order decides the rhythm heard
+// (a cross-plane V8's uneven bank pattern is its burble). Played back faster or slower the
+// loop follows the revolutions; a dark and a bright loop crossfaded give the change of
+// timbre with load.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 
 namespace engine::synth {
 
-struct MotorTone {
-  int firing_hz = 40;        // whole hertz, so the one-second loop closes exactly
-  int harmonics = 14;        // partials above the fundamental
-  float rolloff = 1.1f;      // partial k has level 1 / k^rolloff
-  float half_order = 0.35f;  // level of the half-firing-rate rumble (uneven cylinders)
-  float rasp = 0.2f;         // level of noise pulsed with each firing (exhaust)
-  float rasp_cutoff = 2500;  // Hz, lowpass of that noise
-  float wobble = 0.15f;      // slow level wobble (a few hertz), 0..1
-  float brightness = 1.0f;   // tilts the partials: >1 brighter, <1 darker
-  float roughness = 0.25f;   // firing-to-firing level differences, 0..1
+struct MotorCharacter {
+  std::vector<int> firing_order{1, 3, 4, 2};  // cylinder numbers in the order they fire
+  std::vector<int> near_bank;  // cylinders whose exhaust is nearer the listener (V engines)
+  float far_bank = 0.7f;       // level of the other bank's pulses against the near one's
+  float exhaust_hz = 420.0f;   // the pipe's resonance, where each pulse rings (at 1200 rpm)
+  float ring = 0.5f;           // how much each pulse rings, 0..1
+  float rasp = 0.3f;           // noise each firing carries, 0..1
+  float knock = 0.0f;          // a diesel's hard tick at each ignition, 0..1
+  float roughness = 0.15f;     // cylinder-to-cylinder and firing-to-firing differences, 0..1
   unsigned seed = 7;
+
+  int cylinders() const { return static_cast<int>(firing_order.size()); }
+  // Firings a second at `rpm`: each cylinder fires every second turn.
+  float firing_hz(float rpm) const { return rpm / 120.0f * static_cast<float>(std::max(cylinders(), 1)); }
 };
 
-// A looping mono clip of the tone at `rate`.
-ClipPtr make_motor_loop(const MotorTone& tone, int rate, std::string name);
+// A looping mono clip of the engine running at `cycle_hz` whole cycles (two turns) a
+// second, at `rate`; brightness 0 (light load, dark) .. 1 (full load, bright).
+ClipPtr make_motor_loop(const MotorCharacter& character, int cycle_hz, float brightness, int rate,
+                        std::string name);
 
 }  // namespace engine::synth
 

@@ -1,10 +1,15 @@
 // The car's sound component on a real car in a real physics world: the tyres hear the
 // ground the wheels stand on, a kerb drums at the car's speed, a wall is a hit, and hard
-// braking or the game putting the car back are not.
+// braking or the game putting the car back are not; every car has its own engine, and
+// under braking its note follows the gearbox.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_mesh.h"
@@ -16,6 +21,7 @@
 #include "vehicle/standard_input.h"
 #include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/surface.h"
+#include "tests/audio/signal_measure.h"
 
 namespace {
 
@@ -90,4 +96,87 @@ TEST(CarSound, AWallIsAHitAndBrakingIsNot) {
   course.drive_up_to(18.0f);
   course.run(240);
   EXPECT_GE(course.sound->impacts(), 1) << "the wall is heard";
+}
+
+// Every car has its own engine: the car's sound takes the make from the car's data (its
+// firing order and exhaust) and its range of revolutions, and held at the same engine
+// speed, rendered through the loopback mix, no two sound alike: the beat the firing
+// order makes (its period) or the brightness (spectral centroid) sets each apart.
+TEST(CarSound, EachCarHasItsOwnEngine) {
+  struct Heard {
+    std::string name;
+    int cylinders;
+    double period_hz, centroid;
+  };
+  std::vector<Heard> heard;
+  const auto& cars = vehicle::car_data_list();
+  for (size_t i = 0; i < cars.size(); ++i) {
+    engine::Engine e;
+    engine::PhysicsWorld physics;
+    physics.attach(e);
+    engine::GameObject& o = e.world.instantiate(vehicle::car_templates().at(i), {0, 1, 0}, glm::quat(1, 0, 0, 0));
+    e.run_frame(kFrame);
+    const engine::EngineSoundVoice* own = o.get<vehicle::EngineSound>()->voice();
+    ASSERT_NE(own, nullptr);
+    const engine::EngineSoundVoice::Settings& s = own->settings();
+    EXPECT_EQ(s.idle_rpm, cars[i].idle_rpm);
+    EXPECT_EQ(s.redline_rpm, cars[i].redline_rpm);
+    EXPECT_EQ(s.character.firing_order, cars[i].engine_sound.firing_order) << cars[i].name;
+    // The same make on the loopback mix, at 3000 rpm under full load in third.
+    engine::AudioSystem::Options lo;
+    lo.force_loopback = true;
+    engine::AudioSystem audio(lo);
+    engine::EngineSoundVoice voice(&audio, s);
+    voice.set_state((3000.0f - s.idle_rpm) / (s.redline_rpm - s.idle_rpm), 1.0f, 3);
+    audio.advance(0.2);
+    audio.set_capture(true);
+    audio.advance(0.5);
+    const int rate = audio.sample_rate();
+    const auto left = audio_test::channel(audio.captured(), 2, 0);
+    // The longest period the sound repeats at: a whole engine cycle where the cylinders
+    // differ (the firing order's beat), the firing interval where they are alike.
+    const double cycle = 3000.0 / 120.0;
+    heard.push_back({cars[i].name, s.character.cylinders(),
+                     audio_test::fundamental_hz(left, rate, cycle * 0.8, s.character.firing_hz(3000.0f) * 1.2),
+                     audio_test::spectral_centroid(left, rate, 4096)});
+    std::printf("%-14s %d cylinders: repeats at %6.1f Hz (firing %5.1f Hz), centroid %6.0f Hz\n",
+                heard.back().name.c_str(), heard.back().cylinders, heard.back().period_hz,
+                s.character.firing_hz(3000.0f), heard.back().centroid);
+    EXPECT_GT(audio_test::rms(left), 0.02) << cars[i].name;
+  }
+  for (size_t a = 0; a < heard.size(); ++a)
+    for (size_t b = a + 1; b < heard.size(); ++b) {
+      const double period = std::fabs(heard[a].period_hz - heard[b].period_hz) / std::max(heard[a].period_hz, heard[b].period_hz);
+      const double bright = std::fabs(heard[a].centroid - heard[b].centroid) / std::max(heard[a].centroid, heard[b].centroid);
+      EXPECT_TRUE(period > 0.1 || bright > 0.1)
+          << heard[a].name << " and " << heard[b].name << " sound alike: " << heard[a].period_hz << " / "
+          << heard[b].period_hz << " Hz, centroid " << heard[a].centroid << " / " << heard[b].centroid;
+    }
+}
+
+// Braking hard from speed the note stays with the gearbox and the road: it falls as the
+// car slows and steps up at each downshift, never down to idle while the car still rolls
+// fast (locked wheels under braking once left it at idle at 80 km/h).
+TEST(CarSound, UnderBrakingTheNoteFollowsTheGearbox) {
+  Course course(Surface::asphalt);
+  course.drive_up_to(30.0f);  // 108 km/h
+  course.car->set_inputs(0, 0, 1, 0);
+  const vehicle::CarData& spec = course.car->spec();
+  int frames_fast = 0, downshifts = 0, last_gear = course.car->gear();
+  for (int i = 0; i < 600 && course.car->speed() > 3.0f; ++i) {
+    course.run(1);
+    if (course.car->gear() < last_gear) ++downshifts;
+    last_gear = course.car->gear();
+    const float speed = course.car->speed();
+    if (speed < 10.0f || course.car->gear() <= 0) continue;
+    ++frames_fast;
+    const float rpm = course.sound->voice()->rpm();
+    // What the road speed turns the engine at in this gear.
+    const float road = speed / spec.wheel_radius * spec.gears[size_t(course.car->gear() - 1)] * spec.final_drive *
+                       60.0f / (2.0f * 3.14159265f);
+    EXPECT_GT(rpm, std::min(road, spec.redline_rpm) * 0.9f) << "at " << speed * 3.6f << " km/h in gear " << course.car->gear();
+    if (speed > 20.0f) EXPECT_GT(rpm, spec.idle_rpm * 1.5f) << "at " << speed * 3.6f << " km/h";
+  }
+  EXPECT_GT(frames_fast, 20);
+  EXPECT_GE(downshifts, 1) << "the gearbox comes down as the car slows";
 }

@@ -170,5 +170,6 @@ TEST(TyreSound, AHitIsHeardAndQuietWhenDisabled) {
   v.impact(1.0f);
   audio.clear_captured();
   audio.advance(0.2);
-  EXPECT_LT(audio_test::rms(audio_test::channel(audio.captured(), 2, 0)), 1e-4);
+  // After what was already in the master limiter's look-ahead.
+  EXPECT_LT(audio_test::rms(audio_test::channel(audio.captured(), 2, 0, audio.limiter()->latency())), 1e-4);
 }

@@ -20,6 +20,7 @@
 #include "engine/audio/wav_file.h"
 #include "engine/core/engine.h"
 #include "tools/render_audio/measure.h"
+#include "vehicle/car_data.h"
 
 namespace {
 
@@ -64,15 +65,19 @@ int main(int argc, char** argv) {
                 clip->sample_rate(), clip->channels(), clip->streamed() ? "streamed" : "16-bit", ms);
   }
 
-  // The engine voice pulling away: a second of idle, full throttle through first, second
+  // Each car's engine pulling away: a second of idle, full throttle through first, second
   // and third (the revolutions fall at each shift), a lift at the top of third (the
   // overrun), then idle again. And the tyres over each ground at 15 m/s, then a hit.
-  {
+  for (const vehicle::CarData& car : vehicle::car_data_list()) {
     engine::AudioSystem::Options o;
     o.force_loopback = true;
     engine::AudioSystem audio(o);
     audio.set_capture(true);
-    engine::EngineSoundVoice voice(&audio);
+    engine::EngineSoundVoice::Settings settings;
+    settings.character = car.engine_sound;
+    settings.idle_rpm = car.idle_rpm;
+    settings.redline_rpm = car.redline_rpm;
+    engine::EngineSoundVoice voice(&audio, settings);
     const double dt = 1.0 / 60.0;
     int gear = 1;
     float rev = 0.0f;
@@ -90,9 +95,11 @@ int main(int argc, char** argv) {
       voice.step(dt);
       audio.advance(dt);
     }
-    engine::write_wav(out / "engine_drive.wav", audio.captured(), audio.sample_rate(), 2);
-    std::printf("%-12s %6.2f s  through %s\n", "engine_drive.wav",
-                audio.captured().size() / 2.0 / audio.sample_rate(), audio.mode_name());
+    const std::string file = "engine_" + car.style + ".wav";
+    engine::write_wav(out / file, audio.captured(), audio.sample_rate(), 2);
+    std::printf("%-12s %6.2f s  %s, %d cylinders, %.0f-%.0f rpm, through %s\n", file.c_str(),
+                audio.captured().size() / 2.0 / audio.sample_rate(), car.name.c_str(), car.engine_sound.cylinders(),
+                car.idle_rpm, car.redline_rpm, audio.mode_name());
   }
   {
     engine::AudioSystem::Options o;
