@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/text/text_shaper.h"
 #include "engine/text/texts.h"
 
 namespace engine {
@@ -113,7 +114,7 @@ FaceMeasure measure_face(const std::vector<char>& bytes) {
                       static_cast<float>(face->units_per_EM);
       m.largest_large = largest_size_for(face, kLargeRanges);
       m.largest_full = largest_size_for(face, kFullRanges);
-      if (FT_Get_Char_Index(face, 0xE000) != 0)
+      if (FT_Get_Char_Index(face, 0xE001) == 1)  // glyph 1 at U+E001: glyph 0 is the missing-glyph box
         m.private_glyphs = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 0x1900));
     }
     FT_Done_Face(face);
@@ -490,15 +491,23 @@ void FontLibrary::prepare_script() {
   std::u32string chars;
   for (char32_t c : t.characters())
     if (c > 0x7E) chars += c;
+  // A face cut for shaping shapes the script's words; the glyphs its texts come out as
+  // are baked (not the whole face).
+  const Source* shaping = script_[0] && script_[0]->private_glyphs > 0 ? script_[0] : nullptr;
+  set_shaping_face(shaping ? shaping->bytes : nullptr);
+  if (shaping) {
+    std::u32string drawn;
+    for (const auto& [key, text] : t.table().entries())
+      if (holds_right_to_left(text))
+        for (char32_t c : utf8_to_u32(display_text(text)))
+          if (c >= 0xE000 && c < 0xF900) drawn += c;
+    chars += drawn;
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+  }
   script_ranges_ = ranges_with(kNoRanges, chars);
   for (int bold = 0; bold < 2; ++bold) {
     script_ranges_private_[bold] = script_ranges_;
-    script_ranges_private_[bold].pop_back();
-    if (script_[bold] && script_[bold]->private_glyphs > 0)
-      script_ranges_private_[bold].insert(script_ranges_private_[bold].end(),
-                                          {static_cast<ImWchar>(0xE000),
-                                           static_cast<ImWchar>(0xE000 + script_[bold]->private_glyphs - 1)});
-    script_ranges_private_[bold].push_back(0);
   }
 }
 

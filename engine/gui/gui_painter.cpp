@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/text/text_shaper.h"
+#include "engine/text/texts.h"
+
 namespace engine::paint {
 namespace {
 
@@ -37,10 +40,63 @@ struct Line {
   float width;
 };
 
+// Lines holding right-to-left letters, broken where the words of the text (in reading
+// order) fill the width, and then each put in drawing order (see engine/text); `out`
+// holds them, one after another, and `lines` points into it.
+void lay_out_in_drawing_order(ImFont* font, float line_height, std::string_view text, float wrap_width,
+                              std::string& out, std::vector<Line>& lines) {
+  auto width_of = [&](std::string_view s) { return font->CalcTextSizeA(line_height, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x; };
+  thread_local std::vector<std::pair<size_t, size_t>> spans;
+  spans.clear();
+  out.clear();
+  auto add = [&](std::string_view logical) {
+    const size_t from = out.size();
+    out += display_line(logical);
+    spans.emplace_back(from, out.size());
+  };
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    std::string_view paragraph = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    if (wrap_width > 0.0f) {
+      // Greedy: as many words as fit, a word longer than the line on a line of its own.
+      size_t line_start = 0;
+      while (line_start < paragraph.size() || (line_start == 0 && paragraph.empty())) {
+        size_t end = line_start, fit = std::string_view::npos;
+        while (end <= paragraph.size()) {
+          size_t next = paragraph.find(' ', end);
+          if (next == std::string_view::npos) next = paragraph.size();
+          const std::string_view candidate = paragraph.substr(line_start, next - line_start);
+          if (fit != std::string_view::npos && width_of(display_line(candidate)) > wrap_width) break;
+          fit = next;
+          if (next == paragraph.size()) break;
+          end = next + 1;
+        }
+        if (fit == std::string_view::npos) fit = paragraph.size();
+        add(paragraph.substr(line_start, fit - line_start));
+        line_start = fit;
+        while (line_start < paragraph.size() && paragraph[line_start] == ' ') ++line_start;
+        if (paragraph.empty()) break;
+      }
+    } else {
+      add(paragraph);
+    }
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  for (const auto& [from, to] : spans)
+    lines.push_back({out.data() + from, out.data() + to, width_of(std::string_view(out).substr(from, to - from))});
+}
+
 // Fills `lines` (a list the caller keeps, so painting a text every frame makes no new memory).
 void lay_out(const FontLibrary::Face& face, std::string_view text, float wrap_width, std::vector<Line>& lines) {
   lines.clear();
   if (!face.font) return;
+  if (holds_right_to_left(text)) {
+    thread_local std::string drawn;
+    lay_out_in_drawing_order(face.font, face.line_height, text, wrap_width, drawn, lines);
+    return;
+  }
   ImFont* font = face.font;
   float scale = face.line_height / font->FontSize;
   const char* s = text.data();
@@ -237,6 +293,7 @@ void text(ImDrawList& list, const FontLibrary::Face& face, const Rect& area, std
   int column = static_cast<int>(o.alignment) % 3;  // left, centre, right
   int row = static_cast<int>(o.alignment) / 3;     // upper, middle, lower
   float y = row == 0 ? area.y : row == 1 ? area.y + (area.height - total) * 0.5f : area.y_max() - total;
+  if (texts().right_to_left() && column != 1) column = 2 - column;  // a right-to-left language starts on the right
   float shadow = std::max(1.0f, std::round(face.em * o.shadow_distance));
   unsigned colour = to_u32(o.colour);
   unsigned shadow_colour = to_u32(o.shadow);
@@ -258,7 +315,8 @@ Rect text_block(const FontLibrary::Face& face, const Rect& area, std::string_vie
   thread_local std::vector<Line> lines;
   lay_out(face, str, o.word_wrap ? area.width : 0.0f, lines);
   const float total = face.line_height * static_cast<float>(lines.size());
-  const int column = static_cast<int>(o.alignment) % 3;
+  int column = static_cast<int>(o.alignment) % 3;
+  if (texts().right_to_left() && column != 1) column = 2 - column;
   const int row = static_cast<int>(o.alignment) / 3;
   const float y = row == 0 ? area.y : row == 1 ? area.y + (area.height - total) * 0.5f : area.y_max() - total;
   float x0 = 1e9f, x1 = -1e9f;
