@@ -101,7 +101,11 @@ float CarController::max_steer_angle(float forward_speed) const {
   const float deg =
       std::max(spec_.min_steer_degrees, spec_.max_steer_degrees * spec_.steer_speed_reference /
                                             (spec_.steer_speed_reference + v));
-  return glm::radians(std::min(deg, spec_.max_steer_degrees));
+  // What the tyres can use: the turn at a quarter past the car's grip on this wheelbase
+  // (room to catch a slide), and their slip.
+  const float grip_turn = v > 0.1f ? std::atan(1.25f * spec_.wheelbase * spec_.grip * kGravity / (v * v)) : kPi * 0.5f;
+  const float usable = glm::degrees(grip_turn) + spec_.steer_slip_degrees;
+  return glm::radians(std::min({deg, usable, spec_.max_steer_degrees}));
 }
 
 int CarController::grounded_wheels() const {
@@ -419,8 +423,9 @@ void CarController::physics_step(float dt) {
     // faster it goes; never more than what stops the wheel's share of the car in a step.
     const SurfaceTraits& ground_traits = surface_traits(w.surface);
     const float planar = std::sqrt(vx * vx + vy * vy);
-    if (planar > 1e-3f && (ground_traits.rolling > 0.0f || ground_traits.wading > 0.0f)) {
-      const float resist = std::min(w.load * (ground_traits.rolling + ground_traits.wading * planar),
+    if (planar > 1e-3f && (ground_traits.rolling > 0.0f || ground_traits.wading > 0.0f || ground_traits.churn > 0.0f)) {
+      const float resist = std::min(w.load * (ground_traits.rolling + ground_traits.wading * planar +
+                                              ground_traits.churn * planar * planar),
                                     0.8f * share * planar / dt);
       rb->add_force_at_position(-(f * vx + s * vy) * (resist / planar), contact[size_t(i)]);
     }

@@ -165,6 +165,7 @@ const std::map<std::string, Reader>& readers() {
       {"max_steer_degrees", number(&CarData::max_steer_degrees, 1, 60)},
       {"min_steer_degrees", number(&CarData::min_steer_degrees, 0.5f, 60)},
       {"steer_speed_reference", number(&CarData::steer_speed_reference, 0.5f, 100)},
+      {"steer_slip_degrees", number(&CarData::steer_slip_degrees, 0.0f, 20)},
       {"steer_rate", number(&CarData::steer_rate, 0.5f, 100)},
       {"torque_curve",
        [](const json& v, CarData& s) -> std::string {

@@ -48,10 +48,14 @@ struct CarData {
   float peak_slip_angle_degrees = 8.0f;
   float rolling_resistance = 0.015f;
 
-  // Steering: the full angle at a standstill shrinks with speed, never below the minimum.
+  // Steering: the full angle at a standstill shrinks with speed, never below the minimum;
+  // and never past what the tyres can use: the angle that turns the car a quarter past its
+  // grip on its wheelbase, plus what the tyres' slip takes (so at speed the whole range of the wheel,
+  // full lock too, asks more of the tyres, up to their limit and a little past it).
   float max_steer_degrees = 34.0f;
   float min_steer_degrees = 4.0f;
   float steer_speed_reference = 8.0f;  // m/s at which the angle is halved
+  float steer_slip_degrees = 0.9f;
   float steer_rate = 5.0f;             // steering units per second the wheel can turn
 
   // Engine and gearbox.

@@ -32,6 +32,8 @@ struct SurfaceTraits {
   float grip;     // scales the tyres' friction (asphalt 1)
   float rolling;  // rolling resistance on top of the tyre's own, share of the wheel's load
   float wading;   // drag that grows with speed, share of the load per m/s (soft ground)
+  float churn;    // drag that grows with the square of speed, share of the load per (m/s)^2:
+                  // soft ground thrown up and bumps taken faster; it caps a car's speed there
   Spray spray;
   float spray_color[3];  // what the dust or spray looks like
 };

@@ -28,16 +28,18 @@ float hold_keys(SteeringFeel& feel, float intent, float speed, float seconds, fl
   return feel.value();
 }
 
-TEST(SteeringFeel, KeysBuildTheLockSlowerTheFasterTheCarGoes) {
+// Full lock in a fraction of a second at any speed, a little slower the faster the car
+// goes (the car's lock itself is smaller at speed).
+TEST(SteeringFeel, KeysBuildTheLockInHalfASecondAtAnySpeed) {
   struct Case {
     float speed, seconds, expected;
   } cases[] = {
-      {0.0f, 0.2f, 0.5f},     // 2.5 per second standing
-      {0.0f, 0.5f, 1.0f},     // full lock in 0.4 s
-      {18.0f, 0.2f, 0.2f},    // 1 per second at 18 m/s
-      {18.0f, 0.5f, 0.5f},
-      {18.0f, 1.2f, 1.0f},
-      {30.0f, 0.5f, 0.357f},  // 0.71 per second at 30 m/s
+      {0.0f, 0.2f, 0.5f},      // 2.5 per second standing
+      {0.0f, 0.5f, 1.0f},      // full lock in 0.4 s
+      {22.35f, 0.2f, 0.445f},  // 2.22 per second at 50 mph
+      {22.35f, 0.5f, 1.0f},    // full lock in 0.45 s
+      {44.7f, 0.2f, 0.4f},     // 2.0 per second at 100 mph
+      {44.7f, 0.5f, 1.0f},     // full lock in 0.5 s
   };
   for (const Case& c : cases) {
     SteeringFeel feel;
@@ -57,11 +59,11 @@ TEST(SteeringFeel, KeysFollowTheSensitivitySetting) {
       {1.2f, 0.0f, 0.2f, 0.5f},   // as it always was
       {0.6f, 0.0f, 0.2f, 0.25f},  // 1.25 per second standing,
       {0.6f, 0.0f, 1.0f, 0.5f},   // up to half lock
-      {0.6f, 18.0f, 0.2f, 0.1f},
+      {0.6f, 18.0f, 0.2f, 0.227f},
       {0.3f, 0.0f, 1.0f, 0.25f},
       {2.4f, 0.0f, 0.1f, 0.5f},   // 5 per second standing,
       {2.4f, 0.0f, 1.0f, 1.0f},   // never past full lock
-      {2.4f, 18.0f, 0.2f, 0.4f},
+      {2.4f, 18.0f, 0.2f, 0.909f},
       {3.0f, 0.0f, 0.1f, 0.625f}, // the top of the slider
       {0.1f, 0.0f, 2.0f, 0.083f}, // the bottom: a twelfth of the lock, as tilt gives
       {0.0f, 0.0f, 0.2f, 0.5f},   // no setting stored: the first-run one
@@ -237,7 +239,7 @@ TEST(SteeringFeel, ATapAtSpeedSwingsTheCarLessThanTheOldRamp) {
   const float eased = peak_yaw_rate_after_tap(true);
   const float old = peak_yaw_rate_after_tap(false);
   std::printf("peak yaw rate after a 0.25 s tap at 18 m/s: %.1f deg/s eased, %.1f before\n", eased, old);
-  EXPECT_LT(eased, old * 0.6f);
+  EXPECT_LT(eased, old * 0.75f);
   EXPECT_GT(eased, 3.0f);  // it still turns
 }
 

@@ -53,11 +53,16 @@ struct LaneChange {
   float max_slide;  // largest angle between heading and travel, degrees
 };
 // The Black Cobra at 30 m/s swerves right, then left, then straightens the wheel.
+// A flick one way and back at 15 m/s on a wet road, in a sports car set up loose at the
+// rear (the shipped cars' lock at speed is only what their tyres can use, and they are set
+// up to stay calm: a flick hardly unsettles them).
 LaneChange lane_change(int choice) {
-  Track track;
+  Track track(0.6f);
   store_choice(track, choice);
-  CarController& car = track.spawn(3);
-  track.drive_up_to(car, 30.0f);
+  vehicle::CarData loose = vehicle::car_data_list()[3];
+  loose.rear_grip = 0.85f;
+  CarController& car = track.spawn(loose);
+  track.drive_up_to(car, 15.0f);
   LaneChange out{0, 0};
   for (int f = 0; f < 240; ++f) {
     car.set_inputs(f < 30 ? 1.0f : f < 60 ? -1.0f : 0.0f, 0.5f, 0, 0);

@@ -72,7 +72,11 @@ TEST(Steering, FullAngleShrinksWithSpeed) {
     last = angle;
   }
   EXPECT_LT(glm::degrees(car.max_steer_angle(30.0f)), 10.0f) << "tilt stays controllable at speed";
-  EXPECT_GE(glm::degrees(car.max_steer_angle(200.0f)), car.spec().min_steer_degrees - 1e-3f);
+  // At speed the full angle is what the tyres can use: the turn a quarter past the car's
+  // grip and a little for their slip, never nothing.
+  const float grip_turn = std::atan(1.25f * car.spec().wheelbase * car.spec().grip * 9.81f / (45.0f * 45.0f));
+  EXPECT_NEAR(glm::degrees(car.max_steer_angle(45.0f)), glm::degrees(grip_turn) + car.spec().steer_slip_degrees, 1e-3f);
+  EXPECT_GE(glm::degrees(car.max_steer_angle(200.0f)), car.spec().steer_slip_degrees);
 }
 
 TEST(Steering, InputsAreClampedAndNaNIsReleased) {
