@@ -157,6 +157,26 @@ CarModel build_car_model(const CarData& s) {
         rgb(kTailLensColor));
   }
 
+  // The shade under the car: a dark core as wide as the track, fading out past the body.
+  MeshData shade;
+  {
+    const glm::vec3 up(0, 1, 0);
+    const float hx = f.width * 0.5f, hz = f.half_l;
+    const float core = 0.55f;
+    for (float grow : {0.0f, 0.45f}) {
+      const float a = grow == 0.0f ? core : 0.0f;
+      const float x = hx * 0.8f + grow, z = hz * 0.85f + grow;
+      for (glm::vec2 c : {glm::vec2(-x, -z), glm::vec2(x, -z), glm::vec2(x, z), glm::vec2(-x, z)})
+        shade.vertices.push_back({glm::vec3(c.x, 0.03f, c.y), up, glm::vec4(0.0f, 0.0f, 0.0f, a)});
+    }
+    // The core, then the fading rim between the two rings (counter-clockwise from above).
+    shade.indices = {0, 2, 1, 0, 3, 2};
+    for (uint32_t k = 0; k < 4; ++k) {
+      const uint32_t i0 = k, i1 = (k + 1) % 4, o0 = 4 + k, o1 = 4 + (k + 1) % 4;
+      shade.indices.insert(shade.indices.end(), {i0, i1, o1, i0, o1, o0});
+    }
+  }
+
   MeshData right = build_wheel(s);
   MeshData left;
   engine::append(left, right, glm::scale(glm::mat4(1.0f), {-1.0f, 1.0f, 1.0f}));
@@ -165,6 +185,7 @@ CarModel build_car_model(const CarData& s) {
   model.body = std::make_shared<const MeshData>(std::move(m));
   model.head_lights = std::make_shared<const MeshData>(std::move(head));
   model.tail_lights = std::make_shared<const MeshData>(std::move(tail));
+  model.ground_shade = std::make_shared<const MeshData>(std::move(shade));
   model.wheel_right = std::make_shared<const MeshData>(std::move(right));
   model.wheel_left = std::make_shared<const MeshData>(std::move(left));
   return model;

@@ -15,6 +15,10 @@ struct CarModel {
   std::shared_ptr<const engine::MeshData> body;         // everything lit, in the car frame
   std::shared_ptr<const engine::MeshData> head_lights;  // drawn unlit: their lenses
   std::shared_ptr<const engine::MeshData> tail_lights;  // (CarLights makes them shine)
+  // A soft dark patch on the ground under the car, drawn see-through and unlit: the shade
+  // the body keeps from the sky, so the car sits on the road even where no sun shadow is
+  // drawn.
+  std::shared_ptr<const engine::MeshData> ground_shade;
   // A wheel centred on its hub, axis along x; the hub face looks toward +x (right side)
   // or -x (left side).
   std::shared_ptr<const engine::MeshData> wheel_right;

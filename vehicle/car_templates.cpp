@@ -71,6 +71,8 @@ engine::ObjectTemplate car_template(const CarData& spec) {
       r.cast_shadows = false;
       return r;
     };
+    auto& shade = lamp("Ground Shade", model->ground_shade);
+    shade.tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.99f);  // see-through: drawn with the blended ones
     auto& head = lamp("Head Lights", model->head_lights);
     auto& tail = lamp("Tail Lights", model->tail_lights);
     // The headlights' light on the road: a lamp ahead of the nose, off until dark.

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a mesh at its object's placement. The mesh is shared: many objects may draw the
 // same one, and its GPU copy lives as long as some MeshRenderer holds it.
+#include <cstdint>
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,11 @@ class MeshRenderer : public Component {
   // terminator), 1 half lit at right angles to the sun. Painted bodies keep their hue
   // on the shaded side this way.
   float wrap = 0.0f;
+  // The fine detail its pixels get at the quality levels that draw it (detail_texture.h):
+  // none, a road's grain, or the ground's look read from its colours and slopes (grass,
+  // sand, gravel, mud, snow, rock faces with strata).
+  enum class Detail : uint8_t { none = 0, road = 1, ground = 2 };
+  Detail detail = Detail::none;
 };
 
 }  // namespace engine

@@ -6,14 +6,15 @@ namespace engine {
 
 const std::vector<QualityLevel>& quality_levels() {
   // Draw distance, multisampling and shadows cost the most under a software rasteriser
+  // (the ground's detail, one texture look-up a pixel, adds about a tenth)
   // (which multisamples at 4x or not at all): the relative costs are the menu's and a
   // race's frame times there, against "Fast".
   static const std::vector<QualityLevel> levels = {
-      {"Fastest", 0, 220.0f, 0, 0.0f, 0.9f},
-      {"Fast", 0, 350.0f, 0, 0.0f, 1.0f},
-      {"Good", 2, 550.0f, 1024, 70.0f, 2.8f},
-      {"Beautiful", 4, 800.0f, 2048, 100.0f, 3.5f},
-      {"Fantastic", 8, 1500.0f, 2048, 140.0f, 5.0f},
+      {"Fastest", 0, 220.0f, 0, 0.0f, 0.9f, false},
+      {"Fast", 0, 350.0f, 0, 0.0f, 1.0f, false},
+      {"Good", 2, 550.0f, 1024, 70.0f, 3.0f, true},
+      {"Beautiful", 4, 800.0f, 2048, 100.0f, 3.8f, true},
+      {"Fantastic", 8, 1500.0f, 2048, 140.0f, 5.4f, true},
   };
   return levels;
 }

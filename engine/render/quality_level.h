@@ -16,6 +16,7 @@ struct QualityLevel {
   // machines that need the cheap levels; there multisampling and shadows cost the most). The
   // first run's probe climbs to a level only when this predicts it keeps the frame rate.
   float relative_cost = 1.0f;
+  bool detail = false;  // the ground's and the road's fine detail (see detail_texture.h)
 };
 
 // Always at least five levels: 0 "Fastest" to 4 "Fantastic".

@@ -63,6 +63,7 @@ void Renderer::LitUniforms::find(GlProgram& p) {
   to_sun = p.location("u_to_sun");
   sun_color = p.location("u_sun_color");
   ambient = p.location("u_ambient");
+  ambient_down = p.location("u_ambient_down");
   fog_color = p.location("u_fog_color");
   fog_density = p.location("u_fog_density");
   fade = p.location("u_fade");
@@ -73,6 +74,8 @@ void Renderer::LitUniforms::find(GlProgram& p) {
   shadow_offset = p.location("u_shadow_offset");
   shadow_texel = p.location("u_shadow_texel");
   shadow_map = p.location("u_shadow_map");
+  detail_kind = p.location("u_detail_kind");
+  detail_map = p.location("u_detail_map");
 }
 
 Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
@@ -80,7 +83,7 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
   window.make_current();
   // The shadowed programs are built with the first level that has shadows (see
   // build_shadow_programs): a software GL keeps about half a megabyte per program.
-  bool ok = build_lit_programs(false);
+  bool ok = ensure_family(0);
   ok = sky_.build("sky", shaders::sky_vertex, shaders::sky_fragment) && ok;
   ok = sun_.build("sun", shaders::sun_vertex, shaders::sun_fragment) && ok;
   if (!ok) Log::error("render", "shaders failed to build: the 3D view stays empty");
@@ -146,6 +149,7 @@ void Renderer::release_gl() {
   meshes_.release();
   scene_.release();
   shadow_.release();
+  detail_map_.release();
   for (LitProgram& p : lit_) p.program.release();
   sky_.release();
   sun_.release();
@@ -160,23 +164,39 @@ void Renderer::release_gl() {
 
 size_t Renderer::free_unused() { return gl_alive_ ? meshes_.free_unused() : 0; }
 
-// The lit variants with or without the sun's shadow map (and, with it, the depth pass).
-bool Renderer::build_lit_programs(bool shadowed) {
+// One family of the lit variants (see LitVariant): with or without the sun's shadow map
+// (and, with it, the depth pass), with or without the detail.
+bool Renderer::build_lit_programs(int family) {
   bool ok = true;
   for (int v = 0; v < kLitVariants; ++v) {
-    if (((v & kShadows) != 0) != shadowed) continue;
+    if ((v & (kShadows | kDetail)) != family) continue;
     std::string name = "lit", defines;
     if (v & kLamps) name += " by lamps", defines += "#define LAMPS\n";
     if (v & kShadows) name += " with shadows", defines += "#define SHADOWS\n";
     if (v & kPixelFog) name += ", fogged per pixel", defines += "#define PIXEL_FOG\n";
+    if (v & kDetail) name += ", with detail", defines += "#define DETAIL\n";
     ok = lit_[v].program.build(name.c_str(), shaders::lit_vertex, shaders::lit_fragment, defines.c_str()) && ok;
     lit_[v].u.find(lit_[v].program);
   }
-  if (shadowed) {
+  if ((family & kShadows) && !depth_.valid()) {
     ok = depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment) && ok;
     depth_model_loc_ = depth_.location("u_light_model");
   }
   return ok;
+}
+
+// Builds a family the first time a level needs it: a software GL keeps about half a
+// megabyte per program, and a level that never draws shadows or detail pays for neither.
+bool Renderer::ensure_family(int family) {
+  const size_t f = ((family & kShadows) ? 1u : 0u) | ((family & kDetail) ? 2u : 0u);
+  if (!family_built_[f]) {
+    family_built_[f] = true;
+    family_ok_[f] = build_lit_programs(family);
+    if (!family_ok_[f])
+      Log::error("render", std::string("lit shaders failed to build:") + ((family & kShadows) ? " without sun shadows" : "") +
+                               ((family & kDetail) ? " without the ground's detail" : ""));
+  }
+  return family_ok_[f];
 }
 
 void Renderer::apply_quality(int level) {
@@ -184,11 +204,10 @@ void Renderer::apply_quality(int level) {
   level = clamp_quality_level(level);
   const QualityLevel& q = quality_levels()[static_cast<size_t>(level)];
   stats_.msaa_samples = scene_.ensure(window_->drawable_size(), q.msaa_samples);
-  if (q.shadow_map_size > 0 && !shadow_programs_built_) {
-    shadow_programs_built_ = true;
-    shadow_programs_ok_ = build_lit_programs(true);
-    if (!shadow_programs_ok_) Log::error("render", "shadow shaders failed to build: drawing without sun shadows");
-  }
+  if (q.shadow_map_size > 0) shadow_programs_ok_ = ensure_family(kShadows);
+  detail_on_ = q.detail && ensure_family(kDetail) && (!shadow_programs_ok_ || q.shadow_map_size == 0 ||
+                                                       ensure_family(kShadows | kDetail));
+  if (detail_on_) detail_on_ = detail_map_.ensure() != 0;
   shadow_.ensure(shadow_programs_ok_ ? q.shadow_map_size : 0);
   stats_.shadow_map_size = shadow_.size();
   if (level != applied_quality_)
@@ -233,7 +252,8 @@ void Renderer::collect(const glm::vec3& eye) {
     glm::mat4 model = o.transform().world_matrix();
     glm::vec3 centre = glm::vec3(model * glm::vec4(gpu->bounds.center, 1.0f));
     const float scale = max_scale(model);
-    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, mr->wrap, centre,
+    items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, mr->wrap,
+                      mr->unlit ? 0 : static_cast<int>(mr->detail), centre,
                       gpu->bounds.radius * scale, glm::length(centre - eye), gpu->longest_edge * scale});
   }
 }
@@ -341,8 +361,9 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
   for (const Item* item : items) {
     const bool pixel_fog = needs_pixel_fog(*item);
     stats_.pixel_fog += pixel_fog ? 1 : 0;
+    const bool detail = detail_on_ && item->detail != 0;
     const LitProgram& p = lit_[(shadows ? kShadows : kPlain) | (reached_by_lamps(*item) ? kLamps : kPlain) |
-                               (pixel_fog ? kPixelFog : kPlain)];
+                               (pixel_fog ? kPixelFog : kPlain) | (detail ? kDetail : kPlain)];
     if (&p != in_use) {
       in_use = &p;
       p.program.use();
@@ -359,6 +380,7 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
     glUniform3fv(u.emissive, 1, &item->emissive[0]);
     glUniform1i(u.unlit, item->unlit ? 1 : 0);
     glUniform1f(u.wrap, item->wrap);
+    if (detail) glUniform1i(u.detail_kind, item->detail);
     glBindVertexArray(item->gpu->vao);
     glDrawElements(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr);
   }
@@ -374,13 +396,24 @@ void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, con
                                   float fog_density, const glm::vec2& fade, const glm::mat4& light) {
   const LitUniforms& u = p.u;
   const QualityLevel& q = quality_levels()[static_cast<size_t>(applied_quality_)];
-  const glm::vec3 ambient = rgb(settings_.ambient);
+  // The ambient light takes the sky's colour from above and the ground's from below (a
+  // blue noon sky lights a car's roof bluish, a sunset's its flanks warm), keeping the
+  // scene's own ambient brightness: up 1.12 times it, down 0.72 times.
+  auto tint_of = [](const glm::vec3& c) {
+    const float luma = glm::dot(c, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+    return luma > 0.02f ? glm::min(c / luma, glm::vec3(1.6f)) : glm::vec3(1.0f);
+  };
+  const glm::vec3 base_ambient = rgb(settings_.ambient);
+  const glm::vec3 ambient = base_ambient * 1.12f * glm::mix(glm::vec3(1.0f), tint_of(rgb(settings_.sky.top)), 0.3f);
+  const glm::vec3 ambient_down =
+      base_ambient * 0.72f * glm::mix(glm::vec3(1.0f), tint_of(rgb(settings_.sky.ground)), 0.3f);
   p.program.use();
   glUniformMatrix4fv(u.view_proj, 1, GL_FALSE, &view_proj[0][0]);
   glUniform3fv(u.camera_pos, 1, &eye[0]);
   glUniform3fv(u.to_sun, 1, &to_sun[0]);
   glUniform3fv(u.sun_color, 1, &sun_color[0]);
   glUniform3fv(u.ambient, 1, &ambient[0]);
+  glUniform3fv(u.ambient_down, 1, &ambient_down[0]);
   glUniform3fv(u.fog_color, 1, &fog_color[0]);
   glUniform1f(u.fog_density, fog_density);
   glUniform2fv(u.fade, 1, &fade[0]);
@@ -391,6 +424,7 @@ void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, con
       glUniform3fv(u.lamp_color, lamp_count_, &lamp_color_[0][0]);
     }
   }
+  if (u.detail_map >= 0) glUniform1i(u.detail_map, 2);
   if (u.light_view_proj >= 0) {
     glUniformMatrix4fv(u.light_view_proj, 1, GL_FALSE, &light[0][0]);
     glUniform1f(u.shadow_texel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
@@ -561,8 +595,13 @@ void Renderer::draw() {
   fade_width2_ = std::max((fade.y - fade.x) * (fade.y - fade.x), 1e-6f);
   fog_k2_ = fog_density * fog_density;
   for (int v = 0; v < kLitVariants; ++v)
-    if (((v & kShadows) != 0) == shadows && (!(v & kLamps) || lamp_count_ > 0))
+    if (((v & kShadows) != 0) == shadows && (!(v & kLamps) || lamp_count_ > 0) && (!(v & kDetail) || detail_on_))
       set_frame_uniforms(lit_[v], view_proj, eye, to_sun, sun_color, fog_color, fog_density, fade, light);
+  if (detail_on_) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, detail_map_.texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
   if (shadows) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
@@ -611,14 +650,24 @@ void Renderer::warm_up() {
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
   }
+  if (detail_on_) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, detail_map_.texture());
+    glActiveTexture(GL_TEXTURE0);
+  }
   for (int v = 0; v < kLitVariants; ++v) {
     if ((v & kShadows) && !shadows) continue;
+    if ((v & kDetail) && !detail_on_) continue;
     LitProgram& p = lit_[v];
     p.program.use();
     glUniformMatrix4fv(p.u.view_proj, 1, GL_FALSE, &identity[0][0]);
     glUniformMatrix4fv(p.u.model, 1, GL_FALSE, &identity[0][0]);
     glUniformMatrix3fv(p.u.normal_matrix, 1, GL_FALSE, &identity3[0][0]);
     glUniform1i(p.u.shadow_map, 1);
+    if (v & kDetail) {
+      glUniform1i(p.u.detail_map, 2);
+      glUniform1i(p.u.detail_kind, static_cast<int>(MeshRenderer::Detail::ground));
+    }
     glBindVertexArray(tri->vao);
     for (bool blended : {false, true}) {
       if (blended) {
@@ -676,6 +725,8 @@ void Renderer::leave_tidy() {
   glUseProgram(0);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   scene_.bind();

@@ -30,6 +30,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/render/detail_texture.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/render_targets.h"
@@ -91,6 +92,7 @@ class Renderer {
     bool unlit;
     bool cast_shadows;
     float wrap;
+    int detail;  // MeshRenderer::Detail
     glm::vec3 center;  // bounding sphere in world space
     float radius;
     float view_distance;
@@ -99,9 +101,10 @@ class Renderer {
   // Where the lit programs keep their uniforms, looked up once when they are built.
   struct LitUniforms {
     GLint model = -1, normal_matrix = -1, tint = -1, unlit = -1, emissive = -1, wrap = -1;
-    GLint view_proj = -1, camera_pos = -1, to_sun = -1, sun_color = -1, ambient = -1;
+    GLint view_proj = -1, camera_pos = -1, to_sun = -1, sun_color = -1, ambient = -1, ambient_down = -1;
     GLint fog_color = -1, fog_density = -1, fade = -1, lamp_count = -1, lamp = -1, lamp_color = -1;
     GLint light_view_proj = -1, shadow_offset = -1, shadow_texel = -1, shadow_map = -1;
+    GLint detail_kind = -1, detail_map = -1;
     void find(GlProgram& program);
   };
   struct SkyUniforms {
@@ -117,9 +120,12 @@ class Renderer {
     GlProgram program;
     LitUniforms u;
   };
-  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kPixelFog = 4, kLitVariants = 8 };
+  // With kDetail, the ground's and the road's fine detail (built with the first level that
+  // draws it). The variants come in four families, by their shadow and detail bits.
+  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kPixelFog = 4, kDetail = 8, kLitVariants = 16 };
   void apply_quality(int level);
-  bool build_lit_programs(bool shadowed);
+  bool build_lit_programs(int family);
+  bool ensure_family(int family);
   void refresh_lists();
   Camera* active_camera() const;
   void collect(const glm::vec3& eye);
@@ -150,7 +156,10 @@ class Renderer {
   GLuint empty_vao_ = 0;
   GLuint dome_vao_ = 0, dome_vertices_ = 0, dome_indices_ = 0;
   GLsizei dome_index_count_ = 0;
-  bool shadow_programs_built_ = false, shadow_programs_ok_ = false;
+  bool shadow_programs_ok_ = false;
+  std::array<bool, 4> family_built_{}, family_ok_{};  // by family: shadows 1, detail 2
+  bool detail_on_ = false;  // this level draws the detail, and its programs built
+  DetailTexture detail_map_;
   GpuMeshCache meshes_;
   SceneTarget scene_;
   ShadowMap shadow_;

@@ -34,7 +34,8 @@ uniform float u_wrap;         // how far the sun's light wraps round past the te
 uniform vec3 u_camera_pos;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
-uniform vec3 u_ambient;
+uniform vec3 u_ambient;       // what a face turned to the sky gets
+uniform vec3 u_ambient_down;  // what a face turned to the ground gets (its bounce)
 #if defined(PIXEL_FOG) || defined(SHADOWS)
 out vec3 v_base;     // what every light but the sun gives (shadows leave it)
 out vec3 v_sun;      // what the sun adds where it is not shadowed
@@ -53,6 +54,36 @@ uniform vec2 u_fade;          // distances where the far edge fades into the fog
 uniform mat4 u_light_view_proj;
 uniform float u_shadow_offset;
 out vec4 v_light;
+#endif
+#ifdef DETAIL
+// The fine detail (see detail_texture.h): which patterns, how strong, and where in the
+// picture, all worked out here; the fragment shader makes one look-up.
+uniform int u_detail_kind;  // 1 a road, 2 the ground
+out vec2 v_detail_uv;
+out vec4 v_detail_mix;
+void detail_at(vec3 world, vec3 n, vec3 c, float distance) {
+  // Past a hundred metres the mip levels have gone grey anyway: fade it out before.
+  float near = 1.0 - smoothstep(50.0, 150.0, distance);
+  vec4 mixw;
+  if (u_detail_kind == 1) {
+    // Asphalt: grain and a few stones; the paint (light lines, kerbs) stays clean.
+    v_detail_uv = world.xz * 0.3;
+    float paint = smoothstep(0.5, 0.6, max(c.r, max(c.g, c.b)));
+    mixw = vec4(0.17, 0.0, 0.05, 0.0) * (1.0 - paint) + vec4(0.03, 0.0, 0.0, 0.0) * paint;
+  } else {
+    // The ground reads its kind from its colour: green is grass, near white snow, the
+    // rest (sand, gravel, mud) grain and pebbles; a steep face is rock, in strata.
+    float steep = 1.0 - abs(n.y);
+    float face = smoothstep(0.4, 0.55, steep);
+    v_detail_uv = face > 0.5 ? vec2(world.x + world.z, world.y * 1.7) * 0.15 : world.xz * 0.2;
+    float green = clamp((c.g - max(c.r, c.b)) * 6.0, 0.0, 1.0);
+    float white = clamp((min(c.r, min(c.g, c.b)) - 0.72) * 5.0, 0.0, 1.0);
+    float rest = (1.0 - green) * (1.0 - white);
+    vec4 ground = vec4(0.1 * white + 0.2 * rest, 0.36 * green, 0.24 * rest, 0.0);
+    mixw = mix(ground, vec4(0.06, 0.0, 0.04, 0.36), face);
+  }
+  v_detail_mix = mixw * near;
+}
 #endif
 #ifdef LAMPS
 // Point lights (street lamps, headlights): position and reach, colour; the nearest first.
@@ -101,7 +132,7 @@ void main() {
     // The wrapped light past the terminator is the sky's and the ground's bounce, not
     // the sun's own: it goes with the ambient light, which no shadow takes away.
     float wrapped = max((facing + u_wrap) / (1.0 + u_wrap), 0.0) - direct;
-    vec3 ambient = u_ambient * mix(0.72, 1.12, n.y * 0.5 + 0.5);
+    vec3 ambient = mix(u_ambient_down, u_ambient, n.y * 0.5 + 0.5);
     vec3 view = normalize(u_camera_pos - world.xyz);
     vec3 half_way = normalize(view + u_to_sun);
     float shine = pow40(max(dot(n, half_way), 0.0)) * 0.18 * step(0.0001, direct);
@@ -126,6 +157,9 @@ void main() {
   v_color = vec4(mix(u_fog_color, base + sun, clear_air), color.a);
 #endif
 #endif
+#ifdef DETAIL
+  detail_at(world.xyz, n, a_color.rgb, length(world.xyz - u_camera_pos));
+#endif
 #ifdef SHADOWS
   // Looking the shadow up a little off the surface keeps it from shadowing itself.
   v_light = u_light_view_proj * vec4(world.xyz + n * u_shadow_offset, 1.0);
@@ -149,6 +183,15 @@ uniform float u_fog_density;  // exponential squared
 uniform vec2 u_fade;          // distances where the far edge fades into the fog
 #endif
 layout(location = 0) out vec4 frag_color;
+#ifdef DETAIL
+uniform sampler2D u_detail_map;
+in vec2 v_detail_uv;
+in vec4 v_detail_mix;
+// Brighter or darker by the patterns round mid grey, mixed as the vertex shader said.
+float detail_gain() { return 1.0 + 2.0 * dot(texture(u_detail_map, v_detail_uv) - 0.5, v_detail_mix); }
+#else
+float detail_gain() { return 1.0; }
+#endif
 #ifdef SHADOWS
 in vec4 v_light;
 uniform float u_shadow_texel;
@@ -172,7 +215,9 @@ void main() {
 #if defined(PIXEL_FOG) || defined(SHADOWS)
   vec3 sun = v_sun;
 #ifdef SHADOWS
-  if (dot(sun, vec3(1.0)) > 0.0) sun *= sun_visibility();
+  // A shadow keeps a little of the sun's light: the sky and the ground round it still
+  // light what it covers (an arch's shadow on the road is a shade, not a black band).
+  if (dot(sun, vec3(1.0)) > 0.0) sun *= mix(0.3, 1.0, sun_visibility());
 #endif
 #ifdef PIXEL_FOG
   float d = length(v_eye);
@@ -184,6 +229,9 @@ void main() {
 #endif
 #else
   frag_color = v_color;
+#endif
+#ifdef DETAIL
+  frag_color.rgb *= detail_gain();
 #endif
 }
 )";

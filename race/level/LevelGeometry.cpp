@@ -71,6 +71,19 @@ std::vector<uint8_t> terrain_surfaces(const LevelGeometry& g) {
   return surfaces;
 }
 
+// How much of the sky a ground corner sees: less in a crease (a corner lower than the
+// ring of corners two cells round it), down to 0.7 in a deep gully; a ridge keeps 1.
+float crease_light(const TerrainGrid& grid, int r, int c) {
+  auto h = [&](int rr, int cc) {
+    rr = std::clamp(rr, 0, grid.rows - 1);
+    cc = std::clamp(cc, 0, grid.columns - 1);
+    return grid.heights[static_cast<size_t>(rr) * static_cast<size_t>(grid.columns) + static_cast<size_t>(cc)];
+  };
+  const float around = 0.25f * (h(r - 2, c) + h(r + 2, c) + h(r, c - 2) + h(r, c + 2));
+  const float depth = around - h(r, c);  // metres below its surroundings
+  return 1.0f - std::clamp(depth / (grid.cell * 2.0f), 0.0f, 1.0f) * 0.3f;
+}
+
 // The drawn ground: the grid with a colour at every corner, cut into tiles.
 void make_terrain_mesh(LevelGeometry& g, float high) {
   const Terrain& t = g.level.terrain;
@@ -99,7 +112,7 @@ void make_terrain_mesh(LevelGeometry& g, float high) {
                          std::clamp((road_level - 6.0f - h) / 10.0f, 0.0f, 0.85f));
         col = glm::mix(col, t.verge_color, grid.verge[i] * 0.8f);
         if (const Ground* patch = patch_at(g.level, {x, z})) col = ground_color(patch->surface, col);
-        col = shade(col, 0.9f + 0.2f * hash01(x, z));
+        col = shade(col, (0.9f + 0.2f * hash01(x, z)) * crease_light(grid, r, c));
         field.colors[i] = col;
       }
   });

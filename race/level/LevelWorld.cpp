@@ -78,11 +78,18 @@ void apply_level_look(engine::Engine& engine, const Level& level) {
 
 engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometry& g) {
   // The ground and the road collide as a whole and are drawn in tiles.
-  auto tiled = [&](engine::GameObject& parent, const std::string& name, const std::vector<MeshPtr>& meshes) {
-    for (size_t i = 0; i < meshes.size(); ++i) drawn(engine, name + std::to_string(i), meshes[i]).transform().set_parent(&parent.transform());
+  // Each tile with its detail: the ground's look from its colours, the road's grain.
+  using Detail = engine::MeshRenderer::Detail;
+  auto tiled = [&](engine::GameObject& parent, const std::string& name, const std::vector<MeshPtr>& meshes,
+                   Detail detail) {
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      engine::GameObject& tile = drawn(engine, name + std::to_string(i), meshes[i]);
+      tile.transform().set_parent(&parent.transform());
+      tile.get<engine::MeshRenderer>()->detail = detail;
+    }
   };
   engine::GameObject& terrain = engine.world.create("Terrain");
-  tiled(terrain, "TerrainTile", g.terrain_meshes);
+  tiled(terrain, "TerrainTile", g.terrain_meshes, Detail::ground);
   // Tyres take their grip from each triangle's surface (grass, sand...); friction 1 here.
   // The ground's grid of heights stands where its shape is centred.
   if (g.terrain_collision && !g.terrain_collision->empty()) {
@@ -91,7 +98,7 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
     solid_mesh(ground, g.terrain_collision, 1.0f);
   }
   engine::GameObject& road = engine.world.create("Road");
-  tiled(road, "RoadTile", g.road_meshes);
+  tiled(road, "RoadTile", g.road_meshes, Detail::road);
   solid_mesh(road, g.road_collision, 1.0f);
   if (g.railing_collision) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);
   if (g.piers_mesh) drawn(engine, "Piers", g.piers_mesh);

@@ -38,9 +38,9 @@ TEST(Templates, CarCarriesEverythingTheRaceUses) {
     if (auto* r = c->object().get<engine::MeshRenderer>()) {
       ++renderers;
       ASSERT_TRUE(r->mesh);
-      EXPECT_GT(r->mesh->triangle_count(), 10u) << c->object().name();
+      EXPECT_GE(r->mesh->triangle_count(), 10u) << c->object().name();
     }
-  EXPECT_EQ(renderers, 7) << "body, head and tail lights and four wheels";
+  EXPECT_EQ(renderers, 8) << "body, shade, head and tail lights and four wheels";
   EXPECT_EQ(vehicle::car_templates().size(), 4u);
 }
 
