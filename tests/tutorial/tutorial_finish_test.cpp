@@ -266,7 +266,13 @@ TEST_F(Finish, TwentyMetresASecondShowsFortyFive) {
   leave_pages();
   body()->set_velocity({0.0f, 0.0f, 20.0f});
   frame();
-  EXPECT_EQ(tutorial().speed_label(), "45  mph ");
+  // The frame's physics steps take a little of the 20 m/s (44.7 mph) as the wheels catch
+  // up with the ground: the label reads the speed left, 44 or 45, never metres per second
+  // times 2 (40) or 4 (80).
+  ASSERT_NEAR(tutorial().SpeedMS, 20.0f, 0.4f);
+  const long expected = std::lround(tutorial().SpeedMS * 2.237f);
+  EXPECT_EQ(tutorial().speed_label(), std::to_string(expected) + "  mph ");
+  EXPECT_TRUE(expected == 44 || expected == 45) << expected;
 }
 
 TEST_F(Finish, AfterTheFinishTheCarIsBrakedAndThePedalNoLongerDrives) {

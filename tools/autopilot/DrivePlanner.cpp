@@ -234,7 +234,8 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
     if (entry > sight) continue;
     ahead_blocks.push_back({i, entry, exit});
   }
-  std::sort(ahead_blocks.begin(), ahead_blocks.end(), [](const Ahead& a, const Ahead& b) { return a.entry < b.entry; });
+  // Blocks met at the same distance keep their course order, whichever library sorts.
+  std::stable_sort(ahead_blocks.begin(), ahead_blocks.end(), [](const Ahead& a, const Ahead& b) { return a.entry < b.entry; });
 
   // Each block ahead, seen from a car that drives on through all of them.
   std::vector<bool>& in_the_way = in_the_way_;
@@ -242,7 +243,9 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
   for (size_t k = 0; k < ahead_blocks.size(); ++k) {
     const Ahead& a = ahead_blocks[k];
     const Stroke& s = strokes_[a.index];
-    float t_in = time_to(a.entry), t_out = time_to(a.exit) + 0.35f;
+    // Clear of a block's path 0.45 s after leaving it: at 0.35 s a car a few hundredths
+    // later than planned was clipped by level 20's block.
+    float t_in = time_to(a.entry), t_out = time_to(a.exit) + 0.45f;
     in_the_way[k] = blocked(s, obstacles[a.index], std::max(0.0f, t_in - 0.25f), t_out, line_offset(s.road_distance));
   }
   // Blocks too close together to stop between with a run-up are one gate: a blocked
@@ -276,7 +279,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
       bool clear = true;
       for (size_t k = 0; k < ahead_blocks.size() && clear; ++k) {
         const Ahead& a = ahead_blocks[k];
-        const float t_in = arrive(a.entry), t_out = arrive(a.exit) + 0.35f;
+        const float t_in = arrive(a.entry), t_out = arrive(a.exit) + 0.45f;
         clear = !blocked(strokes_[a.index], obstacles[a.index], std::max(0.0f, t_in - 0.25f), t_out, line_offset(strokes_[a.index].road_distance));
       }
       if (!clear) continue;
