@@ -14,8 +14,12 @@
 #include "app/Options.h"
 #include "app/WebState.h"
 #include "engine/core/paths.h"
+#include "engine/text/system_language.h"
 
-extern "C" void quendal_exit(int code);  // the page hears the game has ended
+extern "C" {
+void quendal_exit(int code);  // the page hears the game has ended
+void quendal_page_languages(char* out, int size);  // "de-DE,en-US"
+}
 
 namespace {
 
@@ -64,6 +68,10 @@ int main(int argc, char** argv) {
     quendal_exit(0);
     return 0;
   }
+  // The page's languages, as the browser lists them, choose the game's at the first visit.
+  char languages[256] = {};
+  quendal_page_languages(languages, sizeof languages);
+  engine::set_platform_languages(languages);
   // The fonts travel in the page's data file.
   setenv("QUENDAL_FONT_DIR", "/fonts", 0);
   // The page's files: what it stored at earlier visits is put back here before main runs.

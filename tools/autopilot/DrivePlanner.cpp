@@ -243,9 +243,9 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
   for (size_t k = 0; k < ahead_blocks.size(); ++k) {
     const Ahead& a = ahead_blocks[k];
     const Stroke& s = strokes_[a.index];
-    // Clear of a block's path 0.45 s after leaving it: at 0.35 s a car a few hundredths
+    // Clear of a block's path 0.4 s after leaving it: at 0.35 s a car a few hundredths
     // later than planned was clipped by level 20's block.
-    float t_in = time_to(a.entry), t_out = time_to(a.exit) + 0.45f;
+    float t_in = time_to(a.entry), t_out = time_to(a.exit) + 0.4f;
     in_the_way[k] = blocked(s, obstacles[a.index], std::max(0.0f, t_in - 0.25f), t_out, line_offset(s.road_distance));
   }
   // Blocks too close together to stop between with a run-up are one gate: a blocked
@@ -279,7 +279,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
       bool clear = true;
       for (size_t k = 0; k < ahead_blocks.size() && clear; ++k) {
         const Ahead& a = ahead_blocks[k];
-        const float t_in = arrive(a.entry), t_out = arrive(a.exit) + 0.45f;
+        const float t_in = arrive(a.entry), t_out = arrive(a.exit) + 0.4f;
         clear = !blocked(strokes_[a.index], obstacles[a.index], std::max(0.0f, t_in - 0.25f), t_out, line_offset(strokes_[a.index].road_distance));
       }
       if (!clear) continue;

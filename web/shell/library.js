@@ -57,6 +57,11 @@ mergeInto(LibraryManager.library, {
     return 2;
   },
 
+  quendal_page_languages: function (out, size) {
+    var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    stringToUTF8(list.join(','), out, size);
+  },
+
   quendal_exit: function (code) {
     window.quendalExitCode = code;
     console.log('quendal: exit ' + code);
