@@ -10,6 +10,7 @@
 #include "menus/CompositeFormat.h"
 #include "menus/MenuScenes.h"
 #include "menus/MenuScreen.h"
+#include "shell/CarUnlocks.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
 #include "shell/SceneNames.h"
@@ -38,14 +39,12 @@ const CarTexts kCars[4] = {
 };
 
 // The level count that opens each car.
-constexpr int kUnlockAt[4] = {0, 3, 6, 9};
+constexpr const int (&kUnlockAt)[4] = kCarUnlockAt;
 
 }  // namespace
 
 bool CarStore::unlocked(int index, int levels) {
-  if (index == 0) return true;
-  if (index < 0 || index > 3) return false;
-  return levels >= kUnlockAt[index];
+  return index == 0 || car_unlocked(index, levels);
 }
 
 std::string CarStore::car_details(int index, bool is_unlocked) {

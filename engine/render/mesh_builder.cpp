@@ -203,17 +203,24 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
   }
   auto at = [&](const Frame& f, float side_offset, float lift) { return f.p + f.s * side_offset + f.u * lift; };
 
-  // The driving surface: one shared strip so its shading is smooth.
+  // The driving surface: one shared strip so its shading is smooth, cut along its length
+  // into `surface_strips` lanes. Where the bank changes, each quad between two points is
+  // twisted and its two triangles fold along the diagonal; narrower lanes keep the fold
+  // (a ridge under the wheels) small.
   uint32_t base = next_index(m);
-  for (const Frame& f : frames) {
-    m.vertices.push_back({at(f, -f.half_width, 0), f.u, style.surface_color});
-    m.vertices.push_back({at(f, f.half_width, 0), f.u, style.surface_color});
-  }
-  for (uint32_t i = 0; i + 1 < n; ++i) {
-    uint32_t l0 = base + 2 * i, r0 = l0 + 1, l1 = l0 + 2, r1 = l0 + 3;
-    add_triangle(m, l0, l1, r0);
-    add_triangle(m, r0, l1, r1);
-  }
+  const uint32_t lanes = static_cast<uint32_t>(std::max(style.surface_strips, 1));
+  const uint32_t across = lanes + 1;
+  for (const Frame& f : frames)
+    for (uint32_t k = 0; k < across; ++k) {
+      const float side = -f.half_width + 2.0f * f.half_width * static_cast<float>(k) / static_cast<float>(lanes);
+      m.vertices.push_back({at(f, side, 0), f.u, style.surface_color});
+    }
+  for (uint32_t i = 0; i + 1 < n; ++i)
+    for (uint32_t k = 0; k < lanes; ++k) {
+      uint32_t l0 = base + across * i + k, r0 = l0 + 1, l1 = l0 + across, r1 = l1 + 1;
+      add_triangle(m, l0, l1, r0);
+      add_triangle(m, r0, l1, r1);
+    }
   tag(RibbonPart::surface);
 
   // Per segment: kerbs, skirts and centre-line dashes. Stripes and dashes are cut at

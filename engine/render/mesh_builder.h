@@ -41,6 +41,7 @@ struct RibbonPoint {
 // bridge deck, keeps the plain skirt); the centre line is dashed.
 struct RibbonStyle {
   glm::vec4 surface_color{0.28f, 0.29f, 0.31f, 1.0f};
+  int surface_strips = 1;  // lanes the surface is cut into along its length (see the builder)
   bool kerbs = true;
   float kerb_width = 0.6f;
   float kerb_height = 0.08f;

@@ -144,6 +144,12 @@ std::vector<engine::RibbonPoint> road_points(const LevelGeometry& g) {
   return points;
 }
 
+float road_widest(const LevelGeometry& g) {
+  float widest = 0.0f;
+  for (const RoadSample& s : g.path.samples()) widest = std::max(widest, s.width);
+  return widest;
+}
+
 engine::RibbonStyle road_style(const LevelGeometry& g) {
   const Road& road = g.level.road;
   engine::RibbonStyle style;
@@ -151,6 +157,10 @@ engine::RibbonStyle road_style(const LevelGeometry& g) {
   // The kerbs are ridges a wheel rolls over, no taller than a low car's body clears; past
   // them an apron slopes down into the ground, so a car drives off and back on anywhere.
   style.kerb_ridge = true;
+  // Lanes a metre or two wide: on a bend whose bank flips, a quad the full road wide
+  // twists and folds into ridges of 0.15 m every two metres, which shake a stiff car off
+  // its wheels.
+  style.surface_strips = std::max(1, static_cast<int>(std::ceil(road_widest(g) / 2.0f)));
   style.kerb_width = kKerbWidth;
   style.kerb_height = std::min(road.kerb_height, kKerbRidgeMax);
   style.apron_width = kApronWidth;

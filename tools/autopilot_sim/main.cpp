@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -14,6 +15,7 @@
 #include "tools/autopilot/DrivePlanner.h"
 #include "tools/autopilot/HeadlessDrive.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_telemetry.h"
 #include "vehicle/car_templates.h"
 #include "vehicle/standard_input.h"
 
@@ -29,6 +31,12 @@ int drive(int number, int car_index) {
   engine::Engine engine;
   engine::PhysicsWorld physics;
   physics.attach(engine);
+  // SIM_TELEMETRY=FILE.csv logs the car's every step as the game's --telemetry does.
+  std::unique_ptr<vehicle::CarTelemetry> telemetry;
+  if (const char* file = std::getenv("SIM_TELEMETRY")) {
+    telemetry = std::make_unique<vehicle::CarTelemetry>(file);
+    engine.services.put<vehicle::CarTelemetry>(telemetry.get());
+  }
   levels::build_level_world(engine, g);
   auto cars = vehicle::car_templates();
   engine::GameObject& car = engine.world.instantiate(cars[static_cast<size_t>(car_index) % cars.size()],

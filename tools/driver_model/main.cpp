@@ -11,8 +11,13 @@
 // A careful first run is driven as well: the same hand and eyes at the autopilot's
 // caution, stopping for blocks. The autopilot's own planner is driven too.
 // The designed time is a target a good player beats with practice and neither a careful
-// first run nor the careful autopilot reaches.
-//   driver_model [--boot content/boot.json] [level numbers...]     (default 2 to 30)
+// first run nor the careful autopilot reaches. Each course is driven in the car a player
+// has on reaching it (the best one its place in the order opens) with the assists a
+// first run has on (traction and stability control).
+//   driver_model [--boot content/boot.json] [--car N] [--no-assists] [--check] [levels...]
+//     (levels default to 2 to 30; --car drives every course in car N, 0 to 3; --check
+//     exits 1 when on any course more than one run in nine leaves the road or more than
+//     one practised attempt in nine does not finish: the car is not drivable there)
 // Output: one line per level (DRIVER_RUNS=1 adds a line per attempt), and with --boot the
 // designed times written into the boot table (entries 2 to 30; the rest stay as they are).
 #include <algorithm>
@@ -28,6 +33,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
+#include "shell/CarUnlocks.h"
 #include "race/level/LevelWorld.h"
 #include "tools/autopilot/DrivePlanner.h"
 #include "tools/autopilot/HeadlessDrive.h"
@@ -48,6 +54,7 @@ float sight_distance(const levels::Level& level) {
   return std::clamp(1.52f / level.fog.density, 60.0f, 150.0f);
 }
 
+constexpr float kLeftTheRoad = 2.0f;  // metres past the edge: the car has left the road
 constexpr float kTiltNoise = 0.07f;  // wander of the hand, in steering units
 constexpr float kHeld = 2.0f;        // m/s below which a waiting player holds the car
 constexpr uint32_t kAttempts = 9;    // attempts per driver and course; the median counts
@@ -56,6 +63,7 @@ struct Run {
   bool finished = false;
   float time = 0.0f;
   int zones = 0;
+  float widest = 0.0f;  // metres the car's centre went past the road's edge, at most
 };
 
 // A small deterministic noise source (one per hand).
@@ -87,17 +95,25 @@ Attempt attempt_of(uint32_t seed) {
 
 enum class Driver { autopilot, practised, careful };
 
-Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
+// The car and its assists.
+struct Setup {
+  int car = 0;
+  bool assists = true;  // the first run's: traction and stability control on, ABS off
+};
+
+Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed, const Setup& setup) {
   const bool human = who != Driver::autopilot;
   engine::Engine engine;
   engine::PhysicsWorld physics;
   physics.attach(engine);
   levels::build_level_world(engine, g);
   auto cars = vehicle::car_templates();
-  engine::GameObject& car = engine.world.instantiate(cars[0], g.level.start.position, g.level.start.rotation());
+  engine::GameObject& car =
+      engine.world.instantiate(cars[static_cast<size_t>(setup.car)], g.level.start.position, g.level.start.rotation());
   engine.world.initialize_pending();
   if (auto* si = car.get<vehicle::StandardInput>()) si->enabled = false;
   auto* controller = car.get<vehicle::CarController>();
+  if (setup.assists) controller->assists.tc = controller->assists.esp = true;
   autopilot::PlannerSettings settings;
   if (who == Driver::practised) {
     // A good player who knows the course drives nearer the limit than the careful
@@ -122,8 +138,8 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
   bool was_waiting = false;
   float committed_until = -1.0f;
   std::vector<float> hit_until(g.level.obstacles.size(), -1.0f);
-  // The race's blocks run on the race scene's own time: the car sets off after the countdown.
-  const float phase = 5.3f;
+  // The race's blocks run on the race scene's own time: the car sets off when "GO" shows.
+  const float phase = 4.3f;
   const float sight = sight_distance(g.level);
   for (float t = 0.0f; t < 500.0f; t += kFrame) {
     const autopilot::CarState s = autopilot::read_car(car, *controller);
@@ -182,6 +198,7 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
     if (zone >= 0 && zone != last_zone) ++run.zones;
     last_zone = zone;
     run.time = t;
+    run.widest = std::max(run.widest, std::abs(planner.lateral()) - 0.5f * planner.path().at(planner.progress()).width);
     if (planner.progress() >= finish) {
       run.finished = true;
       break;
@@ -199,8 +216,14 @@ Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed) {
 int main(int argc, char** argv) {
   std::vector<int> numbers;
   std::string boot;
+  int fixed_car = -1;
+  bool assists = true, check = false;
+  int undrivable = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--boot" && i + 1 < argc) boot = argv[++i];
+    else if (std::string(argv[i]) == "--car" && i + 1 < argc) fixed_car = std::clamp(std::atoi(argv[++i]), 0, 3);
+    else if (std::string(argv[i]) == "--no-assists") assists = false;
+    else if (std::string(argv[i]) == "--check") check = true;
     else numbers.push_back(std::atoi(argv[i]));
   }
   if (numbers.empty())
@@ -213,16 +236,22 @@ int main(int argc, char** argv) {
       return 1;
     }
     const levels::LevelGeometry& g = *prepared.geometry;
-    Run pilot = drive(g, Driver::autopilot, 0);
+    // Reaching level n a player has finished the n - 1 before it.
+    const Setup setup{fixed_car >= 0 ? fixed_car : quendal::best_car_for(n - 1), assists};
+    Run pilot = drive(g, Driver::autopilot, 0, setup);
     // A run that touched a zone lost a life and was put back: add the seconds that cost.
+    int practised_touched = 0, left_road = 0;
     auto median_of = [&](Driver who, size_t& finished) {
       std::vector<float> times;
       for (uint32_t seed = 1; seed <= kAttempts; ++seed) {
-        Run r = drive(g, who, seed);
+        Run r = drive(g, who, seed, setup);
         if (std::getenv("DRIVER_RUNS"))
-          std::printf("  Level%d %s attempt %u: %s %.2f s, %d touched\n", n, who == Driver::practised ? "practised" : "careful", seed,
-                      r.finished ? "finished" : "stopped", r.time, r.zones);
+          std::printf("  Level%d %s attempt %u: %s %.2f s, %d touched, widest %.1f m past the edge\n", n,
+                      who == Driver::practised ? "practised" : "careful", seed, r.finished ? "finished" : "stopped", r.time,
+                      r.zones, r.widest);
+        if (r.widest > kLeftTheRoad) ++left_road;
         if (r.finished) times.push_back(r.time + 6.0f * static_cast<float>(r.zones));
+        if (who == Driver::practised && r.zones > 0) ++practised_touched;
       }
       finished = times.size();
       std::sort(times.begin(), times.end());
@@ -235,11 +264,18 @@ int main(int argc, char** argv) {
     // a second of a careful first run or of the careful autopilot (the blocks' luck can
     // make a practised run slower).
     float best = std::round(std::min({practised, careful - 1.0f, pilot.time - 1.0f}) * 2.0f) / 2.0f;
-    std::printf("Level%d: practised %.2f s (%zu of %u attempts finished), careful first run %.2f s (%zu of %u), "
-                "autopilot's plan %.2f s, designed %.1f s\n",
-                n, practised, practised_done, kAttempts, careful, careful_done, kAttempts, pilot.time, best);
+    std::printf("Level%d (%s%s): practised %.2f s (%zu of %u attempts finished, %d touched a zone), careful first run "
+                "%.2f s (%zu of %u), %d of %u runs left the road, autopilot's plan %.2f s%s, designed %.1f s\n",
+                n, vehicle::car_data_list()[static_cast<size_t>(setup.car)].name.c_str(), assists ? ", TC and ESP" : "",
+                practised, practised_done, kAttempts, practised_touched, careful, careful_done, kAttempts, left_road,
+                2 * kAttempts, pilot.time,
+                pilot.finished ? "" : " (unfinished)", best);
     std::fflush(stdout);
     designed.push_back({n, best});
+    if (left_road * 9 > 2 * static_cast<int>(kAttempts) || practised_done + 1 < kAttempts) {
+      ++undrivable;
+      if (check) std::printf("Level%d: not drivable in this car\n", n);
+    }
   }
   if (!boot.empty()) {
     // Keep the table's layout: one number a line.
@@ -264,5 +300,5 @@ int main(int argc, char** argv) {
     out << " ]\n}\n";
     std::printf("designed times written to %s\n", boot.c_str());
   }
-  return 0;
+  return check && undrivable > 0 ? 1 : 0;
 }
