@@ -75,14 +75,30 @@ std::vector<uint8_t> detail_pixels(int size) {
   return px;
 }
 
+std::vector<uint8_t> cloud_pixels(int size) {
+  std::vector<uint8_t> px(static_cast<size_t>(size) * static_cast<size_t>(size));
+  const float inv = 1.0f / static_cast<float>(size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) * inv, v = (static_cast<float>(y) + 0.5f) * inv;
+      px[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] = byte(fbm(u, v, 4, 51, 4));
+    }
+  return px;
+}
+
 GLuint DetailTexture::ensure() {
   if (texture_) return texture_;
-  constexpr int kSize = 256;
-  const std::vector<uint8_t> px = detail_pixels(kSize);
+  const bool clouds = kind_ == Kind::clouds;
+  const int size = clouds ? 128 : 256;
+  const std::vector<uint8_t> px = clouds ? cloud_pixels(size) : detail_pixels(size);
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // One channel for the clouds (read as .r: no swizzle, which WebGL lacks).
+  if (clouds)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size, size, 0, GL_RED, GL_UNSIGNED_BYTE, px.data());
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

@@ -18,9 +18,13 @@ namespace engine {
 
 // RGBA, `size` x `size` (a power of two), rows from the bottom; the same on every run.
 std::vector<uint8_t> detail_pixels(int size);
+// The sky's clouds: one channel of soft billows (0 clear, 255 thick), tiling the same way.
+std::vector<uint8_t> cloud_pixels(int size);
 
 class DetailTexture {
  public:
+  enum class Kind { detail, clouds };
+  explicit DetailTexture(Kind kind = Kind::detail) : kind_(kind) {}
   ~DetailTexture() { release(); }
   // Made on first use (a level that draws no detail makes none).
   GLuint ensure();
@@ -28,6 +32,7 @@ class DetailTexture {
   GLuint texture() const { return texture_; }
 
  private:
+  Kind kind_;
   GLuint texture_ = 0;
 };
 

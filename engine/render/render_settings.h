@@ -19,6 +19,8 @@ struct SkyGradient {
   glm::vec4 ground{0.46f, 0.50f, 0.50f, 1.0f};  // below the horizon (seen from hills)
   float sun_size = 0.035f;                       // angular radius of the disc, radians
   float sun_glow = 0.35f;                        // strength of the halo around it
+  float clouds = 0.35f;                          // share of the sky the clouds cover, 0 to 1
+  float ridge = 1.0f;                            // height of the far hills on the horizon (1: a few degrees)
 };
 
 // The named sky materials a level can ask for: "Day", "Morning", "Evening", "Overcast",

@@ -96,6 +96,13 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
   sky_u_.sun_glow = sky_.location("u_sun_glow");
   sky_u_.fog_color = sky_.location("u_fog_color");
   sky_u_.haze = sky_.location("u_haze");
+  sky_u_.ridge = sky_.location("u_ridge");
+  sky_u_.ridge_height = sky_.location("u_ridge_height");
+  sky_u_.ridge_color = sky_.location("u_ridge_color");
+  sky_u_.cloud_map = sky_.location("u_cloud_map");
+  sky_u_.clouds = sky_.location("u_clouds");
+  sky_u_.cloud_light = sky_.location("u_cloud_light");
+  sky_u_.cloud_shade = sky_.location("u_cloud_shade");
   sky_u_.sun_view_proj = sun_.location("u_view_proj");
   sky_u_.sun_to_sun = sun_.location("u_to_sun");
   sky_u_.sun_right = sun_.location("u_sun_right");
@@ -107,6 +114,7 @@ Renderer::Renderer(Engine& engine, Window& window, RenderSettings& settings)
   sky_u_.sun_haze = sun_.location("u_haze");
   glGenVertexArrays(1, &empty_vao_);
   build_sky_dome();
+  build_ridge();
   lamp_choice_.reserve(64);
 
   std::weak_ptr<Renderer*> token = alive_;
@@ -150,6 +158,10 @@ void Renderer::release_gl() {
   scene_.release();
   shadow_.release();
   detail_map_.release();
+  cloud_map_.release();
+  if (ridge_vao_) glDeleteVertexArrays(1, &ridge_vao_);
+  if (ridge_vertices_) glDeleteBuffers(1, &ridge_vertices_);
+  ridge_vao_ = ridge_vertices_ = 0;
   for (LitProgram& p : lit_) p.program.release();
   sky_.release();
   sun_.release();
@@ -472,7 +484,34 @@ void Renderer::build_sky_dome() {
   dome_index_count_ = static_cast<GLsizei>(indices.size());
 }
 
-// The sky behind everything drawn: the dome, then the sun's square added onto it.
+// The far hills: a strip of directions round the horizon, its top wandering a few
+// degrees up and down (three waves of their own lengths, so it never looks repeated),
+// its foot just under the horizon. The y of each direction is the tangent of its
+// elevation: the shader scales it by the sky's ridge height.
+void Renderer::build_ridge() {
+  constexpr int kSegments = 120;
+  std::vector<glm::vec3> strip;
+  for (int k = 0; k <= kSegments; ++k) {
+    const float a = glm::two_pi<float>() * static_cast<float>(k) / kSegments;
+    const float top = std::max(0.004f, 0.024f + 0.016f * std::sin(3.0f * a + 0.7f) + 0.010f * std::sin(7.0f * a + 2.1f) +
+                                           0.006f * std::sin(17.0f * a + 0.3f));
+    strip.push_back({std::cos(a), top, std::sin(a)});
+    strip.push_back({std::cos(a), -0.03f, std::sin(a)});
+  }
+  glGenVertexArrays(1, &ridge_vao_);
+  glBindVertexArray(ridge_vao_);
+  glGenBuffers(1, &ridge_vertices_);
+  glBindBuffer(GL_ARRAY_BUFFER, ridge_vertices_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(glm::vec3)), strip.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  ridge_vertex_count_ = static_cast<GLsizei>(strip.size());
+}
+
+// The sky behind everything drawn: the dome with its clouds, the far hills on its
+// horizon, then the sun's square added onto it.
 void Renderer::draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm::vec3& to_sun,
                         const glm::vec3& sun_color, const glm::vec3& fog_color, float fog_density) {
   const float haze = settings_.fog_enabled ? std::clamp(fog_density * 250.0f, 0.0f, 1.0f) : 0.0f;
@@ -489,8 +528,31 @@ void Renderer::draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm:
   glUniform1f(sky_u_.sun_glow, settings_.sky.sun_glow);
   glUniform3fv(sky_u_.fog_color, 1, &fog_color[0]);
   glUniform1f(sky_u_.haze, haze);
+  // The clouds' light: their tops take the horizon's brightness and the sun's colour,
+  // their undersides lean to the sky above; after dark both are as dim as the sky.
+  const SkyGradient& sky = settings_.sky;
+  const glm::vec3 cloud_light = glm::min(glm::vec3(sky.horizon) * 1.2f + sun_color * 0.15f, glm::vec3(1.0f));
+  const glm::vec3 cloud_shade = glm::mix(glm::vec3(sky.horizon), glm::vec3(sky.top), 0.4f) * 0.82f;
+  glUniform1f(sky_u_.clouds, std::clamp(sky.clouds, 0.0f, 1.0f));
+  glUniform3fv(sky_u_.cloud_light, 1, &cloud_light[0]);
+  glUniform3fv(sky_u_.cloud_shade, 1, &cloud_shade[0]);
+  glUniform1i(sky_u_.cloud_map, 3);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, cloud_map_.ensure());
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(sky_u_.ridge, 0);
   glBindVertexArray(dome_vao_);
   glDrawElements(GL_TRIANGLES, dome_index_count_, GL_UNSIGNED_INT, nullptr);
+  // The far hills, in the colour of distant ground against this sky.
+  if (sky.ridge > 0.0f) {
+    const glm::vec3 ridge_color = glm::mix(glm::vec3(sky.horizon), glm::vec3(sky.ground), 0.45f) * 0.85f;
+    glUniform1i(sky_u_.ridge, 1);
+    glUniform1f(sky_u_.ridge_height, sky.ridge);
+    glUniform3fv(sky_u_.ridge_color, 1, &ridge_color[0]);
+    glBindVertexArray(ridge_vao_);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, ridge_vertex_count_);
+    glUniform1i(sky_u_.ridge, 0);
+  }
 
   const bool sun_shows = (settings_.sky.sun_size > 0.0f || settings_.sky.sun_glow > 0.0f) && to_sun.y > -kSunExtent &&
                          glm::length(sun_color) > 0.0f;
@@ -680,9 +742,13 @@ void Renderer::warm_up() {
       glDepthMask(GL_TRUE);
     }
   }
-  // The sky, then the sun added onto it.
+  // The sky with its clouds, then the sun added onto it.
   glDepthMask(GL_FALSE);
   sky_.use();
+  glUniform1i(sky_u_.cloud_map, 3);
+  glActiveTexture(GL_TEXTURE3);
+  glBindTexture(GL_TEXTURE_2D, cloud_map_.ensure());
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(dome_vao_);
   glDrawElements(GL_TRIANGLES, dome_index_count_, GL_UNSIGNED_INT, nullptr);
   glEnable(GL_BLEND);
@@ -727,6 +793,8 @@ void Renderer::leave_tidy() {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE3);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE0);
   scene_.bind();

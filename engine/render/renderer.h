@@ -110,6 +110,8 @@ class Renderer {
   struct SkyUniforms {
     GLint view_proj = -1, top = -1, horizon = -1, ground = -1, to_sun = -1, sun_color = -1;
     GLint sun_glow = -1, fog_color = -1, haze = -1;
+    GLint ridge = -1, ridge_height = -1, ridge_color = -1;
+    GLint cloud_map = -1, clouds = -1, cloud_light = -1, cloud_shade = -1;
     GLint sun_view_proj = -1, sun_to_sun = -1, sun_right = -1, sun_up = -1, sun_extent = -1;
     GLint sun_sun_color = -1, sun_size = -1, sun_sun_glow = -1, sun_haze = -1;
   };
@@ -140,6 +142,7 @@ class Renderer {
   void draw_sky(const glm::mat4& proj, const glm::mat4& view, const glm::vec3& to_sun, const glm::vec3& sun_color,
                 const glm::vec3& fog_color, float fog_density);
   void build_sky_dome();
+  void build_ridge();
   void leave_tidy();
   void warm_up();
 
@@ -156,6 +159,9 @@ class Renderer {
   GLuint empty_vao_ = 0;
   GLuint dome_vao_ = 0, dome_vertices_ = 0, dome_indices_ = 0;
   GLsizei dome_index_count_ = 0;
+  GLuint ridge_vao_ = 0, ridge_vertices_ = 0;  // the far hills: a strip round the horizon
+  GLsizei ridge_vertex_count_ = 0;
+  DetailTexture cloud_map_{DetailTexture::Kind::clouds};
   bool shadow_programs_ok_ = false;
   std::array<bool, 4> family_built_{}, family_ok_{};  // by family: shadows 1, detail 2
   bool detail_on_ = false;  // this level draws the detail, and its programs built

@@ -4,6 +4,7 @@
 // it comes out the same on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -40,6 +41,16 @@ TEST(DetailTexture, TilesRoundMidGreyWithTextureInEveryPattern) {
     const double edge_cells = 2.0 * kSize - 1.0;
     EXPECT_LT(seam / edge_cells, 1.6 * inner / (n - edge_cells)) << "channel " << c << " has a seam";
   }
+}
+
+// The clouds' picture: one channel, the same every run, with thick and clear patches.
+TEST(DetailTexture, CloudsHaveThickAndClearPatches) {
+  const std::vector<uint8_t> px = engine::cloud_pixels(kSize);
+  ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize));
+  EXPECT_EQ(px, engine::cloud_pixels(kSize));
+  const auto [lo, hi] = std::minmax_element(px.begin(), px.end());
+  EXPECT_LT(*lo, 95) << "no clear sky";
+  EXPECT_GT(*hi, 160) << "no thick cloud";
 }
 
 }  // namespace
