@@ -486,7 +486,7 @@ void Renderer::build_sky_dome() {
 
 // The far hills: a strip of directions round the horizon, its top wandering a few
 // degrees up and down (three waves of their own lengths, so it never looks repeated),
-// its foot just under the horizon. The y of each direction is the tangent of its
+// its foot on the horizon (below it the ground drawn, or the dome's own, shows). The y of each direction is the tangent of its
 // elevation: the shader scales it by the sky's ridge height.
 void Renderer::build_ridge() {
   constexpr int kSegments = 120;
@@ -496,7 +496,7 @@ void Renderer::build_ridge() {
     const float top = std::max(0.004f, 0.024f + 0.016f * std::sin(3.0f * a + 0.7f) + 0.010f * std::sin(7.0f * a + 2.1f) +
                                            0.006f * std::sin(17.0f * a + 0.3f));
     strip.push_back({std::cos(a), top, std::sin(a)});
-    strip.push_back({std::cos(a), -0.03f, std::sin(a)});
+    strip.push_back({std::cos(a), 0.0f, std::sin(a)});
   }
   glGenVertexArrays(1, &ridge_vao_);
   glBindVertexArray(ridge_vao_);

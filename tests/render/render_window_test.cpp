@@ -60,6 +60,10 @@ class AtQuality : public Scene, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AtQuality, BoxIsRedGroundGreenAndTheHorizonFog) {
   settings_.set_quality_level(GetParam());
+  // A clear sky without far hills: its zenith is the sky's own blue, its horizon the fog.
+  settings_.sky.clouds = 0.0f;
+  const float ridge = settings_.sky.ridge;
+  settings_.sky.ridge = 0.0f;
   auto px = frame();
   ASSERT_FALSE(px.empty());
   const int w = width(), h = height();
@@ -86,6 +90,13 @@ TEST_P(AtQuality, BoxIsRedGroundGreenAndTheHorizonFog) {
   EXPECT_GT(near_ground.g, near_ground.b + 0.2f);
   Rgb zenith = pixel(px, w / 2, 1);
   EXPECT_GT(zenith.b, zenith.r + 0.15f);
+  // The far hills stand on that horizon, darker than the haze, and leave the sky above.
+  settings_.sky.ridge = ridge;
+  auto hills = frame();
+  Rgb hill = pixel(hills, w / 10, h / 2 - 2);
+  EXPECT_LT(hill.r + hill.g + hill.b, far_sky.r + far_sky.g + far_sky.b - 0.1f) << hill.r << " " << hill.g << " " << hill.b;
+  Rgb above = pixel(hills, w / 10, h / 4), above_before = pixel(px, w / 10, h / 4);
+  EXPECT_LT(std::abs(above.r - above_before.r) + std::abs(above.g - above_before.g) + std::abs(above.b - above_before.b), 0.03f);
 
   const auto& stats = renderer_->last_stats();
   EXPECT_TRUE(stats.had_camera);
