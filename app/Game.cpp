@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "app/SaveFailureNotice.h"
+#include "app/TiltNotice.h"
 #include "app/test_view/TestViewScene.h"
 #include "race/RaceRig.h"
 #include "race/TestLevel.h"
@@ -85,6 +86,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
   modules_->input.screen_size_source = [this] {
     return glm::ivec2(modules_->device->screen_width(), modules_->device->screen_height());
   };
+  attach_tilt_notice(engine_, modules_->input, *modules_->prefs);
   modules_->physics.attach(engine_);
   // A machine without a sound card: skip the ALSA probe (it only prints errors) and let
   // the audio system fall back to its loopback output.

@@ -74,9 +74,11 @@ class Input {
   glm::vec2 mouse_position() const { return mouse_position_; }
   // Whether the device has an accelerometer of its own (a phone or tablet); a desktop
   // tilts only by keys, stick and scripts.
-  bool has_accelerometer() const { return accelerometer_ != nullptr; }
+  bool has_accelerometer() const { return accelerometer_ != nullptr || simulated_sensor_; }
   // Whether the device's tilt reaches the game (see accelerometer.h).
-  accelerometer::State tilt_state() const { return accelerometer::state(accelerometer_); }
+  accelerometer::State tilt_state() const {
+    return simulated_sensor_ ? simulated_sensor_state_ : accelerometer::state(accelerometer_);
+  }
   // The gamepad's left stick, -1..1 each way (y positive: pulled toward the player).
   glm::vec2 stick() const { return stick_; }
   // Wheel movement this frame, in notches (y positive: away from the user).
@@ -92,6 +94,11 @@ class Input {
   void key_down(Key key);
   void key_up(Key key);
   void set_acceleration(glm::vec3 acceleration);
+  // A device with a sensor of its own in `state` (tests: a phone whose player refused tilt).
+  void simulate_sensor(accelerometer::State state) {
+    simulated_sensor_ = true;
+    simulated_sensor_state_ = state;
+  }
   void scroll_wheel(glm::vec2 notches);
   void set_mouse_position(glm::vec2 position);
   // Lifts every key and ends every finger (the window lost focus: nothing stays held).
@@ -183,6 +190,8 @@ class Input {
   mutable std::vector<std::string> unknown_axes_logged_;
 
   void* accelerometer_ = nullptr;  // the device's sensor, where there is one
+  bool simulated_sensor_ = false;
+  accelerometer::State simulated_sensor_state_ = accelerometer::State::missing;
   bool accelerometer_tried_ = false;
   glm::ivec2 fixed_screen_{1024, 768};
 };

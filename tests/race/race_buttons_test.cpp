@@ -494,5 +494,26 @@ TEST_F(TiltRoll, StaysLevelWhenTheKeysOrTheStickSteer) {
   EXPECT_NEAR(roll(), -18.0f, 1.5f);
 }
 
+// A phone's page hidden, its screen turned off, a window minimised: the race pauses, once,
+// and stays paused for the player to continue when they come back.
+TEST_F(Pedals, GoingToTheBackgroundPausesTheRaceUntilThePlayerContinues) {
+  input->touch_down(3, kAcceleratorPoint);
+  run_for(1.0);
+  ASSERT_FALSE(race().paused);
+  e->notify_app_pause(true);
+  frames(1);
+  EXPECT_TRUE(race().paused);
+  EXPECT_EQ(e->clock.time_rate(), 0.0f);
+  e->notify_app_pause(true);  // hidden and minimised both say so: still one pause
+  frames(1);
+  EXPECT_TRUE(race().paused);
+  const float clock = e->clock.scene_time();
+  e->notify_app_pause(false);
+  run_for(1.0);
+  EXPECT_TRUE(race().paused) << "coming back does not drive on by itself";
+  EXPECT_EQ(e->clock.scene_time(), clock);
+}
+
+
 }  // namespace
 }  // namespace quendal::testing

@@ -65,5 +65,10 @@ mergeInto(LibraryManager.library, {
   quendal_exit: function (code) {
     window.quendalExitCode = code;
     console.log('quendal: exit ' + code);
+    // A page cannot close itself: the player who quit gets the game's icon to start again.
+    if (!QuendalPage.headless) {
+      var again = document.getElementById('again');
+      if (again) again.hidden = false;
+    }
   },
 });
