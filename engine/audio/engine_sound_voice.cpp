@@ -29,12 +29,23 @@ namespace {
 ClipPtr motor_loop(const synth::MotorCharacter& m, int cycle_hz, float brightness, const char* name) {
   static std::mutex mutex;
   static std::map<std::string, ClipPtr> shelf;
-  std::string key = std::to_string(cycle_hz) + "/" + std::to_string(brightness) + "/" + std::to_string(m.far_bank) +
-                    "/" + std::to_string(m.exhaust_hz) + "/" + std::to_string(m.ring) + "/" + std::to_string(m.rasp) +
-                    "/" + std::to_string(m.knock) + "/" + std::to_string(m.roughness) + "/" + std::to_string(m.seed);
-  for (int c : m.firing_order) key += "," + std::to_string(c);
-  key += "|";
-  for (int c : m.near_bank) key += "," + std::to_string(c);
+  std::string key;
+  for (float v : {static_cast<float>(cycle_hz), brightness, m.far_bank, m.exhaust_hz, m.ring, m.rasp, m.knock,
+                  m.roughness}) {
+    key += std::to_string(v);
+    key += '/';
+  }
+  key += std::to_string(m.seed);
+  key += '/';
+  for (int c : m.firing_order) {
+    key += std::to_string(c);
+    key += ',';
+  }
+  key += '|';
+  for (int c : m.near_bank) {
+    key += std::to_string(c);
+    key += ',';
+  }
   std::lock_guard lock(mutex);
   ClipPtr& clip = shelf[key];
   if (!clip) clip = synth::make_motor_loop(m, cycle_hz, brightness, kLoopRate, name);

@@ -165,24 +165,32 @@ ClipPtr make_squeal_loop(double seconds, int rate, double hz, unsigned seed, std
   const size_t n = frames_of(seconds, rate);
   return make_lazy_clip(n, rate, 1, std::move(name), [=] {
     Rng rng(seed * 31u + 5);
-    Biquad band;
-    band.set(Biquad::Type::bandpass, hz * 2.5, 1.2, rate);
-    const std::vector<float> h = looped_noise(n, rng, [&band](float x) { return band.process(x); });
-    std::vector<float> out(n);
-    // The tone wavers at whole cycles per loop, so it closes.
-    double phase = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-      double t = static_cast<double>(i) / rate;
-      double f = hz * (1.0 + 0.03 * std::sin(two_pi * 3.0 * t / seconds) + 0.015 * std::sin(two_pi * 7.0 * t / seconds));
-      phase += f / rate;
-      out[i] = 0.6f * sine01(phase) + 0.2f * sine01(phase * 2.0) + 0.5f * h[i];
-    }
-    // Whole cycles of the base tone do not fit exactly: blend the last 10 ms into the start.
-    const size_t blend = std::min(n / 4, frames_of(0.01, rate));
-    for (size_t i = 0; i < blend; ++i) {
-      float w = static_cast<float>(i) / blend;
-      out[n - blend + i] = out[n - blend + i] * (1.0f - w) + out[i] * w;
-    }
+    std::vector<float> noise(n), out(n);
+    for (auto& v : noise) v = rng.bipolar();
+    // The band's centre wanders and its level chatters at whole cycles per loop, so both
+    // close with it; the filters run round twice so the kept pass has no start-up.
+    const double t_len = seconds;
+    auto centre = [&](size_t i) {
+      const double t = static_cast<double>(i) / rate;
+      return hz * (1.0 + 0.08 * std::sin(two_pi * 2.0 * t / t_len) + 0.05 * std::sin(two_pi * 5.0 * t / t_len + 1.3));
+    };
+    auto chatter = [&](size_t i) {
+      const double t = static_cast<double>(i) / rate;
+      const double c = 0.5 + 0.5 * std::sin(two_pi * 11.0 * t / t_len) * std::sin(two_pi * 17.0 * t / t_len + 0.4);
+      return static_cast<float>(0.6 + 0.4 * c);
+    };
+    Biquad low1, low2, high;
+    for (int pass = 0; pass < 2; ++pass)
+      for (size_t i = 0; i < n; ++i) {
+        if (i % 32 == 0) {
+          const double f = centre(i);
+          low1.set(Biquad::Type::bandpass, f, 3.0, rate);
+          low2.set(Biquad::Type::bandpass, f, 3.0, rate);
+          high.set(Biquad::Type::bandpass, f * 2.1, 4.0, rate);
+        }
+        const float x = noise[i];
+        out[i] = chatter(i) * (low2.process(low1.process(x)) * 2.5f + 0.45f * high.process(x));
+      }
     normalize(out, 0.8f);
     return out;
   });
@@ -222,6 +230,47 @@ ClipPtr make_knock(double seconds, int rate, double body_hz, float crunch, unsig
       out[i] = body + crunch * grit;
     }
     // No step at the end.
+    const size_t fade = std::min(n, frames_of(0.005, rate));
+    for (size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / fade;
+    normalize(out, 0.8f);
+    return out;
+  });
+}
+
+ClipPtr make_impact(double seconds, int rate, double body_hz, unsigned seed, std::string name) {
+  const size_t n = frames_of(seconds, rate);
+  return make_lazy_clip(n, rate, 1, std::move(name), [=] {
+    Rng rng(seed * 977u + 7);
+    std::vector<float> out(n, 0.0f);
+    // Panel modes: inharmonic ratios, the higher ones dying faster.
+    const double ratios[] = {1.0, 1.47, 2.09, 2.76, 3.9, 5.3};
+    for (size_t m = 0; m < std::size(ratios); ++m) {
+      const double f = body_hz * ratios[m] * (1.0 + 0.03 * rng.bipolar());
+      const double decay = seconds * 0.22 / (1.0 + 0.5 * static_cast<double>(m));
+      const double level = 1.0 / (1.0 + 0.35 * static_cast<double>(m));
+      const double phase = rng.uniform();
+      for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        out[i] += static_cast<float>(level * std::exp(-t / decay) * std::sin(two_pi * (f * t + phase)));
+      }
+    }
+    // The crunch: noise from a few hundred hertz up, in bursts as parts give way.
+    Biquad hp, lp;
+    hp.set(Biquad::Type::highpass, body_hz * 1.2, 0.7, rate);
+    lp.set(Biquad::Type::lowpass, 5000.0, 0.7, rate);
+    const double bursts[] = {0.0, 0.03 + 0.02 * rng.uniform(), 0.08 + 0.04 * rng.uniform()};
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      double env = 0.0;
+      for (size_t b = 0; b < std::size(bursts); ++b)
+        if (t >= bursts[b]) env += std::exp(-(t - bursts[b]) / (0.02 + 0.03 * static_cast<double>(b))) / (1.0 + static_cast<double>(b));
+      out[i] += 1.3f * static_cast<float>(env) * lp.process(hp.process(rng.bipolar()));
+    }
+    // A short thump under it: the weight of the car, felt more than heard.
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      out[i] += static_cast<float>(0.35 * std::exp(-t / 0.025) * std::sin(two_pi * 85.0 * t));
+    }
     const size_t fade = std::min(n, frames_of(0.005, rate));
     for (size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / fade;
     normalize(out, 0.8f);

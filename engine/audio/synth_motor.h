@@ -51,12 +51,18 @@ ClipPtr make_noise_loop(double seconds, int rate, double low_hz, double high_hz,
 // Sparse sharp pops at random times (an engine's overrun crackle, stones under a tyre):
 // `per_second` pops, each a short resonant burst near `pop_hz`.
 ClipPtr make_pop_loop(double seconds, int rate, double per_second, double pop_hz, unsigned seed, std::string name);
-// A tyre's squeal: a wavering tone near `hz` with a band of hiss around it.
+// A tyre's squeal: noise in a band around `hz` (and a weaker one near twice it) whose
+// centre wanders and whose level chatters as the rubber grips and lets go, so it is a
+// scream and not a whistle.
 ClipPtr make_squeal_loop(double seconds, int rate, double hz, unsigned seed, std::string name);
 // A train of dull thumps, `per_second` of them evenly spaced (a kerb's ridges at a speed;
 // pitch the voice to follow the speed).
 ClipPtr make_thump_loop(int per_second, int rate, std::string name);
-// One hit: a low thud with a crunch on top, `seconds` long (an impact; a gear's clunk).
+// One hit: a low thud with a crunch on top, `seconds` long (a gear's clunk).
 ClipPtr make_knock(double seconds, int rate, double body_hz, float crunch, unsigned seed, std::string name);
+// A car hitting something: the panels' ringing modes (inharmonic, from `body_hz` up, where a
+// phone's speaker still plays them) and a crunch of breaking plastic and glass, with only
+// a short thump below; `seconds` long.
+ClipPtr make_impact(double seconds, int rate, double body_hz, unsigned seed, std::string name);
 
 }  // namespace engine::synth

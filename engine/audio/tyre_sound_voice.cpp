@@ -23,7 +23,7 @@ ClipPtr roll_loop() {
   return c;
 }
 ClipPtr squeal_loop() {
-  static const ClipPtr c = synth::make_squeal_loop(1.0, kRate, 820.0, 53, "tyre squeal");
+  static const ClipPtr c = synth::make_squeal_loop(2.0, kRate, 1100.0, 53, "tyre squeal");
   return c;
 }
 ClipPtr rough_loop() {
@@ -39,7 +39,7 @@ ClipPtr splash_loop() {
   return c;
 }
 ClipPtr hit_clip() {
-  static const ClipPtr c = synth::make_knock(0.45, kRate, 55.0, 0.9f, 61, "impact");
+  static const ClipPtr c = synth::make_impact(0.5, kRate, 290.0, 61, "impact");
   return c;
 }
 
@@ -106,7 +106,7 @@ void TyreSoundVoice::impact(float strength) {
   if (!enabled_ || !std::isfinite(strength) || strength <= 0.0f) return;
   strength = std::min(strength, 1.0f);
   hit_->set_gain(volume_ * (0.3f + 0.7f * strength));
-  hit_->set_pitch(1.1f - 0.3f * strength);  // harder hits sound deeper
+  hit_->set_pitch(1.1f - 0.25f * strength);  // harder hits sound deeper
   hit_->play();
 }
 

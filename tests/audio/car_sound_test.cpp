@@ -175,7 +175,9 @@ TEST(CarSound, UnderBrakingTheNoteFollowsTheGearbox) {
     const float road = speed / spec.wheel_radius * spec.gears[size_t(course.car->gear() - 1)] * spec.final_drive *
                        60.0f / (2.0f * 3.14159265f);
     EXPECT_GT(rpm, std::min(road, spec.redline_rpm) * 0.9f) << "at " << speed * 3.6f << " km/h in gear " << course.car->gear();
-    if (speed > 20.0f) EXPECT_GT(rpm, spec.idle_rpm * 1.5f) << "at " << speed * 3.6f << " km/h";
+    if (speed > 20.0f) {
+      EXPECT_GT(rpm, spec.idle_rpm * 1.5f) << "at " << speed * 3.6f << " km/h";
+    }
   }
   EXPECT_GT(frames_fast, 20);
   EXPECT_GE(downshifts, 1) << "the gearbox comes down as the car slows";

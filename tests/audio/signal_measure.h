@@ -84,6 +84,60 @@ inline double spectral_centroid(const std::vector<float>& s, int rate, size_t n 
   return total > 0.0 ? weighted / total : 0.0;
 }
 
+// Power per frequency bin (rate / n Hz wide) of Hann-windowed `n`-sample frames, averaged
+// over up to `frames` frames spread over the signal (a plain DFT: keep n small).
+inline std::vector<double> power_spectrum(const std::vector<float>& s, size_t n = 2048, int frames = 8) {
+  std::vector<double> power(n / 2, 0.0);
+  if (s.size() < n) return power;
+  const double pi = 3.14159265358979323846;
+  std::vector<double> cosine(n), sine(n), window(n);
+  for (size_t i = 0; i < n; ++i) {
+    cosine[i] = std::cos(2.0 * pi * i / n);
+    sine[i] = std::sin(2.0 * pi * i / n);
+    window[i] = 0.5 - 0.5 * std::cos(2.0 * pi * i / (n - 1));
+  }
+  const size_t hop = frames > 1 ? (s.size() - n) / static_cast<size_t>(frames - 1) : 0;
+  for (int f = 0; f < frames; ++f) {
+    const size_t at = static_cast<size_t>(f) * hop;
+    for (size_t k = 1; k < n / 2; ++k) {
+      double re = 0.0, im = 0.0;
+      for (size_t i = 0, j = 0; i < n; ++i, j = (j + k) % n) {
+        const double x = window[i] * s[at + i];
+        re += x * cosine[j];
+        im -= x * sine[j];
+      }
+      power[k] += (re * re + im * im) / frames;
+    }
+  }
+  return power;
+}
+
+// The share of the power between lo and hi Hz.
+inline double band_share(const std::vector<double>& power, int rate, double lo, double hi) {
+  const double bin = static_cast<double>(rate) / (2.0 * power.size());
+  double in = 0.0, all = 0.0;
+  for (size_t k = 1; k < power.size(); ++k) {
+    all += power[k];
+    if (k * bin >= lo && k * bin < hi) in += power[k];
+  }
+  return all > 0.0 ? in / all : 0.0;
+}
+
+// The largest share of the power any `width` Hz wide stretch holds: near 1 for a pure
+// tone, small for a band of noise.
+inline double narrowest_share(const std::vector<double>& power, int rate, double width) {
+  const double bin = static_cast<double>(rate) / (2.0 * power.size());
+  const size_t w = std::max<size_t>(1, static_cast<size_t>(width / bin));
+  double all = 0.0, best = 0.0, run = 0.0;
+  for (size_t k = 1; k < power.size(); ++k) all += power[k];
+  for (size_t k = 1; k < power.size(); ++k) {
+    run += power[k];
+    if (k > w) run -= power[k - w];
+    best = std::max(best, run);
+  }
+  return all > 0.0 ? best / all : 0.0;
+}
+
 // How far the jump from the last sample to the first stands out among all neighbouring
 // jumps: the seam's jump divided by the 99.9th percentile of the jumps inside the clip.
 inline double seam_jump_ratio(const std::vector<float>& s) {

@@ -173,3 +173,45 @@ TEST(TyreSound, AHitIsHeardAndQuietWhenDisabled) {
   // After what was already in the master limiter's look-ahead.
   EXPECT_LT(audio_test::rms(audio_test::channel(audio.captured(), 2, 0, audio.limiter()->latency())), 1e-4);
 }
+
+// What a phone's speaker can play of the car: a skid is a scream spread over a band of a
+// few hundred hertz around 1 kHz, not one whistled tone; a crash is heard in its panels'
+// ringing and its crunch above 200 Hz, not as a thud at 50 Hz the speaker cannot make.
+TEST(TyreSound, TheSquealIsABandAndAHitSoundsAbove200Hz) {
+  AudioSystem audio(loopback());
+  TyreSoundVoice v(&audio);
+  const int rate = audio.sample_rate();
+  // All four wheels skidding on the road.
+  v.set_state(15.0f, 8.0f, TyreSoundVoice::Ground::smooth);
+  audio.advance(0.3);
+  v.set_volume(0.8f);
+  audio.set_capture(true);
+  audio.advance(1.0);
+  // The squeal alone: the roll of the tyres is a low rumble under it; above 400 Hz.
+  const auto skid = audio_test::power_spectrum(audio_test::channel(audio.captured(), 2, 0), 4096);
+  const double in_band = audio_test::band_share(skid, rate, 500.0, 3500.0);
+  std::vector<double> above(skid);
+  for (size_t k = 0; k < above.size() && k * rate / (2.0 * above.size()) < 400.0; ++k) above[k] = 0.0;
+  const double narrow = audio_test::narrowest_share(above, rate, 20.0);
+  const double wide = audio_test::narrowest_share(above, rate, 300.0);
+  std::printf("skid: %.0f%% of the sound in 500-3500 Hz; of the squeal %.0f%% in the strongest 20 Hz, %.0f%% in the strongest 300 Hz\n",
+              100 * in_band, 100 * narrow, 100 * wide);
+  EXPECT_GT(in_band, 0.6) << "the squeal is what is heard";
+  EXPECT_LT(narrow, 0.12) << "no single tone";
+  EXPECT_GT(wide, 0.3) << "but a band, not hiss all over";
+
+  // A hit, as hard as the game makes them, with the tyres still.
+  v.set_state(0.0f, 0.0f, TyreSoundVoice::Ground::smooth);
+  audio.advance(0.2);
+  for (float strength : {0.3f, 1.0f}) {
+    audio.clear_captured();
+    v.impact(strength);
+    audio.advance(0.45);
+    const auto hit = audio_test::power_spectrum(audio_test::channel(audio.captured(), 2, 0), 2048, 4);
+    const double body = audio_test::band_share(hit, rate, 200.0, 8000.0);
+    const double low = audio_test::band_share(hit, rate, 20.0, 120.0);
+    std::printf("hit %.1f: %.0f%% of its energy above 200 Hz, %.0f%% at 20-120 Hz\n", strength, 100 * body, 100 * low);
+    EXPECT_GT(body, 0.75) << "hit " << strength;
+    EXPECT_LT(low, 0.15) << "hit " << strength;
+  }
+}
