@@ -8,6 +8,9 @@
 #include "audio/ClipRecipes.h"
 #include "audio/SongSequencer.h"
 
+#include <initializer_list>
+#include <tuple>
+
 namespace clips::songs {
 
 namespace {
@@ -34,6 +37,23 @@ std::vector<std::string> last_of_every(int bars, const std::string& bar) {
   std::vector<std::string> out(static_cast<size_t>(bars));
   out.back() = bar;
   return out;
+}
+
+// ... or a pattern played through a phrase of `bars` bars with a fill in its last bar.
+std::vector<std::string> with_fill(int bars, const std::string& bar, const std::string& fill) {
+  std::vector<std::string> out(static_cast<size_t>(bars), bar);
+  out.back() = fill;
+  return out;
+}
+
+// The band's dynamics: each named section's level from its first bar to its last.
+void dynamics(Song& s, std::initializer_list<std::tuple<char, float, float>> levels) {
+  for (const auto& [key, from, to] : levels)
+    for (Section& section : s.sections)
+      if (section.key == key) {
+        section.level = from;
+        section.level_end = to;
+      }
 }
 
 Track drum(const std::string& name, const std::string& sound, Tweak tweak = {}, float velocity = 1.0f) {
@@ -133,7 +153,10 @@ Song night_drive() {
   };
   s.order = "IABACBAB";
   s.room = room(0.7f, 0.22f);
-  s.gain = 0.432f;
+  s.swing = 0.12;
+  s.swing_step = 0.25;
+  dynamics(s, {{'I', 0.45f, 0.8f}, {'A', 0.7f, 0.78f}, {'B', 1.0f, 1.0f}, {'C', 0.4f, 0.75f}});
+  s.gain = 0.52f;
   return s;
 }
 
@@ -165,10 +188,10 @@ Song sunny_coast() {
        {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"crash", first_of_every(4, kOnce)},
         {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}}}},
       {'A', "verse", "D Bm G A D Bm Em A",
-       {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
+       {{"kick", kicks}, {"snare", with_fill(8, funk, "....x..o.ox.xxox")}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
         {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}}, {"lead", {"_A"}}}},
       {'B', "chorus", "G A Bm A7 G A D D",
-       {{"kick", kicks}, {"snare", {funk}}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
+       {{"kick", kicks}, {"snare", with_fill(8, funk, "....x..o..x.x.xx")}, {"shaker", {kSixteenths}}, {"hat", {kEighths}},
         {"crash", first_of_every(4, kOnce)}, {"bass", {line}}, {"keys", {stabs}}, {"pads", {kHold}},
         {"lead", {"AB"}}}},
       {'C', "break", "Em A Bm A7",
@@ -178,7 +201,8 @@ Song sunny_coast() {
   };
   s.order = "IABACBAB";
   s.room = room(0.6f, 0.2f);
-  s.gain = 0.486f;
+  dynamics(s, {{'I', 0.5f, 0.75f}, {'A', 0.72f, 0.8f}, {'B', 1.0f, 1.0f}, {'C', 0.42f, 0.7f}});
+  s.gain = 0.587f;
   return s;
 }
 
@@ -226,7 +250,9 @@ Song ridge_runner() {
   };
   s.order = "IABABCAB";
   s.room = room(0.5f, 0.15f);
-  s.gain = 0.419f;
+  s.feel = 0.4f;
+  dynamics(s, {{'I', 0.55f, 0.85f}, {'A', 0.75f, 0.82f}, {'B', 1.0f, 1.0f}, {'C', 0.4f, 0.8f}});
+  s.gain = 0.506f;
   return s;
 }
 
@@ -255,17 +281,21 @@ Song harbour_lights() {
       {'I', "intro", "Fmaj7 Dm7 Bbmaj7 C7",
        {{"kick", {kick}}, {"shaker", {shake}}, {"bass", {line}}, {"keys", {comp}}, {"pads", {kHold}}}},
       {'A', "verse", "Fmaj7 Dm7 Bbmaj7 C7 Fmaj7 Am7 Bbmaj7 C7",
-       {{"kick", {kick}}, {"snare", {kBack}}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
+       {{"kick", {kick}}, {"snare", with_fill(8, kBack, "....x.....x.x.xx")}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
         {"keys", {comp}}, {"pads", {kHold}}, {"lead", {"AB"}}}},
       {'B', "chorus", "Gm7 Am7 Bbmaj7 C7 Gm7 Am7 Bbmaj7 C7",
-       {{"kick", {kick}}, {"snare", {kBack}}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
+       {{"kick", {kick}}, {"snare", with_fill(8, kBack, "....x...x.x.xxxx")}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
         {"keys", {comp}}, {"pads", {kHold}}, {"lead", {"BA"}}}},
       {'C', "break", "Bbmaj7 Am7 Gm7 C7",
        {{"kick", {"x.......x......."}}, {"shaker", {shake}}, {"keys", {"x---------------"}}, {"pads", {kHold}}, {"bass", {"R...............", "R...............", "R...............", "R.....5.R...3.5."}}}},
   };
   s.order = "IABCAB";
   s.room = room(0.85f, 0.3f);
-  s.gain = 0.502f;
+  s.swing = 0.3;
+  s.swing_step = 0.25;
+  s.feel = 0.6f;
+  dynamics(s, {{'I', 0.5f, 0.72f}, {'A', 0.75f, 0.82f}, {'B', 0.95f, 1.0f}, {'C', 0.45f, 0.7f}});
+  s.gain = 0.632f;
   return s;
 }
 
@@ -314,36 +344,71 @@ Song turbo_sunset() {
   };
   s.order = "IABACAB";
   s.room = room(0.65f, 0.22f);
-  s.gain = 0.414f;
+  s.swing = 0.1;
+  s.swing_step = 0.25;
+  dynamics(s, {{'I', 0.5f, 0.8f}, {'A', 0.72f, 0.8f}, {'B', 1.0f, 1.0f}, {'C', 0.4f, 0.75f}});
+  s.gain = 0.531f;
   return s;
 }
 
-// The menu: C major, 96 BPM, gentle plucked arpeggios over a pad, quieter than a race.
+// The menu: C major, 96 BPM, gentle plucked arpeggios over a pad, quieter than a race. It
+// wanders for over two minutes before it comes round again (a player may sit in the menus
+// for long): an intro, a verse and a chorus, a bridge on new chords, a breakdown to the pad
+// and the arpeggio, a second verse and chorus of their own, and an outro that falls away.
 Song menu() {
   Song s;
   s.name = "MenuTrack";
   s.bpm = 96;
   s.tonic = 48;
+  s.swing = 0.18;
   s.tracks = {drum("kick", "kick", {.gain = 0.6f}),
               drum("snare", "snare", {.gain = 0.25f, .tune = 4.0f, .length = 0.6f}),
               drum("shaker", "shaker", {}, 0.6f),
+              drum("hat", "hat", {}, 0.45f),
+              drum("tom", "tom", {.gain = 0.35f}, 0.7f),
               bass("round_bass", 0.9f),
               chords("pads", "pad", 62, 1.0f, 0.8f),
+              chords("keys", "electric_piano", 64, 1.0f, 0.7f, 0.02, {.gain = 0.12f}),
               with_echo(arpeggio("pluck", 67, 1.2f, 0.9f, 1.0f), 0.75, 0.4f, 0.35f),
-              with_echo(lead("bell", {{{0, 1.5}, {1.5, 0.5}, {2, 1}, {3, 1}}, {{0, 2}, {2, 1}, {3, 1}}}, 72, 88, 606, 0.9f),
+              with_echo(lead("bell", {{{0, 1.5}, {1.5, 0.5}, {2, 1}, {3, 1}}, {{0, 2}, {2, 1}, {3, 1}},
+                                      {{0, 1}, {1, 1}, {2, 0.5}, {2.5, 0.5}, {3, 1}}},
+                             72, 88, 606, 0.9f),
                         1.0, 0.3f, 0.3f)};
   s.tracks[0].gain = s.tracks[1].gain = s.tracks[2].gain = 0.8f;
+  const std::string kick = "x.......x.......";
+  const std::string shake = "x.o.x.o.x.o.x.o.";
+  const std::string line = "R.....R.5...R...";
+  const std::string arp = "0.1.2.1.3.2.1.2.";
+  const std::string fill = "........7.6.5.4.";
   s.sections = {
+      {'I', "intro", "C Am F G",
+       {{"pads", {kHold}}, {"arp", {arp}}, {"shaker", {"", "", shake, shake}}}},
       {'A', "verse", "C Am F G C Am F Gsus4",
-       {{"kick", {"x.......x......."}}, {"snare", {kBack}}, {"shaker", {"x.o.x.o.x.o.x.o."}},
-        {"bass", {"R.....R.5...R..."}}, {"pads", {kHold}}, {"arp", {"0.1.2.1.3.2.1.2."}}, {"lead", {"AB"}}}},
+       {{"kick", {kick}}, {"snare", {kBack}}, {"shaker", {shake}}, {"bass", {line}}, {"pads", {kHold}},
+        {"arp", {arp}}, {"lead", {"AB"}}, {"tom", last_of_every(8, fill)}}},
       {'B', "chorus", "F G C Am F G C C",
-       {{"kick", {"x.......x......."}}, {"snare", {kBack}}, {"shaker", {"x.o.x.o.x.o.x.o."}},
-        {"bass", {"R.....R.5...R..."}}, {"pads", {kHold}}, {"arp", {"0.1.2.1.3.2.1.2."}}, {"lead", {"BA"}}}},
+       {{"kick", {kick}}, {"snare", {kBack}}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
+        {"pads", {kHold}}, {"arp", {arp}}, {"lead", {"BA"}}, {"tom", last_of_every(8, fill)}}},
+      {'C', "bridge", "Dm G Em Am Dm G F G",
+       {{"kick", {"x..............."}}, {"shaker", {shake}}, {"bass", {"R.....5.R...3.5."}}, {"pads", {kHold}},
+        {"keys", {"x-----....o----."}}, {"lead", {"CC"}}, {"tom", last_of_every(8, "..........6.4.2.")}}},
+      {'D', "break", "Am F C G",
+       {{"pads", {kHold}}, {"arp", {"0.2.4.2.1.3.2.1."}}, {"bass", {"R...............", "", "R...............", ""}}}},
+      {'E', "verse", "C Em F G C Em Dm G",
+       {{"kick", {"x.......x.x....."}}, {"snare", {kBack}}, {"shaker", {shake}}, {"hat", {kEighths}},
+        {"bass", {"R..R..5.R...3..."}}, {"pads", {kHold}}, {"arp", {"0.1.2.4.3.2.1.2."}}, {"lead", {"CA"}},
+        {"tom", last_of_every(8, fill)}}},
+      {'F', "chorus", "F G Em Am F G C C",
+       {{"kick", {kick}}, {"snare", {kBack}}, {"shaker", {shake}}, {"hat", {kOffbeats}}, {"bass", {line}},
+        {"pads", {kHold}}, {"keys", {"..x...x...x...x."}}, {"arp", {arp}}, {"lead", {"BC"}}}},
+      {'O', "outro", "F G C C",
+       {{"pads", {kHold}}, {"arp", {arp}}, {"bass", {"R...............", "R...............", "R...............", ""}}}},
   };
-  s.order = "AB";
+  s.order = "IABCDEFO";
   s.room = room(0.8f, 0.3f);
-  s.gain = 0.28f;
+  dynamics(s, {{'I', 0.55f, 0.75f}, {'A', 0.78f, 0.82f}, {'B', 0.92f, 0.95f}, {'C', 0.7f, 0.8f},
+               {'D', 0.5f, 0.68f}, {'E', 0.82f, 0.88f}, {'F', 1.0f, 1.0f}, {'O', 0.8f, 0.35f}});
+  s.gain = 0.34f;
   return s;
 }
 

@@ -58,12 +58,21 @@ struct Section {
   std::string name;    // "intro", "verse", "chorus", "break", ...
   std::string chords;  // one chord name per bar
   std::vector<Part> parts;  // tracks not named rest through the section
+  // How loud the band plays it, from its first bar to its last (a build climbs, an outro
+  // falls away): the song's dynamics.
+  float level = 1.0f;
+  float level_end = -1.0f;  // below 0: the same as `level`
 };
 
 struct Song {
   std::string name;
   double bpm = 120;
   double swing = 0.0;
+  double swing_step = 0.5;  // 0.5: the off-beat eighths swing; 0.25: the sixteenths
+  // How much the players' touch varies: each note a little early or late and a little
+  // louder or softer (the same every time the song plays), and the beats of the bar
+  // accented, so the groove breathes instead of ticking on a grid. 0: a machine.
+  float feel = 0.5f;
   int tonic = 48;  // the scale melodies use
   bool minor = false;
   std::vector<Track> tracks;

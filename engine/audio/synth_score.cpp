@@ -202,7 +202,7 @@ class ScoreStream : public AudioStream {
         int64_t at = t.base + static_cast<int64_t>(p.frame);
         if (at >= end) break;
         double angle = (std::clamp(p.instrument->pan, -1.0f, 1.0f) + 1.0) * pi / 4.0;
-        float g = score_->tracks[ti].gain * 1.41421356f;
+        float g = score_->tracks[ti].gain * p.level * 1.41421356f;
         const uint32_t id = t.note_of[t.next];
         if (make(id)) {
           ++notes_[id].sounding;

@@ -19,11 +19,11 @@ size_t Sequence::frames() const { return static_cast<size_t>(std::llround(second
 
 void Sequence::note(const Instrument& instrument, double beat, double length_beats, double midi,
                     float velocity) {
-  events_.push_back({instrument, beat, std::max(length_beats, 0.0), midi, velocity});
+  events_.push_back({instrument, beat, std::max(length_beats, 0.0), midi, velocity, 1.0f, 0.0});
 }
 
 void Sequence::drum(const Instrument& instrument, double beat, float velocity) {
-  events_.push_back({instrument, beat, 0.0, 60.0, velocity});
+  events_.push_back({instrument, beat, 0.0, 60.0, velocity, 1.0f, 0.0});
 }
 
 void Sequence::chord(const Instrument& instrument, double beat, double length_beats,
@@ -34,11 +34,11 @@ void Sequence::chord(const Instrument& instrument, double beat, double length_be
 
 double Sequence::swung(double beat) const {
   if (swing_ == 0.0) return beat;
-  double eighth = beat * 2.0;
-  double whole = std::floor(eighth + 1e-9);
-  double frac = eighth - whole;
-  // Only notes sitting on an off-beat eighth move.
-  if (std::fabs(frac) < 1e-6 && static_cast<long long>(whole) % 2 != 0) return beat + swing_ * 0.5;
+  double steps = beat / swing_step_;
+  double whole = std::floor(steps + 1e-9);
+  double frac = steps - whole;
+  // Only notes sitting on an off-beat step move.
+  if (std::fabs(frac) < 1e-6 && static_cast<long long>(whole) % 2 != 0) return beat + swing_ * swing_step_;
   return beat;
 }
 
@@ -57,9 +57,9 @@ std::vector<Sequence::Placed> Sequence::placed() const {
   out.reserve(events_.size());
   const double spb = seconds_per_beat();
   for (const Event& e : events_) {
-    double start = swung(e.beat) * spb;
+    double start = (swung(e.beat) + e.nudge) * spb;
     auto at = static_cast<size_t>(std::llround(std::max(start, 0.0) * rate_));
-    out.push_back({at, &e.instrument, e.length * spb, e.length, e.midi, e.velocity});
+    out.push_back({at, &e.instrument, e.length * spb, e.length, e.midi, e.velocity, e.level});
   }
   std::stable_sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.frame < b.frame; });
   return out;
@@ -79,10 +79,10 @@ StereoBuffer Sequence::render(bool loop) const {
       it = rendered.emplace(key, render_note(e.instrument, midi_hz(e.midi), e.velocity, e.length * spb,
                                              rate_, seed)).first;
     }
-    double start = swung(e.beat) * spb;
+    double start = (swung(e.beat) + e.nudge) * spb;
     auto at = static_cast<size_t>(std::llround(std::max(start, 0.0) * rate_));
     if (loop && out.frames() > 0) at %= out.frames();
-    out.mix_mono(it->second, at, 1.0f, e.instrument.pan, loop);
+    out.mix_mono(it->second, at, e.level, e.instrument.pan, loop);
   }
   return out;
 }

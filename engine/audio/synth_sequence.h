@@ -25,8 +25,21 @@ class Sequence {
   double seconds() const { return beats_ * seconds_per_beat(); }
   size_t frames() const;
 
-  // Delays every off-beat eighth by `amount` of an eighth (0 straight, 0.33 shuffle).
-  void set_swing(double amount) { swing_ = amount; }
+  // Delays every off-beat eighth by `amount` of an eighth (0 straight, 0.33 shuffle); with
+  // `step` 0.25 the off-beat sixteenths instead, by `amount` of a sixteenth.
+  void set_swing(double amount, double step = 0.5) {
+    swing_ = amount;
+    swing_step_ = step > 0.0 ? step : 0.5;
+  }
+
+  // A player's touch on the notes added since `from` (an event count): `level` scales how
+  // loud each sounds in the mix (the note itself is rendered as written, so identical
+  // notes still share one rendering) and `nudge` moves it early or late in beats, after
+  // the swing. `shape` is called with each note's beat.
+  template <class Shape>
+  void shape_since(size_t from, Shape shape) {
+    for (size_t i = from; i < events_.size(); ++i) shape(events_[i].beat, events_[i].level, events_[i].nudge);
+  }
 
   void note(const Instrument& instrument, double beat, double length_beats, double midi,
             float velocity = 1.0f);
@@ -45,6 +58,7 @@ class Sequence {
     double length_beats;
     double midi;
     float velocity;
+    float level;  // the mix's gain on this note
   };
   std::vector<Placed> placed() const;
   // The key under which identical notes share one rendering, and the seed they are made
@@ -62,6 +76,8 @@ class Sequence {
     double length;
     double midi;
     float velocity;
+    float level = 1.0f;
+    double nudge = 0.0;
   };
   double swung(double beat) const;
 
@@ -69,6 +85,7 @@ class Sequence {
   double bpm_;
   double beats_;
   double swing_ = 0.0;
+  double swing_step_ = 0.5;
   std::vector<Event> events_;
 };
 

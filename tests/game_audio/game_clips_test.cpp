@@ -15,6 +15,7 @@
 #include "audio/GameClips.h"
 #include "audio/SongBook.h"
 #include "audio/SongSequencer.h"
+#include "tests/audio/loudness_measure.h"
 #include "tests/audio/signal_measure.h"
 
 namespace {
@@ -32,7 +33,7 @@ const ClipCase kClips[] = {
     {"Song3", [] { return clips::Song(3); }, 90, 140, true},
     {"Song4", [] { return clips::Song(4); }, 90, 140, true},
     {"Song5", [] { return clips::Song(5); }, 90, 140, true},
-    {"MenuTrack", [] { return clips::MenuTrack(); }, 10, 60, true},
+    {"MenuTrack", [] { return clips::MenuTrack(); }, 120, 200, true},
     {"Rain", [] { return clips::Rain(); }, 4, 20, true},
     {"RaceIntro", [] { return clips::RaceIntro(); }, 2, 8, false},
     {"FinishJingle", [] { return clips::FinishJingle(); }, 1, 6, false},
@@ -188,6 +189,44 @@ TEST_F(GameClips, SongsAreSectionsPlayedLongBeforeTheyRepeat) {
     EXPECT_GE(total, 90.0) << song.name << " repeats after " << total << " s";
     EXPECT_NEAR(total, clips::Song(static_cast<int>(n))->length(), 0.01) << song.name;
   }
+}
+
+// The songs breathe: quiet intros and breaks, choruses that lift, so a song's loudness
+// moves over several LU (EBU R128's loudness range) instead of sitting on one level; and
+// the menu, where a player may stay for long, plays over two minutes before any stretch
+// of it comes round again.
+TEST_F(GameClips, SongsHaveDynamicsAndTheMenuDoesNotRepeatForTwoMinutes) {
+  for (int n = 0; n <= 5; ++n) {
+    const engine::ClipPtr clip = n == 0 ? clips::MenuTrack() : clips::Song(n);
+    const std::vector<float>& pcm = played(clip);
+    const double range = audio_test::loudness_range(pcm, 2, clip->sample_rate());
+    std::printf("%-9s %6.1f s, loudness range %.1f LU, %.1f LUFS\n", clip->name().c_str(), clip->length(), range,
+                audio_test::integrated_lufs(pcm, 2, clip->sample_rate()));
+    EXPECT_GT(range, 4.0) << clip->name() << " plays on one level";
+  }
+  // Every four bars of the menu, heard in the first two minutes and a half, are its own:
+  // no stretch has the same notes (every track's, by place, pitch and loudness) as another.
+  const clips::songs::Song& menu = clips::songs::song_book()[0];
+  const auto score = clips::songs::score_of(menu);
+  const double bar_frames = 4.0 * 60.0 / menu.bpm * score->rate;
+  const auto stretch = static_cast<size_t>(4 * bar_frames);
+  std::map<size_t, std::string> heard;  // stretch number -> its notes
+  for (size_t t = 0; t < score->tracks.size(); ++t)
+    for (const auto& p : score->tracks[t].notes.placed()) {
+      // Where the note falls in its stretch, to the sixteenth (the players' touch aside).
+      const size_t at = p.frame / stretch;
+      const long step = std::lround(static_cast<double>(p.frame - at * stretch) / (bar_frames / 16.0));
+      heard[at] += std::to_string(t) + ":" + std::to_string(step) + ":" + std::to_string(p.midi) + ":" +
+                   std::to_string(std::lround(p.level * 20.0)) + " ";
+    }
+  std::map<std::string, size_t> first_time;
+  for (const auto& [at, notes] : heard) {
+    if (at * stretch >= static_cast<size_t>(150.0 * score->rate)) break;
+    auto [it, fresh] = first_time.emplace(notes, at);
+    EXPECT_TRUE(fresh) << "the menu's bars " << at * 4 + 1 << "-" << at * 4 + 4 << " repeat bars "
+                       << it->second * 4 + 1 << "-" << it->second * 4 + 4;
+  }
+  EXPECT_GE(clips::MenuTrack()->length(), 125.0) << "the menu comes round again within two minutes";
 }
 
 TEST_F(GameClips, OpeningSongAndJingleMatchAtTheDefaultVolumes) {
