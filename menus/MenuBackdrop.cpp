@@ -1,5 +1,6 @@
 #include "menus/MenuBackdrop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -182,7 +183,10 @@ engine::GameObject& make_title(engine::World& world, engine::Engine& e, const st
   t.anchor = engine::TextAnchor::middle_center;
   // Laid out again whenever the window changes size.
   t.layout = [](engine::ScreenText& title_text, glm::ivec2 screen) {
-    title_text.font_size = screen_text_font_size(type_width(screen.x, screen.y), 84.0f);
+    // No taller than an eighth of the screen: on a wide screen (2560 x 1080) the width's
+    // size reached down onto "Start Game".
+    title_text.font_size = std::min(screen_text_font_size(type_width(screen.x, screen.y), 84.0f),
+                                    static_cast<int>(0.125f * static_cast<float>(screen.y)));
     title_text.pixel_offset = {percent_x(screen.x, 50.0f), percent_y(screen.y, 89.5f)};
   };
   t.lay_out({menu::screen_width(e), menu::screen_height(e)});

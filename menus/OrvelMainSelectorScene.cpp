@@ -35,6 +35,10 @@ void OrvelMainSelectorScene::on_start() {
   TiltDeadZone = tilt.dead_zone;
   TiltCurve = tilt.curve;
   GhostCar = store.has_key("GhostCar") ? (store.get_int("GhostCar") != 0 ? 1 : 0) : 1;
+  SpeedIn = speed_unit(store);
+  for (const char* side : {"Podium Left", "Podium Right"})
+    for (const char* part : {"", " Rim", " Turntable"})
+      if (engine::GameObject* o = world().find(std::string(side) + part)) display_cars_.push_back(o->ref());
 
   DAudio = &menu::add_click_player(object(), D, DVolume);
 
@@ -44,6 +48,16 @@ void OrvelMainSelectorScene::on_start() {
   }
   // The stored tier; the quality itself was applied by the boot.
   read_tier();
+}
+
+void OrvelMainSelectorScene::update() {
+  const bool shown = Page == 1 || Page == 6;
+  for (const engine::ObjectRef& r : display_cars_)
+    if (engine::GameObject* o = r.get()) o->set_active(shown);
+}
+
+bool OrvelMainSelectorScene::calibrated_note_shown() const {
+  return Page == 4 && engine().clock.time() < calibrated_until_;
 }
 
 void OrvelMainSelectorScene::read_tier() {
@@ -104,7 +118,8 @@ void OrvelMainSelectorScene::Title(const std::string& text) {
 }
 
 bool OrvelMainSelectorScene::BackToOptions() {
-  if (!Button(0.31f, 0.88f, 0.4f, 0.14f, engine::text_of("common.back"), Role::back)) return false;
+  // Inside the screen's bottom edge (at 0.88 h and 0.14 h tall it ran off it).
+  if (!Button(0.31f, 0.86f, 0.4f, 0.12f, engine::text_of("common.back"), Role::back)) return false;
   SaveAll();
   ChangeVolume();
   Page = 2;
@@ -154,11 +169,11 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
     const char* key;
     int page;
   };
-  // A fourth entry opens the control-scheme screen, so the four share the band the
-  // three had.
-  for (Choice c : {Choice{0.2f, "options.controls", 4}, Choice{0.36f, "options.graphics", 5},
-                   Choice{0.52f, "options.audio", 3}, Choice{0.68f, "options.control_scheme", 0}}) {
-    if (Button(0.27f, c.y, 0.48f, 0.14f, engine::text_of(c.key))) {
+  // A fourth entry opens the control-scheme screen and a fifth switches the unit of the
+  // race's speed, so the five share the band the three had.
+  for (Choice c : {Choice{0.17f, "options.controls", 4}, Choice{0.3f, "options.graphics", 5},
+                   Choice{0.43f, "options.audio", 3}, Choice{0.56f, "options.control_scheme", 0}}) {
+    if (Button(0.27f, c.y, 0.48f, 0.12f, engine::text_of(c.key))) {
       SaveAll();
       ChangeVolume();
       if (c.page == 0) {
@@ -169,16 +184,30 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
       Page = c.page;
     }
   }
-  if (Button(0.31f, 0.88f, 0.4f, 0.14f, engine::text_of("common.back"), Role::back)) {
+  SpeedUnitButton();
+  if (Button(0.31f, 0.86f, 0.4f, 0.12f, engine::text_of("common.back"), Role::back)) {
     SaveAll();
     ChangeVolume();
     Page = 1;
   }
   // The language page, in the corner beside Back: found the same way in every language.
-  if (Button(0.75f, 0.88f, 0.24f, 0.12f, engine::text_of("options.language"))) {
+  if (Button(0.75f, 0.86f, 0.24f, 0.12f, engine::text_of("options.language"))) {
     SaveAll();
     Page = 7;
   }
+}
+
+// Miles or kilometres an hour on the race's speed label: each press switches, and the
+// choice is stored at once. The focus stays on the button as its caption changes.
+void OrvelMainSelectorScene::SpeedUnitButton() {
+  menu::gui(engine())->next.focus_as = "speed unit";
+  if (!Button(0.27f, 0.69f, 0.48f, 0.12f,
+              engine::text_of(SpeedIn == SpeedUnit::kmh ? "options.speed_kmh" : "options.speed_mph")))
+    return;
+  SpeedIn = SpeedIn == SpeedUnit::kmh ? SpeedUnit::mph : SpeedUnit::kmh;
+  auto& store = prefs(*this);
+  store.set_int(kSpeedUnitKey, stored_speed_unit(SpeedIn));
+  store.save();
 }
 
 void OrvelMainSelectorScene::AudioPage(float s) {
@@ -225,39 +254,46 @@ void OrvelMainSelectorScene::SetSliderPageFonts(float s) {
   set_font(*Guisk, "onOffSliderThumb", s);
 }
 
+// From the top: the sensitivity's label with its slider right under it, the dead zone and
+// response curve (labels over their sliders), then "Calibrate" and the ghost switch with
+// the calibration's note under them, and "Back". The sliders are stored with the
+// sensitivity when the page is left; they are tall enough to take hold of on a 240-pixel
+// window.
 void OrvelMainSelectorScene::ControlsPage(float s) {
   engine::Gui& g = *menu::gui(engine());
   SetSliderPageFonts(s);
   Title(engine::text_of("controls.title"));
-  // Stored only by SaveAll, when the page is left. It keeps clear of the tilt sliders
-  // above, which reach a little past their tracks for a fingertip on a phone.
-  hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.57f, 0.8f, 0.24f), hSliderValue, 0.1f, 3.0f,
+  g.label(frac(engine(), 0.06f, 0.13f, 0.69f, 0.1f), engine::text_of("controls.sensitivity"));
+  g.label(frac(engine(), 0.79f, 0.13f, 0.2f, 0.1f), engine::format_local(hSliderValue * 50.0f));
+  hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.235f, 0.8f, 0.12f), hSliderValue, 0.1f, 3.0f,
                                              "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.06f, 0.15f, 0.69f, 0.12f), engine::text_of("controls.sensitivity"));
-  g.label(frac(engine(), 0.79f, 0.15f, 0.2f, 0.12f), engine::format_local(hSliderValue * 50.0f));
   TiltControls(s);
   BackToOptions();
 }
 
-// Above the sensitivity: "Calibrate", the ghost switch, and the dead zone and response
-// curve sliders (stored with the sensitivity when the page is left), tall enough to take
-// hold of on a 240-pixel window.
 void OrvelMainSelectorScene::TiltControls(float s) {
   engine::Gui& g = *menu::gui(engine());
-  if (Button(0.06f, 0.28f, 0.3f, 0.11f, engine::text_of("controls.calibrate"))) Calibrate();
-  if (Button(0.6f, 0.28f, 0.34f, 0.11f, GhostCar ? engine::text_of("controls.ghost_on") : engine::text_of("controls.ghost_off")))
-    GhostCar = GhostCar ? 0 : 1;
   const engine::GuiStyle* label = Guisk->find("Label");
   engine::GuiStyle small = label ? *label : engine::GuiStyle{};
   small.font_size = style_font_size(s, 0.75f);
   small.word_wrap = false;
-  g.label(frac(engine(), 0.06f, 0.40f, 0.41f, 0.06f),
+  g.label(frac(engine(), 0.06f, 0.39f, 0.41f, 0.06f),
           engine::text_format("controls.dead_zone", {engine::format_local(TiltDeadZone * 100.0f)}), small);
-  TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.46f, 0.41f, 0.085f), TiltDeadZone, 0.0f,
+  TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.45f, 0.41f, 0.085f), TiltDeadZone, 0.0f,
                                              TiltSettings::kMaxDeadZone, "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.53f, 0.40f, 0.41f, 0.06f), engine::text_format("controls.curve", {engine::format_local(TiltCurve)}), small);
-  TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.46f, 0.41f, 0.085f), TiltCurve, 1.0f,
+  g.label(frac(engine(), 0.53f, 0.39f, 0.41f, 0.06f), engine::text_format("controls.curve", {engine::format_local(TiltCurve)}), small);
+  TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.45f, 0.41f, 0.085f), TiltCurve, 1.0f,
                                           TiltSettings::kMaxCurve, "musicSlider", "onOffSliderThumb"));
+  if (Button(0.06f, 0.59f, 0.3f, 0.11f, engine::text_of("controls.calibrate"))) Calibrate();
+  // One name for the focus whatever the caption says, so a press leaves the focus on it.
+  g.next.focus_as = "ghost car";
+  if (Button(0.6f, 0.59f, 0.34f, 0.11f, GhostCar ? engine::text_of("controls.ghost_on") : engine::text_of("controls.ghost_off")))
+    GhostCar = GhostCar ? 0 : 1;
+  if (calibrated_note_shown()) {
+    engine::GuiStyle note = small;
+    note.word_wrap = true;  // two lines where one does not fit
+    g.label(frac(engine(), 0.04f, 0.71f, 0.92f, 0.13f), engine::text_of("controls.calibrated"), note);
+  }
 }
 
 // The way the device is held now becomes straight ahead.
@@ -267,6 +303,7 @@ void OrvelMainSelectorScene::Calibrate() {
   auto& store = prefs(*this);
   TiltSettings::calibrate(store, input->acceleration());
   store.save();
+  calibrated_until_ = engine().clock.time() + 3.0f;  // the page says it is done
 }
 
 void OrvelMainSelectorScene::GraphicsPage(float s) {

@@ -12,6 +12,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/gui/skin.h"
 #include "shell/LanguageChoice.h"
+#include "shell/SpeedUnit.h"
 
 namespace quendal {
 
@@ -26,6 +27,7 @@ class OrvelMainSelectorScene : public engine::Component {
   float TiltDeadZone = 0.0f;  // sideways g that still reads straight, 0 to 0.3
   float TiltCurve = 1.0f;     // tilt response exponent, 1 (straight) to 3
   int GhostCar = 1;           // 1: later races show the best run's ghost; 0: they do not
+  SpeedUnit SpeedIn = SpeedUnit::mph;  // the unit the race's speed reads in
   float MusicV = 1;
   float MusicV_temp = 1;  // the music volume last stored, to see the slider move
   float AudioV = 1;
@@ -43,7 +45,11 @@ class OrvelMainSelectorScene : public engine::Component {
   float warLabelFontSize = 40;
 
   void on_start() override;
+  void update() override;
   void on_gui() override;
+
+  // The settings page's "Calibrate" was pressed lately: the page says so.
+  bool calibrated_note_shown() const;
 
   void SaveAll();
   static float Convert(float x);
@@ -71,11 +77,17 @@ class OrvelMainSelectorScene : public engine::Component {
   void ControlsPage(float s);
   void TiltControls(float s);
   void Calibrate();
+  void SpeedUnitButton();
   void GraphicsPage(float s);
   void CreditsPage(float s);
   void LanguagePage(float s);
   std::vector<LanguageEntry> languages_;  // read when the language page first shows
   bool BackToOptions();
+
+  // The display cars of the title page: they stand aside on the settings pages, where
+  // they showed through the labels and sliders.
+  std::vector<engine::ObjectRef> display_cars_;
+  float calibrated_until_ = -1.0f;  // game time the calibration's note shows until
 
   // The title page's "Quit": on a desktop, where the window has no system back button.
 #if defined(__ANDROID__)

@@ -79,6 +79,7 @@ void DrivingGui::on_start() {
 
 void DrivingGui::OrvelSEL() {
   hSliderValue = prefs(*this).get_float("Accelerometer");
+  speed_unit_ = quendal::speed_unit(prefs(*this));
   steering_.tilt = TiltSettings::from_prefs(prefs(*this));
 }
 

@@ -83,6 +83,7 @@ class DrivingGui : public engine::Component, public TurnAxis {
   vehicle::CarController* car_controller() const;
   engine::Skin* skin_in_use() const { return guiSkin; }
   float steering_sensitivity() const { return hSliderValue; }
+  SpeedUnit speed_unit() const { return speed_unit_; }
   const std::string& speed_label() const { return hud_.speed_label(); }
   const std::string& gear_text() const { return hud_.gear_text(); }
   int hud_font_size() const { return hud_.font_size(); }
@@ -134,6 +135,7 @@ class DrivingGui : public engine::Component, public TurnAxis {
   engine::Skin* guiSkin = nullptr;
   int SelectedCar = 0;
   float hSliderValue = 0.0f;
+  SpeedUnit speed_unit_ = SpeedUnit::mph;  // the speed label's unit, read with the settings
   SteeringFeel steering_;  // calibrated tilt, or the eased wheel on keys and stick
   float steerValueV = 0.0f;
   float steerInput = 0.0f, forwardInput = 0.0f, reverseInput = 0.0f;

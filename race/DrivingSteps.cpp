@@ -111,11 +111,9 @@ void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts) {
   }
 }
 
-std::string speed_label_text(int figure) {
-  return engine::text_format("race.speed", {std::to_string(local_speed_figure(figure))});
-}
+std::string speed_label_text(int figure, SpeedUnit unit) { return speed_figure_text(figure, unit); }
 
-void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label) {
+void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label, SpeedUnit unit) {
   // Figure and unit stay on one line: "100  mph " must not break into two at top speed.
   const engine::GuiStyle* skin_label = gui.skin().find("Label");
   engine::GuiStyle one_line = skin_label ? *skin_label : engine::GuiStyle{};
@@ -123,7 +121,7 @@ void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& lab
   const engine::Rect rect{0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h};
   // Every figure at the size the widest fits: the label keeps its size as the speed goes
   // past 100 (and no new font size is made mid-race for it).
-  one_line.font_size = gui.fitting_size(rect, speed_label_text(888), one_line);
+  one_line.font_size = gui.fitting_size(rect, speed_label_text(888, unit), one_line);
   one_line.normal.background_top = one_line.normal.background_bottom = kHudPlate;
   gui.label(rect, label, one_line);
 }

@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "race/Placement.h"
 #include "race/SteeringFeel.h"
+#include "shell/SpeedUnit.h"
 
 namespace engine {
 class Engine;
@@ -102,8 +103,8 @@ struct PauseParts {
 void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts);
 
 // The speed label at the top of the screen: figure + "  mph ".
-std::string speed_label_text(int figure);
-void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label);
+std::string speed_label_text(int figure, SpeedUnit unit);
+void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label, SpeedUnit unit);
 
 // The gear label beside it, coloured: white in reverse, green in neutral, grey otherwise.
 glm::vec4 gear_label_color(int gear);

@@ -107,7 +107,7 @@ void OrvelGUI::draw_hud(engine::Gui& gui) {
   // The boxes and buttons follow the window in the same pass when its size changes.
   TexturePos();
   gui.set_skin(guiSkin);
-  hud_.draw_speed(gui, speed_figure(SpeedMS));
+  hud_.draw_speed(gui, SpeedMS, speed_unit_);
 
   box_shown_.clear();
   const engine::Rect& panel = hud_.panel;

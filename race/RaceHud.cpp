@@ -40,9 +40,9 @@ engine::Rect RaceHud::above(float buttons_top) const {
   return {panel.x, panel.y, panel.width, buttons_top - panel.y};
 }
 
-void RaceHud::draw_speed(engine::Gui& gui, int speed_figure) {
-  speed_label_ = speed_label_text(speed_figure);
-  draw_speed_label(gui, w_, h_, speed_label_);
+void RaceHud::draw_speed(engine::Gui& gui, float speed_ms, SpeedUnit unit) {
+  speed_label_ = speed_label_text(speed_figure(speed_ms, unit), unit);
+  draw_speed_label(gui, w_, h_, speed_label_, unit);
 }
 
 void RaceHud::draw_gear(engine::Gui& gui, const vehicle::EngineSound* sound) {

@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/gui/rect.h"
+#include "shell/SpeedUnit.h"
 
 namespace engine {
 class Gui;
@@ -41,7 +42,8 @@ class RaceHud {
   // keeps there, so no button covers it.
   engine::Rect above(float buttons_top) const;
 
-  void draw_speed(engine::Gui& gui, int speed_figure);
+  // The car's speed, in the unit the player reads.
+  void draw_speed(engine::Gui& gui, float speed_ms, SpeedUnit unit);
   void draw_gear(engine::Gui& gui, const vehicle::EngineSound* sound);
   // The box over the paused race; Escape and GamepadB continue, like its "Continue".
   PauseChoice draw_pause_box(engine::Gui& gui);

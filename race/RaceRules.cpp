@@ -69,17 +69,17 @@ float ping_pong(float x, float length) {
   return length - std::fabs(t - length);
 }
 
-int speed_figure(float speed_ms) { return engine::round_to_int_half_even(speed_ms * 4.0f); }
-
-int local_speed_figure(int figure) {
-  // The figure is in miles an hour; a language that reads kilometres gets them.
-  if (engine::texts().table().about("speed") != "km/h") return figure;
-  return engine::round_to_int_half_even(static_cast<float>(figure) * 1.609344f);
+int speed_figure(float speed_ms, SpeedUnit unit) {
+  // Metres a second: 2.236936 miles or 3.6 kilometres an hour.
+  const float per_ms = unit == SpeedUnit::kmh ? 3.6f : 2.2369363f;
+  return engine::round_to_int_half_even(speed_ms * per_ms);
 }
 
-std::string speed_text(float speed_ms) {
-  return engine::text_format("race.speed", {std::to_string(local_speed_figure(speed_figure(speed_ms)))});
+std::string speed_figure_text(int figure, SpeedUnit unit) {
+  return engine::text_format(unit == SpeedUnit::kmh ? "race.speed_kmh" : "race.speed", {std::to_string(figure)});
 }
+
+std::string speed_text(float speed_ms, SpeedUnit unit) { return speed_figure_text(speed_figure(speed_ms, unit), unit); }
 
 std::string gear_label(int gear) {
   if (gear < 0) return engine::text_of("race.gear_reverse");

@@ -6,6 +6,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "shell/SpeedUnit.h"
+
 namespace quendal {
 
 // The tag of the player's car. The obstacles, zones and the finish react to it alone: a
@@ -38,12 +40,12 @@ std::string race_time_text(float seconds);
 // and repeats. A length of 0 or less gives 0.
 float ping_pong(float x, float length);
 
-// The figure on the speed label: metres per second times 4, to the nearest whole number
-// (an exact half to the even neighbour).
-int speed_figure(float speed_ms);
-std::string speed_text(float speed_ms);  // the figure followed by "  mph "
-// The mph figure in the unit of the language in use (km/h where it reads them).
-int local_speed_figure(int figure);
+// The figure on the speed label: the speed in true miles an hour (or kilometres an hour),
+// to the nearest whole number (an exact half to the even neighbour).
+int speed_figure(float speed_ms, SpeedUnit unit = SpeedUnit::mph);
+// The figure followed by its unit: "45  mph " or "72  km/h ".
+std::string speed_text(float speed_ms, SpeedUnit unit = SpeedUnit::mph);
+std::string speed_figure_text(int figure, SpeedUnit unit);
 
 // "R" below 0, "N" at 0, else the gear number.
 std::string gear_label(int gear);

@@ -24,16 +24,6 @@
 
 namespace quendal {
 
-namespace {
-
-// The speed label's figure: the tutorial shows miles per hour (the race's figure is
-// metres per second times 4).
-int tutorial_speed_figure(float speed_ms) {
-  return engine::round_to_int_half_even(speed_ms * 2.237f);
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // When the scene starts: the pedal, the music and the clock.
 
@@ -255,7 +245,7 @@ void HowToPlayGui::on_gui() {
   // The pages, boxes and buttons follow the window in the same pass when its size changes.
   TexturePos();
   gui->set_skin(guiSkin);
-  hud_.draw_speed(*gui, tutorial_speed_figure(SpeedMS));
+  hud_.draw_speed(*gui, SpeedMS, speed_unit_);
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
 

@@ -28,7 +28,7 @@ class MainMenu : public MenuFixture {
     engine::GameObject* o = e->world.find_with_tag("MenuMusic");
     return o ? o->get<MenuMusicDestroyer>() : nullptr;
   }
-  void back() { tap_frac(0.31f, 0.88f, 0.4f, 0.14f); }
+  void back() { tap_frac(0.31f, 0.86f, 0.4f, 0.12f); }
   // Drags a slider's thumb from where it is to a fraction of the track.
   void slide(const engine::Rect& track, float from, float to, float thumb) {
     float travel = track.width - thumb;
@@ -78,9 +78,9 @@ TEST_F(MainMenu, PagesLeadWhereTheirButtonsSay) {
   struct Step {
     float y;
     int page;
-  } steps[] = {{0.2f, 4}, {0.36f, 5}, {0.52f, 3}};
+  } steps[] = {{0.17f, 4}, {0.3f, 5}, {0.43f, 3}};
   for (auto s : steps) {
-    tap_frac(0.27f, s.y, 0.48f, 0.14f);
+    tap_frac(0.27f, s.y, 0.48f, 0.12f);
     EXPECT_EQ(m.Page, s.page);
     back();
     EXPECT_EQ(m.Page, 2) << "Back of page " << s.page;
@@ -93,7 +93,7 @@ TEST_F(MainMenu, PagesLeadWhereTheirButtonsSay) {
   EXPECT_EQ(m.Page, 1);
   EXPECT_EQ(e->scenes.current(), "MenuReal");
   tap_frac(0.25f, 0.41f, 0.5f, 0.15f);  // Options
-  tap_frac(0.27f, 0.68f, 0.48f, 0.14f);  // Control Scheme
+  tap_frac(0.27f, 0.56f, 0.48f, 0.12f);  // Control Scheme
   EXPECT_EQ(e->scenes.current(), "SelectControlsMenu");
 }
 
@@ -105,7 +105,7 @@ TEST_F(MainMenu, ButtonsClickAndOptionsButtonsStoreTheSettings) {
   m.MusicV = 0.25f;
   m.AudioV = 0.75f;
   m.AntiAliasing = 3.6f;
-  tap_frac(0.27f, 0.36f, 0.48f, 0.14f);  // Graphics: stores before changing the page
+  tap_frac(0.27f, 0.3f, 0.48f, 0.12f);  // Graphics: stores before changing the page
   engine::PrefStore d = disk();
   EXPECT_FLOAT_EQ(d.get_float("Accelerometer"), 2.0f);
   EXPECT_FLOAT_EQ(d.get_float("MusicV"), 0.25f);
@@ -131,7 +131,7 @@ TEST_F(MainMenu, AQualityStoredWhileTheMenuShowsIsKeptByItsButtons) {
   };
   const Way ways[] = {
       {"Start Game", {{0.25f, 0.22f, 0.5f, 0.15f}}},
-      {"Options, Graphics, Back, Back", {{0.25f, 0.41f, 0.5f, 0.15f}, {0.27f, 0.36f, 0.48f, 0.14f},
+      {"Options, Graphics, Back, Back", {{0.25f, 0.41f, 0.5f, 0.15f}, {0.27f, 0.3f, 0.48f, 0.12f},
                                          {0.31f, 0.88f, 0.4f, 0.14f}, {0.31f, 0.88f, 0.4f, 0.14f}}},
   };
   for (const Way& way : ways) {
@@ -167,7 +167,7 @@ TEST_F(MainMenu, MusicSliderMovesTheMenuMusicWithoutLeavingThePage) {
   store->set_float("MusicV", 1.0f);
   auto& m = open();
   tap_frac(0.25f, 0.41f, 0.5f, 0.15f);
-  tap_frac(0.27f, 0.52f, 0.48f, 0.14f);  // Audio
+  tap_frac(0.27f, 0.43f, 0.48f, 0.12f);  // Audio
   ASSERT_EQ(m.Page, 3);
   frames(40);  // the menu track starts half a second after it was made
   ASSERT_NE(music()->DAudio, nullptr);
@@ -184,7 +184,7 @@ TEST_F(MainMenu, EffectsSliderPlaysTheClickAtTheNewVolume) {
   store->set_float("AudioV", 1.0f);
   auto& m = open();
   tap_frac(0.25f, 0.41f, 0.5f, 0.15f);
-  tap_frac(0.27f, 0.52f, 0.48f, 0.14f);
+  tap_frac(0.27f, 0.43f, 0.48f, 0.12f);
   frames(30);
   EXPECT_FALSE(m.DAudio->is_playing()) << "an untouched slider plays nothing";
   slide(frac(0.255f, 0.54f, 0.59f, 0.1f), 1.0f, 0.3f, thumb_width("soundSliderThumb"));
@@ -287,7 +287,7 @@ TEST_F(MainMenu, SensitivityIsStoredOnlyWhenItsPageIsLeft) {
   auto& m = open();
   m.Page = 4;
   frames(1);
-  slide(frac(0.1f, 0.57f, 0.8f, 0.24f), (1.2f - 0.1f) / 2.9f, 0.9f, thumb_width("onOffSliderThumb"));
+  slide(frac(0.1f, 0.235f, 0.8f, 0.12f), (1.2f - 0.1f) / 2.9f, 0.9f, thumb_width("onOffSliderThumb"));
   EXPECT_GT(m.hSliderValue, 2.0f);
   EXPECT_FLOAT_EQ(m.hSliderValue, OrvelMainSelectorScene::Convert(m.hSliderValue));
   EXPECT_FALSE(disk().has_key("Accelerometer"));
@@ -312,6 +312,26 @@ TEST_F(MainMenu, SkinAndFontSizesFollowTheScreenWidth) {
     EXPECT_EQ(m.Guisk->style("Button").font_size, static_cast<int>(c.width * 40 / 1024)) << c.width;
     EXPECT_FLOAT_EQ(m.warLabelFontSize, c.width * 40.0f / 1024.0f);
   }
+}
+
+// The options' speed switch: miles or kilometres an hour, stored at once, the focus
+// staying on it; the race reads it.
+TEST_F(MainMenu, TheSpeedSwitchStoresTheUnitAtOnce) {
+  auto& m = open();
+  m.Page = 2;
+  frames(2);
+  EXPECT_EQ(m.SpeedIn, quendal::SpeedUnit::mph) << "an English table reads miles";
+  tap_frac(0.27f, 0.69f, 0.48f, 0.12f);
+  EXPECT_EQ(m.SpeedIn, quendal::SpeedUnit::kmh);
+  EXPECT_EQ(disk().get_int("SpeedUnit"), 2);
+  frames(1);
+  bool shown = false;
+  for (const auto& t : gui->drawn_texts()) shown = shown || t.text == "Speed: km/h";
+  EXPECT_TRUE(shown);
+  tap_frac(0.27f, 0.69f, 0.48f, 0.12f);
+  EXPECT_EQ(disk().get_int("SpeedUnit"), 1);
+  // Every button of the page inside the screen, "Back" too.
+  for (const auto& c : gui->drawn_controls()) EXPECT_LE(c.rect.y_max(), H()) << c.text;
 }
 
 }  // namespace

@@ -63,6 +63,28 @@ TEST_F(ScreenFit, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
   EXPECT_TRUE(faults.empty()) << faults.text();
 }
 
+// The game's name stands clear above "Start Game" on every shape (on a wide screen its
+// size, set by the width, reached down onto the button).
+TEST_F(ScreenFit, TheTitleStandsClearOfStartGame) {
+  std::vector<gui_testing::ScreenSize> sizes = gui_testing::checked_screen_sizes();
+  sizes.push_back({2560, 1080, 109, false});  // a 29-inch ultrawide monitor
+  for (const auto& size : sizes) {
+    start(size.w, size.h);
+    size.use(*device);
+    load("MenuReal");
+    frames(3);
+    engine::Rect title, start_game;
+    for (const auto& t : gui->drawn_texts())
+      if (t.text == "QUENDAL") title = t.drawn;
+    for (const auto& c : gui->drawn_controls())
+      if (c.text == "Start Game") start_game = c.rect;
+    ASSERT_GT(title.height, 0.0f) << size.name();
+    ASSERT_GT(start_game.height, 0.0f) << size.name();
+    // A clear gap, not the title's glyphs resting on the button's edge.
+    EXPECT_GE(start_game.y - title.y_max(), 0.03f * static_cast<float>(size.h)) << size.name();
+  }
+}
+
 TEST_F(ScreenFit, AResizedWindowIsLaidOutAgainAtOnce) {
   load("StoreCarsLevel");
   frames(2);

@@ -41,15 +41,20 @@ class Hud : public RaceFixture {
   RaceMusicBase& music() { return *object("AudioHandlerV").get<RaceMusicBase>(); }
 };
 
-TEST_F(Hud, SpeedLabelIsFourTimesTheSpeed) {
-  load();
-  frames(30);
-  body().set_velocity(car().transform().forward() * 6.1f);
-  frame();
-  EXPECT_EQ(race().speed_label(), "24  mph ");
-  body().set_velocity(glm::vec3(0));
-  frames(2);
-  EXPECT_EQ(race().speed_label(), "0  mph ");
+// The speed label reads true miles an hour, or kilometres where the player chose them in
+// the options.
+TEST_F(Hud, SpeedLabelReadsTrueMilesOrTheChosenKilometresAnHour) {
+  for (int stored : {0, 1, 2}) {
+    if (stored) store->set_int("SpeedUnit", stored);
+    load();
+    frames(30);
+    body().set_velocity(car().transform().forward() * 20.0f);
+    frame();
+    EXPECT_EQ(race().speed_label(), stored == 2 ? "72  km/h " : "45  mph ") << stored;
+    body().set_velocity(glm::vec3(0));
+    frames(2);
+    EXPECT_EQ(race().speed_label(), stored == 2 ? "0  km/h " : "0  mph ") << stored;
+  }
 }
 
 TEST_F(Hud, GearLabelAndItsColour) {

@@ -110,21 +110,26 @@ TEST(PingPong, RisesFallsAndRepeats) {
 }
 
 struct SpeedCase {
-  float speed;
+  float speed;  // m/s
+  SpeedUnit unit;
   const char* text;
 };
 
 class SpeedLabel : public ::testing::TestWithParam<SpeedCase> {};
 
-TEST_P(SpeedLabel, FourTimesTheSpeedRoundedHalfToEven) {
-  EXPECT_EQ(speed_text(GetParam().speed), GetParam().text);
+TEST_P(SpeedLabel, TrueMilesOrKilometresAnHourToTheNearestWhole) {
+  EXPECT_EQ(speed_text(GetParam().speed, GetParam().unit), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpeedLabel,
-                         ::testing::Values(SpeedCase{6.1f, "24  mph "}, SpeedCase{0.0f, "0  mph "},
-                                           SpeedCase{0.625f, "2  mph "},   // 2.5 goes to 2
-                                           SpeedCase{0.875f, "4  mph "},   // 3.5 goes to 4
-                                           SpeedCase{25.0f, "100  mph "}));
+                         ::testing::Values(SpeedCase{0.0f, SpeedUnit::mph, "0  mph "},
+                                           SpeedCase{6.1f, SpeedUnit::mph, "14  mph "},  // 13.65
+                                           SpeedCase{6.1f, SpeedUnit::kmh, "22  km/h "},  // 21.96
+                                           SpeedCase{20.0f, SpeedUnit::mph, "45  mph "},  // 44.74
+                                           SpeedCase{44.704f, SpeedUnit::mph, "100  mph "},
+                                           SpeedCase{44.704f, SpeedUnit::kmh, "161  km/h "},
+                                           SpeedCase{27.7778f, SpeedUnit::kmh, "100  km/h "},
+                                           SpeedCase{27.7778f, SpeedUnit::mph, "62  mph "}));
 
 TEST(GearLabel, ReverseNeutralAndNumbers) {
   EXPECT_EQ(gear_label(-1), "R");
