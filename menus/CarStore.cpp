@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/texts.h"
 
@@ -110,6 +111,11 @@ int CarStore::best_unlocked() const {
   return best;
 }
 
+std::string CarStore::drive_line(int index) {
+  // The van drives its front wheels; the other three all four.
+  return engine::text_of(std::clamp(index, 0, 3) == 0 ? "cars.drive_front" : "cars.drive_all");
+}
+
 std::string CarStore::car_name(int index) {
   std::string name = kCars[std::clamp(index, 0, 3)].name;
   if (!name.empty() && name.back() == '\n') name.pop_back();
@@ -144,6 +150,12 @@ const std::string& CarStore::details_of(int index) const {
 }
 
 void CarStore::update() {
+  // An upright screen sees wider than a 4:3 one: seen as across a 4:3 screen the car on
+  // show stood cut off at the left edge, in the strip beside the details.
+  if (auto* camera = object().get<engine::Camera>()) {
+    const bool upright = menu::screen_height(engine()) > menu::screen_width(engine());
+    camera->min_horizontal_fov_degrees = upright ? kUprightFov : kLandscapeFov;
+  }
   if (CarSelected != TempCarSelected) {
     end = viewpoint(CarSelected);
     TempCarSelected = CarSelected;
@@ -196,7 +208,16 @@ void CarStore::on_gui() {
 
   g->label(frac(e, -0.58f, -0.029f, 2.0f, 0.15f), engine::text_of("cars.title"));
   details = details_of(CarSelected);
-  g->box(frac(e, 0.455f, 0.12f, 0.54f, 0.64f), details);
+  // The details keep to the box's upper part; under them a line says in words what the
+  // drive figure means for a player.
+  const engine::Rect box = frac(e, 0.455f, 0.12f, 0.54f, 0.64f);
+  g->box(box, details, {box.x, box.y, box.width, box.height * 0.8f});
+  const engine::GuiStyle* line = optionsSkin->find("Label");
+  engine::GuiStyle small = line ? *line : engine::GuiStyle{};
+  small.font_size = style_font_size(s, 0.8f);
+  small.alignment = engine::TextAnchor::middle_center;
+  small.word_wrap = true;
+  g->label({box.x, box.y + box.height * 0.8f, box.width, box.height * 0.17f}, drive_line(CarSelected), small);
   if (!unlocked(CarSelected, levelsCompleted)) {
     // Over the darkened car: what opens it, and which car "Play Game" races meanwhile.
     set_font(*optionsSkin, "LockedNote", s);

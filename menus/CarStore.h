@@ -18,6 +18,11 @@ namespace quendal {
 
 class CarStore : public engine::Component {
  public:
+  // The least horizontal view of the store's camera: 50 degrees high on 4:3, and wider on
+  // an upright screen, so the car on show stands whole beside the details.
+  static constexpr float kLandscapeFov = 63.7f;
+  static constexpr float kUprightFov = 84.0f;
+
   engine::Skin* RetinaSkin = nullptr;
   engine::Skin* NormalSkin = nullptr;
   engine::Skin* optionsSkin = nullptr;  // the skin in use, chosen at start
@@ -64,6 +69,8 @@ class CarStore : public engine::Component {
   void darken_locked_cars();
   int best_unlocked() const;
   static std::string car_name(int index);
+  // What the car's drive figure ("FWD [2x2]") means, in words.
+  static std::string drive_line(int index);
   const std::string& details_of(int index) const;
   engine::ObjectRef viewpoint(int index) const;
 };

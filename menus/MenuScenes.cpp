@@ -6,6 +6,7 @@
 #include "audio/GameAudioObjects.h"
 #include "audio/GameClips.h"
 #include "engine/core/engine.h"
+#include "engine/core/paths.h"
 #include "engine/overlay/pictures.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/render/camera.h"
@@ -24,6 +25,7 @@
 #include "menus/TextRescale.h"
 #include "menus/VStoreLevel.h"
 #include "menus/rotater.h"
+#include "shell/GameScenes.h"
 #include "shell/GameServices.h"
 #include "shell/Manager.h"
 #include "shell/SceneNames.h"
@@ -95,6 +97,7 @@ void build_level_list(Engine& e, Prepared) {
   list.NormalSkin = menu::menu_skin("menu_normal");
   list.RetinaSkin = menu::menu_skin("menu_retina");
   list.D = clips::Click();
+  list.DesignedTimes = load_best_times(engine::content_path("boot.json"));
 }
 
 // The four display cars stand in a row along +x; each viewpoint looks at its car from
@@ -124,7 +127,7 @@ void build_car_store(Engine& e, Prepared) {
   // the car stood off the left edge), and a screen wider than 16:9 no more than that one
   // (on a 5:1 window the car stood under the details).
   if (auto* camera = cam.get<engine::Camera>()) {
-    camera->min_horizontal_fov_degrees = 63.7f;  // 50 degrees high on 4:3
+    camera->min_horizontal_fov_degrees = CarStore::kLandscapeFov;  // 50 degrees high on 4:3
     camera->max_horizontal_fov_degrees = 79.5f;  // 50 degrees high on 16:9
   }
   auto& store = cam.add<CarStore>();

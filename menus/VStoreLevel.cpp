@@ -13,6 +13,7 @@
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
 #include "shell/SceneNames.h"
+#include "shell/TimeFigure.h"
 
 namespace quendal {
 
@@ -109,8 +110,8 @@ std::string VStoreLevel::level_info(int n) {
   YourTime = store.has_key(level + "YT") ? store.get_float(level + "YT") : 0.0f;
   bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
   std::string head = engine::text_format("levels.info_head", {std::to_string(n)});
-  std::string best = engine::text_format("levels.info_best", {engine::format_local(BestTime)});
-  if (completed) return engine::text_format("levels.info_completed", {head, best, engine::format_local(YourTime)});
+  std::string best = engine::text_format("levels.info_best", {time_figure(BestTime)});
+  if (completed) return engine::text_format("levels.info_completed", {head, best, time_figure(YourTime)});
   return engine::text_format("levels.info_incomplete", {head, best});
 }
 
@@ -128,13 +129,29 @@ void VStoreLevel::scale_row_padding(float fit) {
   skin.style("RowStatus").padding = scaled(row_padding_.status);
 }
 
+std::string VStoreLevel::target_and_best(int n) {
+  auto& store = prefs(*this);
+  const std::string level = scenes::level(n);
+  std::string text;
+  if (n >= 1 && n < static_cast<int>(DesignedTimes.size()) && DesignedTimes[static_cast<size_t>(n)] > 0.0f)
+    text = engine::text_format("levels.target", {time_figure(DesignedTimes[static_cast<size_t>(n)])}) + "\n";
+  const std::string own = level + scenes::kOwnBestSuffix;
+  text += store.has_key(own) ? engine::text_format("levels.your_best", {time_figure(store.get_float(own))})
+                             : engine::text_of("levels.no_best");
+  return text;
+}
+
 VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
   auto& store = prefs(*this);
   const std::string level = scenes::level(n);
   const bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
   if (!completed) return {false, engine::text_of("levels.row_new")};
-  const float best = store.has_key(level + "ST") ? store.get_float(level + "ST") : 200.0f;
-  return {true, engine::text_format("levels.row_best", {engine::format_local(best)})};
+  // The player's own best; a level finished before it was kept shows its best time.
+  const std::string own = level + scenes::kOwnBestSuffix;
+  const float best = store.has_key(own)             ? store.get_float(own)
+                     : store.has_key(level + "ST") ? store.get_float(level + "ST")
+                                                    : 200.0f;
+  return {true, engine::text_format("levels.row_best", {time_figure(best)})};
 }
 
 void VStoreLevel::update() {
@@ -265,7 +282,14 @@ void VStoreLevel::on_gui() {
   g->end_scroll_view();
 
   BoxInfo = level_info(MyLevelNumber);
-  g->box(frac(e, 0.455f, 0.15f, 0.54f, 0.64f), BoxInfo);
+  // The box's own text keeps to its upper part; under it, apart, the level's target and
+  // the player's own best (the "Best Time" above is the one the time limit counts from).
+  const engine::Rect box = frac(e, 0.455f, 0.15f, 0.54f, 0.64f);
+  g->box(box, BoxInfo, {box.x, box.y, box.width, box.height * 0.76f});
+  const engine::GuiStyle* label = optionsSkin->find("RowStatus");
+  engine::GuiStyle note = label ? *label : engine::GuiStyle{};
+  note.alignment = engine::TextAnchor::middle_center;
+  g->label({box.x, box.y + box.height * 0.74f, box.width, box.height * 0.22f}, target_and_best(MyLevelNumber), note);
 
   g->next.take_focus = focus_to_continue_;
   focus_to_continue_ = false;

@@ -3,6 +3,7 @@
 // status and times of the chosen level, "Continue >>" on to the car store, and the
 // rate-this-game prompt on every third visit once seven levels are completed.
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -29,6 +30,9 @@ class VStoreLevel : public engine::Component {
   engine::ClipPtr D;
   float DVolume = 1;
   engine::SoundPlayer* DAudio = nullptr;
+
+  // The designed times (the boot table's), by level number: the target of each level.
+  std::vector<float> DesignedTimes;
 
   int MyLevelNumber = 1;
   std::string BoxInfo;
@@ -60,6 +64,8 @@ class VStoreLevel : public engine::Component {
 
   // The status text of level n as the box shows it, from the store.
   std::string level_info(int n);
+  // The line under it: the level's target and the player's own best.
+  std::string target_and_best(int n);
 
  private:
   bool click(const engine::Rect& r, const std::string& text, bool preferred = false, bool back = false);

@@ -15,6 +15,7 @@
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
 #include "shell/SceneNames.h"
+#include "shell/TimeFigure.h"
 #include "vehicle/car_controller.h"
 
 namespace quendal {
@@ -203,12 +204,16 @@ void DrivingGui::record_time() {
   auto& store = prefs(*this);
   const std::string scene = engine().scenes.current();
   store.set_float(scene + "YT", YourTime);
+  // The player's own best, apart from the best time the level's limit counts from (which
+  // starts as the designed time, and which a finish of 20 s or less never lowers).
+  if (YourTime > 0.0f && (!store.has_key(scene + scenes::kOwnBestSuffix) || YourTime < store.get_float(scene + scenes::kOwnBestSuffix)))
+    store.set_float(scene + scenes::kOwnBestSuffix, YourTime);
   if (YourTime > 20.0f && YourTime < BestTime) {
     BestTime = YourTime;
     store.set_float(scene + "ST", YourTime);
     store.set_int(scene + "Bool", 10);
   }
-  BestTimeString = engine::format_general(BestTime);
+  BestTimeString = time_figure(BestTime);
 }
 
 // ---------------------------------------------------------------------------------------

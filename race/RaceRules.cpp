@@ -1,5 +1,7 @@
 #include "race/RaceRules.h"
 
+#include "shell/TimeFigure.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,32 +36,9 @@ PedalInputs map_pedals(float pedal_axis, float signed_speed) {
   return in;
 }
 
-std::string time_text(float seconds) {
-  // The clock never reads below 0:00 (a time-out's last step overshoots a little), and a
-  // time that no race reaches (a damaged stored best) still reads as a time.
-  if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
-  seconds = std::min(seconds, 1.0e8f);
-  // Round first, then split: 119.996 s reads 2:00, not 1:60. Doubles hold every float
-  // times 100 exactly, so an exact half still goes to the even neighbour.
-  const auto hundredths = static_cast<long long>(std::nearbyint(static_cast<double>(seconds) * 100.0));
-  const long long minutes = hundredths / 6000;
-  const int rest = static_cast<int>(hundredths % 6000);
-  const int whole = rest / 100;
-  const int part = rest % 100;
-  std::string text = std::to_string(minutes);
-  text += ':';
-  text += static_cast<char>('0' + whole / 10);
-  text += static_cast<char>('0' + whole % 10);
-  // The hundredths in the general number form: none, one or two digits.
-  if (part != 0) {
-    text += engine::texts().numbers().decimal;
-    text += static_cast<char>('0' + part / 10);
-    if (part % 10 != 0) text += static_cast<char>('0' + part % 10);
-  }
-  return engine::text_format("race.time", {text});
-}
+std::string time_text(float seconds) { return engine::text_format("race.time", {time_figure(seconds)}); }
 
-std::string race_time_text(float seconds) { return engine::text_format("race.time", {engine::format_local(seconds)}); }
+std::string race_time_text(float seconds) { return time_text(seconds); }
 
 float ping_pong(float x, float length) {
   if (!(length > 0.0f)) return 0.0f;

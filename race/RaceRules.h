@@ -29,11 +29,10 @@ struct PedalInputs {
 // backwards the accelerator brakes.
 PedalInputs map_pedals(float pedal_axis, float signed_speed);
 
-// "Time:  " + whole minutes + ":" + the seconds in two digits, then their hundredths
-// without trailing zeros ("2:05.34", "1:40", "3:35.5"). The time is rounded before it is
-// split, so 119.996 s reads 2:00; a time below 0 reads 0:00.
+// "Time:  " + the time as every clock and result writes it ("2:05.34", "1:40.00",
+// "3:35.50"; shell/TimeFigure.h).
 std::string time_text(float seconds);
-// "Time:  " + the race time in the general number form, as the clock hands it over.
+// The race time as the clock hands it over: the same text.
 std::string race_time_text(float seconds);
 
 // Rises from 0 to `length` as x goes from 0 to `length`, falls back to 0 by 2 x `length`,

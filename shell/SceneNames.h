@@ -17,6 +17,9 @@ inline std::string level(int n) { return "Level" + std::to_string(n); }
 // The level a race was last started on, kept while it runs so the level list comes back
 // with it selected; the list clears it (0) once it has read it.
 inline constexpr const char* kLevelPlayedKey = "LevelPlayed";
+// "Level" + n + this: the player's own best finishing time of level n, seconds (the
+// "ST" best time starts as the designed one and sets the time limit).
+inline constexpr const char* kOwnBestSuffix = "PB";
 constexpr int kLevelCount = 30;
 
 }  // namespace quendal::scenes

@@ -16,6 +16,7 @@
 #include "race/RaceScreen.h"
 #include "shell/GameServices.h"
 #include "shell/SceneNames.h"
+#include "shell/TimeFigure.h"
 #include "tutorial/AcceleratorH.h"
 #include "tutorial/HowToPlayTimer.h"
 #include "tutorial/TutorialTexts.h"
@@ -96,7 +97,7 @@ void HowToPlayGui::GameCompleteA() {
   // frames pass.
   if (missed) {
     YourTime += 20.0f;
-    YourTimeString = engine::text_format("tutorial.time", {engine::format_local(YourTime)});
+    YourTimeString = engine::text_format("tutorial.time", {time_figure(YourTime)});
   }
   store_result(missed ? tutorial_text::kMissed : tutorial_text::kCompleted);
 }

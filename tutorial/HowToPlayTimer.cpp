@@ -16,7 +16,7 @@ void HowToPlayTimer::on_start() {
     m_Car = {Main, main->get<HowToPlayGui>()};
   }
   text_ = {object().ref(), &lay_out_clock_text(*this, fontRetina)};
-  GoodTime = engine::text_format("race.time", {"0:0" + engine::texts().numbers().decimal + "00"});
+  GoodTime = time_text(0.0f);  // "Time:  0:00.00", as every clock and result reads
   show();
 }
 

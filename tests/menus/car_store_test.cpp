@@ -246,7 +246,8 @@ TEST_F(Store, TheViewGlidesToTheViewpointOfTheCarOnShow) {
 // edge, on a 5:1 window under the details.
 TEST_F(Store, TheCarOnShowStandsBesideTheDetailsOnEveryShape) {
   for (glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(1600, 720), glm::ivec2(720, 1280),
-                          glm::ivec2(1080, 2400), glm::ivec2(3840, 768)}) {
+                          glm::ivec2(1080, 2400), glm::ivec2(3840, 768), glm::ivec2(360, 800),
+                          glm::ivec2(480, 800)}) {
     start(size.x, size.y);
     auto& s = open();
     seconds(3);  // settled on its viewpoint
@@ -260,6 +261,18 @@ TEST_F(Store, TheCarOnShowStandsBesideTheDetailsOnEveryShape) {
     const float across = (clip.x / clip.w + 1.0f) * 0.5f;  // 0 at the left edge, 1 at the right
     EXPECT_GT(across, 0.12f) << size.x << "x" << size.y << ": the car's middle is on the screen";
     EXPECT_LT(across, 0.34f) << size.x << "x" << size.y << ": clear of the details";
+    // And the whole car on its turntable, however it stands: every point of the table's
+    // rim lies on the screen, a little in from the edge (upright, the table and the car's
+    // front or back stood cut off at the left edge).
+    for (int deg = 0; deg < 360 && size.y > size.x; deg += 30) {
+      const float a = glm::radians(static_cast<float>(deg));
+      const glm::vec3 end = car->transform().position() + glm::vec3(3.1f * std::cos(a), 0.0f, 3.1f * std::sin(a));
+      const glm::vec4 c = camera->projection_matrix(static_cast<float>(size.x) / static_cast<float>(size.y)) *
+                          camera->view_matrix() * glm::vec4(end, 1.0f);
+      const float x = (c.x / c.w + 1.0f) * 0.5f;
+      EXPECT_GT(x, 0.02f) << size.x << "x" << size.y << " at " << deg << " degrees: the car is whole";
+      EXPECT_LT(x, 0.455f) << size.x << "x" << size.y << " at " << deg << " degrees";
+    }
   }
 }
 

@@ -142,7 +142,7 @@ TEST_F(LevelList, OpenRowsShowWhetherTheyAreDoneAndTheirBest) {
       if (t.text == text) return true;
     return false;
   };
-  EXPECT_TRUE(shown("45.5 s")) << "level 2, done, with its best";
+  EXPECT_TRUE(shown("0:45.50")) << "level 2, done, with its best";
   EXPECT_TRUE(shown("new")) << "level 4, open and not done";
   EXPECT_TRUE(shown("Level 4"));
   EXPECT_EQ(l.MyLevelNumber, 4);
@@ -164,9 +164,9 @@ TEST_F(LevelList, StatusBoxShowsTimesOnlyForACompletedLevel) {
     int level;
     const char* text;
   } cases[] = {
-      {3, "LEVEL  3\n\nStatus : Completed\n\nBest Time : 45.5 sec\n\nYour Time : 52 sec"},
-      {4, "LEVEL  4\n\nStatus : Incomplete\n\nBest Time : 61.25 sec\n\nYour Time : NA "},
-      {9, "LEVEL  9\n\nStatus : Incomplete\n\nBest Time : 200 sec\n\nYour Time : NA "},
+      {3, "LEVEL  3\n\nStatus : Completed\n\nBest Time : 0:45.50\n\nYour Time : 0:52.00"},
+      {4, "LEVEL  4\n\nStatus : Incomplete\n\nBest Time : 1:01.25\n\nYour Time : NA "},
+      {9, "LEVEL  9\n\nStatus : Incomplete\n\nBest Time : 3:20.00\n\nYour Time : NA "},
   };
   for (auto c : cases) {
     l.MyLevelNumber = c.level;
@@ -375,6 +375,34 @@ TEST_F(OldList, ButtonsLoadTheirFixedScenes) {
     ASSERT_FALSE(built.empty()) << c.scene;
     EXPECT_EQ(built.back(), c.scene);
   }
+}
+
+// The status box names the level's target and the player's own best apart: before any
+// race the designed time is the target, not a best; a finish slower than the target is
+// the player's best all the same (the "Best Time" the limit counts from stays).
+TEST_F(LevelList, TheTargetAndThePlayersBestAreNamedApart) {
+  complete(2);
+  store->set_float("Level3ST", 35.0f);  // the designed time the boot stored
+  auto& l = open();
+  ASSERT_GT(l.DesignedTimes.size(), 3u) << "the boot table's designed times";
+  l.DesignedTimes[3] = 35.0f;
+  l.MyLevelNumber = 3;
+  frames(1);
+  auto shown = [&](const std::string& text) {
+    for (const auto& t : gui->drawn_texts())
+      if (t.text == text) return true;
+    return false;
+  };
+  EXPECT_TRUE(shown("Target : 0:35.00\nYour best : none yet"));
+  EXPECT_EQ(l.target_and_best(3), "Target : 0:35.00\nYour best : none yet");
+  // A finish in 39.66 s, as the race stores it.
+  store->set_float("Level3YT", 39.66f);
+  store->set_float("Level3PB", 39.66f);
+  store->set_int("Level3Completed", 88);
+  frames(1);
+  EXPECT_EQ(l.target_and_best(3), "Target : 0:35.00\nYour best : 0:39.66");
+  EXPECT_TRUE(shown("0:39.66")) << "the row shows the player's own best";
+  EXPECT_NE(l.BoxInfo.find("Best Time : 0:35.00"), std::string::npos) << "the box's own text stays";
 }
 
 }  // namespace

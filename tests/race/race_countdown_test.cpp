@@ -112,10 +112,10 @@ TEST_P(ClockLimit, FromTheStoredBestTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClockLimit,
-    ::testing::Values(LimitCase{"best 95.5", true, 95.5f, 215.5f, "Time:  3:35.5"},
-                      LimitCase{"no best stored", false, 0.0f, 100.0f, "Time:  1:40"},
-                      LimitCase{"a negative best", true, -150.0f, 400.0f, "Time:  6:40"},
-                      LimitCase{"a best of exactly -120", true, -120.0f, 400.0f, "Time:  6:40"}));
+    ::testing::Values(LimitCase{"best 95.5", true, 95.5f, 215.5f, "Time:  3:35.50"},
+                      LimitCase{"no best stored", false, 0.0f, 100.0f, "Time:  1:40.00"},
+                      LimitCase{"a negative best", true, -150.0f, 400.0f, "Time:  6:40.00"},
+                      LimitCase{"a best of exactly -120", true, -120.0f, 400.0f, "Time:  6:40.00"}));
 
 class Clock : public RaceFixture {};
 
@@ -131,7 +131,7 @@ TEST_F(Clock, CountsDownWhileWorkingAndTimesOut) {
   frames(3);
   EXPECT_FALSE(clock().working);
   const std::string text = clock().shown_text();
-  EXPECT_EQ(text, "Time:  0:00") << "the clock never reads below nothing";
+  EXPECT_EQ(text, "Time:  0:00.00") << "the clock never reads below nothing";
   run_for(1.0);
   EXPECT_EQ(clock().shown_text(), text);
   EXPECT_EQ(race().box_shown(), "Game Over\n\nTime Out..");

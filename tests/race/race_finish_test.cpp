@@ -128,21 +128,21 @@ TEST_P(FinishStorage, StoresSettledValues) {
 
 const FinishCase kFinishCases[] = {
     {"15.2 s against a best of 40", 40.0f, 15.2f, kFrameSeconds, 3, 2, 40.0f, false, 3,
-     "Congratulations..!!!!\n\nYour Time:  15.2 sec\nBest Time:   40 sec"},
+     "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   0:40.00"},
     {"35.5 s against a best of 40", 40.0f, 35.5f, kFrameSeconds, 3, 2, 35.5f, true, 3,
-     "Congratulations..!!!!\n\nYour Time:  35.5 sec\nBest Time:   35.5 sec"},
+     "Congratulations..!!!!\n\nYour Time:  0:35.50\nBest Time:   0:35.50"},
     {"15.2 s without a stored best", std::nullopt, 15.2f, kFrameSeconds, 3, 3, std::nullopt,
-     false, 3, "Congratulations..!!!!\n\nYour Time:  15.2 sec\nBest Time:   200 sec"},
+     false, 3, "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   3:20.00"},
     {"35.5 s without a stored best", std::nullopt, 35.5f, kFrameSeconds, 3, 3, 35.5f, true,
-     3, "Congratulations..!!!!\n\nYour Time:  35.5 sec\nBest Time:   35.5 sec"},
+     3, "Congratulations..!!!!\n\nYour Time:  0:35.50\nBest Time:   0:35.50"},
     {"2000 s", 5000.0f, 2000.0f, 0.25, 3, 3, 2000.0f, true, 3,
-     "Congratulations..!!!!\n\nYour Time : Very Long Time\nBest Time:   2000 sec"},
+     "Congratulations..!!!!\n\nYour Time : Very Long Time\nBest Time:   33:20.00"},
     {"level 5 with 7 open", 40.0f, 15.2f, kFrameSeconds, 5, 7, 40.0f, false, 7,
-     "Congratulations..!!!!\n\nYour Time:  15.2 sec\nBest Time:   40 sec"},
+     "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   0:40.00"},
     {"level 8 with 7 open", 40.0f, 15.2f, kFrameSeconds, 8, 7, 40.0f, false, 8,
-     "Congratulations..!!!!\n\nYour Time:  15.2 sec\nBest Time:   40 sec"},
+     "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   0:40.00"},
     {"the first finish ever", std::nullopt, 15.2f, kFrameSeconds, 1, std::nullopt,
-     std::nullopt, false, 1, "Congratulations..!!!!\n\nYour Time:  15.2 sec\nBest Time:   200 sec"},
+     std::nullopt, false, 1, "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   3:20.00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FinishStorage,
@@ -193,6 +193,22 @@ TEST_F(Finish, TheCarIsBrakedToAStop) {
   EXPECT_FLOAT_EQ(controller().inputs().throttle, 0.0f);
   EXPECT_FLOAT_EQ(controller().inputs().brake, 1.0f);
   ASSERT_TRUE(run_until([this] { return controller().speed() < 0.5f; }, 5.0));
+}
+
+// The player's own best is kept apart from the best time the limit counts from: a first
+// finish slower than the designed time is the player's best, a slower one later is not.
+TEST_F(Finish, ThePlayersOwnBestIsKeptApart) {
+  store->set_float(key("ST"), 38.0f);  // the designed time
+  load_course(Order::controller_first);
+  finish_at(39.75f);
+  frames(3);
+  EXPECT_FLOAT_EQ(store->get_float(key("ST")), 38.0f) << "the limit's best stays";
+  EXPECT_FLOAT_EQ(store->get_float(key("PB")), 39.75f);
+  load_course(Order::controller_first);
+  finish_at(41.0f);
+  frames(3);
+  EXPECT_FLOAT_EQ(store->get_float(key("PB")), 39.75f) << "a slower finish is no best";
+  EXPECT_FLOAT_EQ(store->get_float(key("YT")), 41.0f);
 }
 
 }  // namespace

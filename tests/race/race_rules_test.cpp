@@ -76,25 +76,26 @@ TEST_P(TimeText, MinutesThenRoundedSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimeText,
-    ::testing::Values(TimeCase{215.5f, "Time:  3:35.5"},  // a stored best of 95.5 plus 120
-                      TimeCase{100.0f, "Time:  1:40"}, TimeCase{400.0f, "Time:  6:40"},
-                      TimeCase{65.5f, "Time:  1:05.5"}, TimeCase{65.0f, "Time:  1:05"},
+    ::testing::Values(TimeCase{215.5f, "Time:  3:35.50"},  // a stored best of 95.5 plus 120
+                      TimeCase{100.0f, "Time:  1:40.00"}, TimeCase{400.0f, "Time:  6:40.00"},
+                      TimeCase{65.5f, "Time:  1:05.50"}, TimeCase{65.0f, "Time:  1:05.00"},
                       TimeCase{125.34f, "Time:  2:05.34"}, TimeCase{0.07f, "Time:  0:00.07"},
-                      TimeCase{119.996f, "Time:  2:00"},  // rounding carries into the minutes
-                      TimeCase{59.999f, "Time:  1:00"}, TimeCase{9.996f, "Time:  0:10"},
-                      TimeCase{-0.01f, "Time:  0:00"}, TimeCase{-0.02f, "Time:  0:00"},
-                      TimeCase{0.0f, "Time:  0:00"}, TimeCase{-0.0f, "Time:  0:00"},
+                      TimeCase{119.996f, "Time:  2:00.00"},  // rounding carries into the minutes
+                      TimeCase{59.999f, "Time:  1:00.00"}, TimeCase{9.996f, "Time:  0:10.00"},
+                      TimeCase{-0.01f, "Time:  0:00.00"}, TimeCase{-0.02f, "Time:  0:00.00"},
+                      TimeCase{0.0f, "Time:  0:00.00"}, TimeCase{-0.0f, "Time:  0:00.00"},
                       TimeCase{59.125f, "Time:  0:59.12"},  // an exact half goes to even
                       TimeCase{12.34f, "Time:  0:12.34"},
                       // Times no race reaches (a damaged stored best) still read as a time.
-                      TimeCase{3e38f, "Time:  1666666:40"}, TimeCase{-3e38f, "Time:  0:00"},
-                      TimeCase{std::numeric_limits<float>::quiet_NaN(), "Time:  0:00"},
-                      TimeCase{std::numeric_limits<float>::infinity(), "Time:  0:00"}));
+                      TimeCase{3e38f, "Time:  1666666:40.00"}, TimeCase{-3e38f, "Time:  0:00.00"},
+                      TimeCase{std::numeric_limits<float>::quiet_NaN(), "Time:  0:00.00"},
+                      TimeCase{std::numeric_limits<float>::infinity(), "Time:  0:00.00"}));
 
-TEST(RaceTimeText, IsTheGeneralNumberForm) {
-  EXPECT_EQ(race_time_text(35.5f), "Time:  35.5");
-  EXPECT_EQ(race_time_text(0.0f), "Time:  0");
-  EXPECT_EQ(race_time_text(15.2f), "Time:  15.2");
+// The race time handed to the results reads as the clock does: one form everywhere.
+TEST(RaceTimeText, IsTheClocksForm) {
+  EXPECT_EQ(race_time_text(35.5f), "Time:  0:35.50");
+  EXPECT_EQ(race_time_text(0.0f), "Time:  0:00.00");
+  EXPECT_EQ(race_time_text(75.2f), "Time:  1:15.20");
 }
 
 TEST(PingPong, RisesFallsAndRepeats) {
@@ -139,12 +140,12 @@ TEST(GearLabel, ReverseNeutralAndNumbers) {
 }
 
 TEST(FinishText, NormalAndVeryLong) {
-  EXPECT_EQ(finish_text(35.5f, "Time:  35.5", "35.5"),
-            "Congratulations..!!!!\n\nYour Time:  35.5 sec\nBest Time:   35.5 sec");
-  EXPECT_EQ(finish_text(1999.99f, "Time:  1999.99", "200"),
-            "Congratulations..!!!!\n\nYour Time:  1999.99 sec\nBest Time:   200 sec");
-  EXPECT_EQ(finish_text(2000.0f, "Time:  2000", "200"),
-            "Congratulations..!!!!\n\nYour Time : Very Long Time\nBest Time:   200 sec");
+  EXPECT_EQ(finish_text(35.5f, "Time:  0:35.50", "0:35.50"),
+            "Congratulations..!!!!\n\nYour Time:  0:35.50\nBest Time:   0:35.50");
+  EXPECT_EQ(finish_text(1999.99f, "Time:  33:19.99", "3:20.00"),
+            "Congratulations..!!!!\n\nYour Time:  33:19.99\nBest Time:   3:20.00");
+  EXPECT_EQ(finish_text(2000.0f, "Time:  33:20.00", "3:20.00"),
+            "Congratulations..!!!!\n\nYour Time : Very Long Time\nBest Time:   3:20.00");
 }
 
 struct AreaCase {

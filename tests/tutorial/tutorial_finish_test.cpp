@@ -150,19 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
     Finishes, Result,
     ::testing::Values(
         ResultCase{"Completed", 6, std::nullopt, 45.5f, 2, 45.5f, 45.5f, true,
-                   "Tutorial Completed !!\n\nYour Time:  45.5 sec\nBest Time:   45.5 sec"},
+                   "Tutorial Completed !!\n\nYour Time:  0:45.50\nBest Time:   0:45.50"},
         ResultCase{"MissedAddsTwentyOnce", 5, std::nullopt, 45.5f, 4, 65.5f, 65.5f, true,
-                   "Missed checkpoints\nPenalty : 20 sec\nYour Time :  65.5 sec\nBest Time:   65.5 sec"},
+                   "Missed checkpoints\nPenalty : 20 sec\nYour Time :  1:05.50\nBest Time:   1:05.50"},
         ResultCase{"NotBelowTheStoredBest", 6, 40.0f, 45.5f, 2, 45.5f, 40.0f, false,
-                   "Tutorial Completed !!\n\nYour Time:  45.5 sec\nBest Time:   40 sec"},
+                   "Tutorial Completed !!\n\nYour Time:  0:45.50\nBest Time:   0:40.00"},
         ResultCase{"TwentySecondsIsNoBest", 6, std::nullopt, 20.0f, 2, 20.0f, std::nullopt, false,
-                   "Tutorial Completed !!\n\nYour Time:  20 sec\nBest Time:   200 sec"},
+                   "Tutorial Completed !!\n\nYour Time:  0:20.00\nBest Time:   3:20.00"},
         ResultCase{"PenaltyMakesAShortTimeABest", 0, std::nullopt, 15.25f, 4, 35.25f, 35.25f, true,
-                   "Missed checkpoints\nPenalty : 20 sec\nYour Time :  35.25 sec\nBest Time:   35.25 sec"},
+                   "Missed checkpoints\nPenalty : 20 sec\nYour Time :  0:35.25\nBest Time:   0:35.25"},
         ResultCase{"VeryLong", 6, std::nullopt, 2000.0f, 2, 2000.0f, std::nullopt, false,
-                   "Tutorial Completed !!\n\nYour Time : Very Long Time\nBest Time:   200 sec"},
+                   "Tutorial Completed !!\n\nYour Time : Very Long Time\nBest Time:   3:20.00"},
         ResultCase{"VeryLongWithPenalty", 3, std::nullopt, 1990.0f, 4, 2010.0f, std::nullopt, false,
-                   "Missed checkpoints\nPenalty : 20 sec\nYour Time : Very Long Time\nBest Time:   200 sec"}),
+                   "Missed checkpoints\nPenalty : 20 sec\nYour Time : Very Long Time\nBest Time:   3:20.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Finish, AReplayWithMoreLevelsOpenKeepsThemOpen) {

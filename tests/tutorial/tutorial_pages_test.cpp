@@ -29,7 +29,7 @@ TEST_F(Pages, NextTurnsThePagesAThroughFThenCloseStartsTheClockAndPedalInGameTim
   };
   const Step steps[] = {{text::kPageA, 1}, {text::kPageB, 3}, {text::kPageC, 6}, {text::kPageE, 10}};
   EXPECT_TRUE(tutorial().StartA);
-  EXPECT_EQ(clock().GoodTime, "Time:  0:0.00");
+  EXPECT_EQ(clock().GoodTime, "Time:  0:00.00");
   for (const Step& s : steps) {
     EXPECT_EQ(page_shown(), engine::text_of(s.text));
     tap_next();
@@ -103,8 +103,8 @@ TEST_F(Pages, WhileThePagesShowTiltSteersButThePedalDoesNothing) {
   EXPECT_FLOAT_EQ(tutorial().GetSteeringInput, 0.0f);
   EXPECT_NEAR(controller().speed(), 0.0f, 0.2f);
   EXPECT_NEAR(controller().inputs().steering, 0.6f, 1e-5f);  // 0.5 x sensitivity 1.2
-  EXPECT_EQ(clock().GoodTime, "Time:  0:0.00");
-  EXPECT_EQ(tutorial().YourTimeString, "Time:  0");
+  EXPECT_EQ(clock().GoodTime, "Time:  0:00.00");
+  EXPECT_EQ(tutorial().YourTimeString, "Time:  0:00.00");
   input->touch_up(3);
   frames(2);
 }
