@@ -35,7 +35,9 @@ void MainMenuPanel::on_start() {
 void MainMenuPanel::TexturePosition() {
   int w = menu::screen_width(engine()), h = menu::screen_height(engine());
   laid_out_for_ = {w, h};
-  const float band = percent_y(h, 74.21875f), bottom = percent_y(h, 13.020833f);
+  // The band stops a quarter down from the top: the strip under the caption says which
+  // scheme is chosen and what keys and pads do.
+  const float band = percent_y(h, kBandPercent), bottom = percent_y(h, 13.020833f);
   const float width = std::min(static_cast<float>(w), band * 1024.0f / 570.0f);
   const float height = width * 570.0f / 1024.0f;
   image()->set_rect((static_cast<float>(w) - width) * 0.5f, bottom + (band - height) * 0.5f, width, height);

@@ -14,6 +14,9 @@ namespace quendal {
 
 class MainMenuPanel : public engine::Component {
  public:
+  // The picture's band, percent of the height from 13 % up: to 75 %, under the strip
+  // that names the scheme chosen.
+  static constexpr float kBandPercent = 61.979167f;
   bool working = false;  // shown, and taking touches
   engine::PictureRef MainMenuTexture;
   engine::PictureRef MainMenuTextureDown;  // while a finger rests on it

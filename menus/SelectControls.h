@@ -1,7 +1,9 @@
 #pragma once
 // The control-selection screen: the tilt scheme ("More Precise but challenging", page 8)
 // or the on-screen button scheme ("Less Precise but easy to play", page 9), one at a time
-// as a large picture with a caption above and buttons below. Leaving goes to the loading
+// as a large picture with a caption above and buttons below. It opens on the scheme stored
+// now, says under the picture whether that page's scheme is the one chosen and what keys
+// and pads do, and names under each button's caption what the button does. Leaving goes to the loading
 // screen, which starts the level chosen earlier (or, opened from the options, back to the
 // main menu).
 #include <string>
@@ -39,7 +41,10 @@ class SelectControls : public engine::Component {
 
  private:
   engine::Routine StartUp();
-  bool click(float fx, float fy, float fw, float fh, const std::string& text, bool preferred = false);
+  // A button with its caption, and under it, smaller, what it does (`says`).
+  bool click(float fx, float fy, float fw, float fh, const std::string& text, const std::string& says,
+             bool preferred = false);
+  void draw_info(bool tilt);
   void show_button_page();
   void show_tilt_page();
   void leave();
