@@ -181,7 +181,24 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
   const std::string& text = engine::text_of(key);
   const engine::Rect& panel = hud_.panel;
   gui.label(panel, "");
-  gui.box(panel, text, hud_.above(Q1));  // the text keeps above the buttons
+  if (StartF) {
+    // The last page says what the drive asks for, as the result holds to it: every gate
+    // in turn, or 20 s more on the time.
+    const engine::Rect above = hud_.above(Q1);
+    gui.box(panel, text, {above.x, above.y, above.width, above.height * 0.72f});
+    const std::string& rule = engine::text_of("tutorial.gates_rule");
+    const engine::GuiStyle* box = gui.skin().find("Box");
+    engine::GuiStyle line = box ? *box : engine::GuiStyle{};
+    line.normal.background_top = line.normal.background_bottom = glm::vec4(0.0f);
+    line.normal.border_color = glm::vec4(0.0f);
+    line.font_size = std::max(1, static_cast<int>(0.75f * static_cast<float>(hud_.font_size())));
+    line.alignment = engine::TextAnchor::middle_center;
+    line.word_wrap = true;
+    gui.label({above.x, above.y + above.height * 0.7f, above.width, above.height * 0.3f}, rule, line);
+    boxes_shown_.emplace_back(rule);
+  } else {
+    gui.box(panel, text, hud_.above(Q1));  // the text keeps above the buttons
+  }
   boxes_shown_.emplace_back(text);
   draw_desktop_hint(gui, key);
   const engine::Rect next{E1, Q1, G1, H1};

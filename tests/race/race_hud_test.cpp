@@ -1,6 +1,8 @@
 // The race HUD and the controller's scene start: speed and gear, the pause button and the
 // boxes with their buttons (clicked through the GUI with injected taps), the skin and
 // font sizes, the car choice, the screen and scene settings.
+#include <map>
+
 #include "RaceFixture.h"
 #include "audio/RaceMusicBase.h"
 #include "audio/RainSound.h"
@@ -8,6 +10,7 @@
 #include "menus/Rotator.h"
 #include "race/RaceRig.h"
 #include "race/TestLevel.h"
+#include "race/RaceRules.h"
 #include "race/ShareGameStandIn.h"
 #include "engine/audio/sound_player.h"
 #include "engine/gui/skin.h"
@@ -55,6 +58,33 @@ TEST_F(Hud, SpeedLabelReadsTrueMilesOrTheChosenKilometresAnHour) {
     frames(2);
     EXPECT_EQ(race().speed_label(), stored == 2 ? "0  km/h " : "0  mph ") << stored;
   }
+}
+
+// The gear reads sensibly for the speed shown: it is the gearbox's own, and each gear
+// is shown over a band of true speeds that rises with the gear (the van's second gear
+// ends near 50 mph; the label once read 2 at "74 mph", metres a second times 4).
+TEST_F(Hud, TheGearShownFitsTheSpeedShown) {
+  load();
+  finish_countdown();
+  input->touch_down(1, kAcceleratorPoint);
+  std::map<int, float> top_mph;  // gear -> the highest speed shown in it
+  for (int i = 0; i < 60 * 9; ++i) {
+    frame();
+    const int gear = controller().gear();
+    if (gear <= 0) continue;
+    EXPECT_EQ(race().gear_text(), std::to_string(gear));
+    const float mph = static_cast<float>(speed_figure(race().SpeedMS, SpeedUnit::mph));
+    top_mph[gear] = std::max(top_mph[gear], mph);
+  }
+  input->touch_up(1);
+  ASSERT_GE(top_mph.size(), 2u) << "the van changed up";
+  float before = 0.0f;
+  for (const auto& [gear, mph] : top_mph) {
+    EXPECT_GT(mph, before) << "gear " << gear;
+    before = mph;
+  }
+  EXPECT_LT(top_mph[1], 35.0f);
+  if (top_mph.count(2)) EXPECT_LT(top_mph[2], 55.0f);
 }
 
 TEST_F(Hud, GearLabelAndItsColour) {

@@ -1,7 +1,11 @@
 // The instruction pages before the start: their order and texts, what "Skip" does on
 // each page, when the clock and the pedal start in game time, and what works meanwhile.
+#include <algorithm>
+
 #include "TutorialFixture.h"
 #include "tutorial/TutorialTexts.h"
+#include "tutorial/TutorialLevel.h"
+#include "tests/gui/text_fit.h"
 
 namespace quendal::testing {
 namespace {
@@ -18,7 +22,10 @@ class Pages : public TutorialFixture {
   const std::string& page_shown() {
     static const std::string none;
     const auto& boxes = tutorial().boxes_shown();
-    return boxes.empty() ? none : boxes.front();
+    // The page's own text; the last page's line of what the drive asks for comes before it.
+    for (const std::string& b : boxes)
+      if (b != engine::text_of("tutorial.gates_rule")) return b;
+    return none;
   }
 };
 
@@ -157,6 +164,18 @@ TEST_F(Pages, KeysTurnThePagesAndWhilePausedOnlyTheBoxAnswers) {
   EXPECT_TRUE(tutorial().StartB) << "no page turned while the box showed";
   press(engine::Key::gamepad_a);
   EXPECT_TRUE(tutorial().StartC);
+}
+
+// The last page says what the drive asks for, as the result holds to it: the six gates in
+// turn, or 20 s more (the finish counts six; fewer cost the 20-second penalty).
+TEST_F(Pages, TheLastPageSaysWhatTheDriveAsksFor) {
+  for (int i = 0; i < 4; ++i) tap_next();
+  ASSERT_TRUE(tutorial().StartF);
+  const auto& boxes = tutorial().boxes_shown();
+  const std::string rule = "Pass all six gates the arrow shows, in turn: a gate missed adds 20 s to your time.";
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), rule), boxes.end());
+  EXPECT_EQ(tutorial::kCourseCheckpoints, 6) << "the page's six gates are the real course's";
+  EXPECT_TRUE(gui_testing::layout_faults(*gui).empty());
 }
 
 }  // namespace
