@@ -54,6 +54,8 @@ TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
     faults.add(at + "countdown", check());
     finish_countdown();
     faults.add(at + "racing", check());
+    race().PutBackOnRoad();  // its note shows for a while
+    faults.add(at + "back on the road", check());
     race().PausedMe();
     faults.add(at + "paused", check());
     race().PausedMe();
