@@ -1,5 +1,7 @@
 #include "race/DrivingGui.h"
 
+#include <algorithm>
+
 #include "audio/RainSound.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
@@ -264,7 +266,9 @@ void DrivingGui::draw_road_controls(engine::Gui& gui) {
   if (put_back_note_shown()) {
     const glm::ivec2 s = race_screen_size(engine());
     const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
-    gui.box({0.25f * w, 0.28f * h, 0.5f * w, 0.1f * h},
+    // Room for a line of the HUD's type and the box's padding on the smallest window.
+    const float tall = std::max(0.1f * h, 2.8f * static_cast<float>(hud_.font_size()));
+    gui.box({0.2f * w, 0.28f * h, 0.6f * w, tall},
             engine::text_format("race.put_back_note", {engine::format_local(kPutBackSeconds)}));
   }
 }
