@@ -1,0 +1,171 @@
+"""The game in the page as a phone player has it: a landscape phone with touch (640 x 360
+and 1280 x 720 CSS pixels, device scale 2), real touch events and the orientation sensor.
+
+At each size: a race finished by the autopilot (from the address) leaves its progress in
+the browser's storage; the game opened again finds it (the next level preselected); taps
+go through the main menu, the level list, the car store and the control schemes (tilt
+chosen) into that race; the accelerator held in the lower-right corner drives the car;
+tilting left turns it left and tilting right turns it right; hiding the page pauses the
+race, and it stays paused when the page shows again; a reload keeps progress and scheme.
+
+Tap targets are fractions of the screen, measured on the menus as drawn (they scale with
+the screen): see TAPS."""
+import math
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webgame import Browser, Game, StaticServer, page_folder, run  # noqa: E402
+
+# (x, y) from the top-left, as fractions of the screen's width and height.
+TAPS = {
+    "Start Game": (0.50, 0.295),    # main menu, the first button
+    "Continue >>": (0.80, 0.91),    # level list, lower right
+    "Play Game": (0.50, 0.92),      # car store, lower middle
+    "Next>>": (0.865, 0.94),        # control schemes: to the tilt page
+    "Select": (0.495, 0.94),        # control schemes: take the page's scheme
+}
+ACCELERATOR = (0.96, 0.93)          # the pedal's corner, inside it at any tap size
+SIZES = [(640, 360, 90), (1280, 720, 270)]  # landscape either way round
+SHOTS = os.environ.get("QUENDAL_WEB_SHOTS")  # a folder: the screens seen on the way are saved there
+
+
+def shot(game, name):
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        game.page.screenshot(os.path.join(SHOTS, "%s-%dx%d.png" % (name, game.page.width, game.page.height)))
+
+
+def tap(game, button, until, timeout=60):
+    """Taps a button until one of the scenes in `until` shows (a tap on a screen still
+    sliding in may be taken by nothing; a second tap then goes to the same button)."""
+    deadline = time.time() + timeout
+    while True:
+        game.page.tap(*TAPS[button])
+        try:
+            return game.page.wait_for("%s to lead to %s" % (button, "/".join(until)),
+                                      lambda: game.scene() in until and game.scene(), 6)
+        except TimeoutError:
+            if time.time() > deadline:
+                raise
+
+
+def heading(state):
+    return state["car"]["yaw_deg"]
+
+
+def drive_with_tilt(game, orientation, seconds=2.5):
+    """Holds the phone at orientation (alpha, beta, gamma) for `seconds` of game time while
+    the accelerator stays down; returns the turn of the car's yaw and of its path (degrees,
+    left positive as seen from above) and its speed."""
+    game.page.tilt(*orientation)
+    game.game_seconds_pass(0.3)  # the reading settles
+    first = game.state()
+    game.game_seconds_pass(0.25)
+    second = game.state()
+    game.game_seconds_pass(seconds)
+    third = game.state()
+    game.game_seconds_pass(0.25)
+    last = game.state()
+
+    def path(a, b):
+        return (b["car"]["x"] - a["car"]["x"], b["car"]["z"] - a["car"]["z"])
+
+    (ax, az), (bx, bz) = path(first, second), path(third, last)
+    # y up: a turn to the left is a positive turn about +y (cross product's y: az*bx - ax*bz).
+    path_turn = math.degrees(math.atan2(az * bx - ax * bz, ax * bx + az * bz))
+    yaw_turn = (heading(last) - heading(first) + 180.0) % 360.0 - 180.0
+    return yaw_turn, path_turn, last["car"]["speed"], last["tilt"]
+
+
+def phone(browser, server, width, height, angle):
+    page = browser.new_page()
+    page.emulate_phone(width, height, scale=2, angle=angle)
+    game = Game(page, server.url)
+    where = "%dx%d" % (width, height)
+
+    # A race finished by the autopilot, then the game opened again.
+    game.open("headless&autoplay&level=2")
+    assert game.wait_exit() == 0, "the autopilot's race did not end well"
+    page.wait_for_line("Level2 finished", ending=True)
+    state = game.open()
+    shot(game, "title")
+    progress = state["prefs"].get("QuendalHighwayLevel")
+    assert progress is not None and int(progress) >= 2, "%s: the finished race was not kept: %s" % (where, state["prefs"])
+
+    game.wait_scene("MenuReal")
+    time.sleep(1)  # the title page's buttons slide in
+    tap(game, "Start Game", ["StoreLevelReal"])
+    time.sleep(1)
+    shot(game, "levels")
+    tap(game, "Continue >>", ["StoreCarsLevel"])
+    time.sleep(1)
+    scene = tap(game, "Play Game", ["SelectControls", "Loading", "Level3"])
+    if scene == "SelectControls":  # the first race asks for the control scheme
+        time.sleep(1)
+        tap(game, "Next>>", ["SelectControls"])
+        time.sleep(1)
+        tap(game, "Select", ["Loading", "Level3"])
+    # The kept progress preselects the level after the finished one.
+    state = game.wait_scene("Level3", timeout=180)
+    assert int(state["prefs"].get("ControlSystem", -1)) == 2, "tilt was chosen: %s" % state["prefs"]
+
+    # Straight, the accelerator held: the car gets going after the countdown.
+    page.tilt(0, 0, 0)
+    page.touch("touchStart", {7: ACCELERATOR})
+    page.wait_for("the car to get going", lambda: (game.state().get("car") or {}).get("speed", 0) > 3, 120)
+    shot(game, "race")
+    # Left end of the landscape phone down, then the right end: with the phone's top on the
+    # left (90) that is beta < 0, with its top on the right (270) beta > 0.
+    down_left = -20 if angle == 90 else 20
+    left = drive_with_tilt(game, (0, down_left, 0))
+    right = drive_with_tilt(game, (0, -down_left, 0))
+    print("%s, top %s: tilted left: yaw %+.1f deg, path %+.1f deg, %.1f m/s, tilt %s" %
+          (where, "left" if angle == 90 else "right", *left))
+    print("%s: tilted right: yaw %+.1f deg, path %+.1f deg, %.1f m/s, tilt %s" % (where, *right))
+    assert left[3]["state"] == "ok", "the orientation events did not reach the game: %s" % left[3]
+    assert left[2] > 1 and right[2] > 1, "the car stopped: %s %s" % (left, right)
+    assert left[1] > 3, "%s: tilting left did not turn the car left (path %+.1f deg)" % (where, left[1])
+    assert right[1] < -3, "%s: tilting right did not turn the car right (path %+.1f deg)" % (where, right[1])
+    assert left[0] * right[0] < 0 and min(abs(left[0]), abs(right[0])) > 3, \
+        "%s: the car's yaw did not turn each way: %+.1f / %+.1f deg" % (where, left[0], right[0])
+
+    # The phone turned off: the page hidden, the race paused, and still paused once shown.
+    window = browser.call("Browser.getWindowForTarget", {"targetId": page.target_id})["windowId"]
+    browser.call("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "minimized"}})
+    page.wait_for("the page to be hidden", lambda: page.evaluate("document.hidden"), 10)
+    time.sleep(1.5)
+    hidden = game.state()
+    browser.call("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "normal"}})
+    page.wait_for("the page to show", lambda: not page.evaluate("document.hidden"), 10)
+    page.wait_for("frames after the page shows", lambda: game.state()["frames"] > hidden["frames"] + 30, 60)
+    shown = game.state()
+    time.sleep(1.5)
+    later = game.state()
+    shot(game, "paused")
+    page.touch("touchEnd", {})
+    print("%s: hidden at game time %.2f; shown %.2f, 1.5 s later %.2f (paused %s, time rate %s)" %
+          (where, hidden["game_time"], shown["game_time"], later["game_time"], later["paused"], later["time_rate"]))
+    assert later["paused"] and later["time_rate"] == 0, "%s: the race did not pause: %s" % (where, later)
+    assert later["game_time"] - hidden["game_time"] < 0.2, "%s: the race ran on while paused" % where
+
+    # A reload keeps the progress and the scheme.
+    state = game.reload()
+    assert int(state["prefs"].get("QuendalHighwayLevel", 0)) >= 2 and int(state["prefs"].get("ControlSystem", -1)) == 2, \
+        "%s: a reload lost the progress or the scheme: %s" % (where, state["prefs"])
+    browser.call("Target.closeTarget", {"targetId": page.target_id})
+
+
+def main():
+    server = StaticServer(page_folder())
+    try:
+        for width, height, angle in SIZES:
+            with Browser() as browser:  # a fresh profile: a first visit at each size
+                phone(browser, server, width, height, angle)
+    finally:
+        server.close()
+
+
+if __name__ == "__main__":
+    run(main)

@@ -1,0 +1,81 @@
+"""The same race on the desktop and in the browser: for every race level the autopilot's
+headless run prints the same result line (finish time and lives) natively and in the page
+(index.html?headless&autoplay&level=N). Several pages run at once.
+
+usage: same_race_test.py WEB_DIR DESKTOP_PROGRAM [LEVELS...]   (default levels 2 to 30)"""
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webgame import Browser, Game, StaticServer, page_folder, run  # noqa: E402
+
+PAGES = max(1, int(os.environ.get("QUENDAL_JOBS", "4")))
+
+
+def native_result(program, level):
+    folder = tempfile.mkdtemp(prefix="quendal-native-")
+    try:
+        out = subprocess.run([program, "--headless", "--autoplay", "--level", str(level), "--data-dir", folder],
+                             capture_output=True, text=True, timeout=600)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    lines = [l for l in out.stdout.splitlines() if l.startswith("Level%d " % level)]
+    assert out.returncode == 0 and lines, "native Level%d: exit %d, %s" % (level, out.returncode, out.stderr[-500:])
+    return lines[0]
+
+
+def web_results(levels, out):
+    server = StaticServer(page_folder())
+    work = queue.Queue()
+    for level in levels:
+        work.put(level)
+    try:
+        with Browser() as browser:
+            def worker():
+                page = browser.new_page()
+                game = Game(page, server.url)
+                while True:
+                    try:
+                        level = work.get_nowait()
+                    except queue.Empty:
+                        return
+                    try:
+                        game.open("headless&autoplay&level=%d" % level)
+                        code = game.wait_exit(timeout=900)
+                        lines = [t for t in page.lines("log") if t.startswith("Level%d " % level)]
+                        out[level] = lines[0] if code == 0 and lines else "exit %d, no result line" % code
+                    except Exception as e:  # the level's failure is its result; the others go on
+                        out[level] = "failed: %s" % e
+            threads = [threading.Thread(target=worker) for _ in range(min(PAGES, len(levels)))]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join()
+    finally:
+        server.close()
+
+
+def main():
+    program = sys.argv[2]
+    levels = [int(a) for a in sys.argv[3:]] or list(range(2, 31))
+    web = {}
+    pages = threading.Thread(target=web_results, args=(levels, web))
+    pages.start()
+    native = {level: native_result(program, level) for level in levels}
+    pages.join()
+    differ = []
+    for level in levels:
+        same = native[level] == web.get(level)
+        print("Level%-2d native: %-40s web: %s%s" % (level, native[level], web.get(level), "" if same else "   DIFFERENT"))
+        if not same:
+            differ.append(level)
+    assert not differ, "the page's races differ from the desktop's at levels %s" % differ
+
+
+if __name__ == "__main__":
+    run(main)
