@@ -110,7 +110,8 @@ class Browser:
         return reply.get("result", {})
 
     def new_page(self):
-        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        # A window of its own: tabs sharing a window are hidden behind the front one.
+        target = self.call("Target.createTarget", {"url": "about:blank", "newWindow": True})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         page = Page(self, target, session)
         self.sessions[session] = page
@@ -245,8 +246,10 @@ class Page:
             {"x": x * self.width, "y": y * self.height, "id": i, "radiusX": 4, "radiusY": 4, "force": 1}
             for i, (x, y) in points.items()]})
 
-    def tap(self, x, y, finger=0, hold=0.15):
-        self.touch("touchStart", {finger: (x, y)})
+    def tap(self, x, y, hold=0.15):
+        # Each touch its own identifier, as the browser numbers a phone's touches.
+        self.taps = getattr(self, "taps", 100) + 1
+        self.touch("touchStart", {self.taps: (x, y)})
         time.sleep(hold)
         self.touch("touchEnd", {})
 

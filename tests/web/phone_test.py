@@ -2,10 +2,10 @@
 and 1280 x 720 CSS pixels, device scale 2), real touch events and the orientation sensor.
 
 At each size: a race finished by the autopilot (from the address) leaves its progress in
-the browser's storage; the game opened again finds it (the next level preselected); taps
-go through the main menu, the level list, the car store and the control schemes (tilt
-chosen) into that race; the accelerator held in the lower-right corner drives the car;
-tilting left turns it left and tilting right turns it right; hiding the page pauses the
+the browser's storage; the game opened again finds it (the next level open); taps go
+through the main menu, the level list (Level 3 chosen), the car store and the control
+schemes (tilt chosen) into that race; the accelerator held in the lower-right corner drives the car;
+tilting left turns it the way the Left key does and tilting right the other way; hiding the page pauses the
 race, and it stays paused when the page shows again; a reload keeps progress and scheme.
 
 Tap targets are fractions of the screen, measured on the menus as drawn (they scale with
@@ -21,6 +21,7 @@ from webgame import Browser, Game, StaticServer, page_folder, run  # noqa: E402
 # (x, y) from the top-left, as fractions of the screen's width and height.
 TAPS = {
     "Start Game": (0.50, 0.295),    # main menu, the first button
+    "Level 3": (0.225, 0.43),       # level list, the third row (the list starts at its top)
     "Continue >>": (0.80, 0.91),    # level list, lower right
     "Play Game": (0.50, 0.92),      # car store, lower middle
     "Next>>": (0.865, 0.94),        # control schemes: to the tilt page
@@ -55,12 +56,12 @@ def heading(state):
     return state["car"]["yaw_deg"]
 
 
-def drive_with_tilt(game, orientation, seconds=2.5):
-    """Holds the phone at orientation (alpha, beta, gamma) for `seconds` of game time while
-    the accelerator stays down; returns the turn of the car's yaw and of its path (degrees,
-    left positive as seen from above) and its speed."""
-    game.page.tilt(*orientation)
-    game.game_seconds_pass(0.3)  # the reading settles
+def turn(game, steer, unsteer, name, seconds=1.5):
+    """Steers with steer() for about `seconds` of game time while the accelerator stays down,
+    then unsteer(); returns the turn of the car's path and of its yaw (degrees, the same
+    sense as the yaw's) and its speed."""
+    steer()
+    game.game_seconds_pass(0.3)  # the reading or the wheel settles
     first = game.state()
     game.game_seconds_pass(0.25)
     second = game.state()
@@ -68,20 +69,31 @@ def drive_with_tilt(game, orientation, seconds=2.5):
     third = game.state()
     game.game_seconds_pass(0.25)
     last = game.state()
+    unsteer()
+    shot(game, name)
 
     def path(a, b):
         return (b["car"]["x"] - a["car"]["x"], b["car"]["z"] - a["car"]["z"])
 
     (ax, az), (bx, bz) = path(first, second), path(third, last)
-    # y up: a turn to the left is a positive turn about +y (cross product's y: az*bx - ax*bz).
-    path_turn = math.degrees(math.atan2(az * bx - ax * bz, ax * bx + az * bz))
+    # The yaw is atan2(forward.x, forward.z): the path's turn in that sense.
+    path_turn = math.degrees(math.atan2(ax * bz - az * bx, ax * bx + az * bz)) * -1.0
     yaw_turn = (heading(last) - heading(first) + 180.0) % 360.0 - 180.0
-    return yaw_turn, path_turn, last["car"]["speed"], last["tilt"]
+    return path_turn, yaw_turn, last["car"]["speed"], last["tilt"]
+
+
+KEYS = {"ArrowLeft": 37, "ArrowRight": 39}
+
+
+def key(page, kind, name):
+    page.call("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                         "windowsVirtualKeyCode": KEYS[name], "nativeVirtualKeyCode": KEYS[name]})
 
 
 def phone(browser, server, width, height, angle):
     page = browser.new_page()
     page.emulate_phone(width, height, scale=2, angle=angle)
+    page.tilt(0, 0, 0)  # the phone's sensor reports from the start: flat, level
     game = Game(page, server.url)
     where = "%dx%d" % (width, height)
 
@@ -99,6 +111,13 @@ def phone(browser, server, width, height, angle):
     tap(game, "Start Game", ["StoreLevelReal"])
     time.sleep(1)
     shot(game, "levels")
+    # Level 3 opens only when the finished race was kept.
+    deadline = time.time() + 30
+    while int(game.state()["prefs"].get("LevelSelected", 0)) != 3:
+        game.page.check()
+        assert time.time() < deadline, "%s: Level 3 could not be chosen: %s" % (where, game.state()["prefs"])
+        game.page.tap(*TAPS["Level 3"])
+        time.sleep(1)
     tap(game, "Continue >>", ["StoreCarsLevel"])
     time.sleep(1)
     scene = tap(game, "Play Game", ["SelectControls", "Loading", "Level3"])
@@ -107,37 +126,44 @@ def phone(browser, server, width, height, angle):
         tap(game, "Next>>", ["SelectControls"])
         time.sleep(1)
         tap(game, "Select", ["Loading", "Level3"])
-    # The kept progress preselects the level after the finished one.
     state = game.wait_scene("Level3", timeout=180)
     assert int(state["prefs"].get("ControlSystem", -1)) == 2, "tilt was chosen: %s" % state["prefs"]
 
-    # Straight, the accelerator held: the car gets going after the countdown.
-    page.tilt(0, 0, 0)
+    # Level, the accelerator held: the car gets going after the countdown.
     page.touch("touchStart", {7: ACCELERATOR})
     page.wait_for("the car to get going", lambda: (game.state().get("car") or {}).get("speed", 0) > 3, 120)
     shot(game, "race")
     # Left end of the landscape phone down, then the right end: with the phone's top on the
-    # left (90) that is beta < 0, with its top on the right (270) beta > 0.
+    # left (90) that is beta < 0, with its top on the right (270) beta > 0. Which way is
+    # left in the world the keyboard's arrows tell (the same car, level again).
     down_left = -20 if angle == 90 else 20
-    left = drive_with_tilt(game, (0, down_left, 0))
-    right = drive_with_tilt(game, (0, -down_left, 0))
-    print("%s, top %s: tilted left: yaw %+.1f deg, path %+.1f deg, %.1f m/s, tilt %s" %
-          (where, "left" if angle == 90 else "right", *left))
-    print("%s: tilted right: yaw %+.1f deg, path %+.1f deg, %.1f m/s, tilt %s" % (where, *right))
+    level = lambda: page.tilt(0, 0, 0)  # noqa: E731
+    left = turn(game, lambda: page.tilt(0, down_left, 0), level, "tilt-left")
+    right = turn(game, lambda: page.tilt(0, -down_left, 0), level, "tilt-right")
+    left_key = turn(game, lambda: key(page, "rawKeyDown", "ArrowLeft"), lambda: key(page, "keyUp", "ArrowLeft"), "key-left")
+    for name, t in (("tilted left", left), ("tilted right", right), ("Left key", left_key)):
+        print("%s, top %s: %s: path %+.1f deg, yaw %+.1f deg, %.1f m/s, tilt %s" %
+              (where, "left" if angle == 90 else "right", name, *t))
     assert left[3]["state"] == "ok", "the orientation events did not reach the game: %s" % left[3]
-    assert left[2] > 1 and right[2] > 1, "the car stopped: %s %s" % (left, right)
-    assert left[1] > 3, "%s: tilting left did not turn the car left (path %+.1f deg)" % (where, left[1])
-    assert right[1] < -3, "%s: tilting right did not turn the car right (path %+.1f deg)" % (where, right[1])
-    assert left[0] * right[0] < 0 and min(abs(left[0]), abs(right[0])) > 3, \
-        "%s: the car's yaw did not turn each way: %+.1f / %+.1f deg" % (where, left[0], right[0])
+    assert min(left[2], right[2], left_key[2]) > 1, "the car stopped: %s %s %s" % (left, right, left_key)
+    assert abs(left_key[0]) > 3, "%s: the Left key did not turn the car (path %+.1f deg)" % (where, left_key[0])
+    assert left[0] * left_key[0] > 0 and abs(left[0]) > 3, \
+        "%s: tilting left did not turn the car as the Left key does (%+.1f / %+.1f deg)" % (where, left[0], left_key[0])
+    assert right[0] * left_key[0] < 0 and abs(right[0]) > 3, \
+        "%s: tilting right did not turn the car against the Left key (%+.1f / %+.1f deg)" % (where, right[0], left_key[0])
+    assert left[1] * right[1] < 0 and min(abs(left[1]), abs(right[1])) > 3, \
+        "%s: the car's yaw did not turn each way: %+.1f / %+.1f deg" % (where, left[1], right[1])
 
     # The phone turned off: the page hidden, the race paused, and still paused once shown.
-    window = browser.call("Browser.getWindowForTarget", {"targetId": page.target_id})["windowId"]
-    browser.call("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "minimized"}})
+    # Another tab brought to the front hides it (the game is full screen by now: a full
+    # screen window cannot be minimised).
+    other = browser.call("Target.createTarget", {"url": "about:blank", "newWindow": False})["targetId"]
+    browser.call("Target.activateTarget", {"targetId": other})
     page.wait_for("the page to be hidden", lambda: page.evaluate("document.hidden"), 10)
     time.sleep(1.5)
     hidden = game.state()
-    browser.call("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": "normal"}})
+    browser.call("Target.closeTarget", {"targetId": other})
+    browser.call("Target.activateTarget", {"targetId": page.target_id})
     page.wait_for("the page to show", lambda: not page.evaluate("document.hidden"), 10)
     page.wait_for("frames after the page shows", lambda: game.state()["frames"] > hidden["frames"] + 30, 60)
     shown = game.state()

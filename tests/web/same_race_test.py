@@ -14,7 +14,7 @@ import threading
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webgame import Browser, Game, StaticServer, page_folder, run  # noqa: E402
 
-PAGES = max(1, int(os.environ.get("QUENDAL_JOBS", "4")))
+PAGES = 4
 
 
 def native_result(program, level):
@@ -30,34 +30,40 @@ def native_result(program, level):
 
 
 def web_results(levels, out):
-    server = StaticServer(page_folder())
     work = queue.Queue()
     for level in levels:
         work.put(level)
-    try:
-        with Browser() as browser:
-            def worker():
-                page = browser.new_page()
-                game = Game(page, server.url)
+    with Browser() as browser:
+        def worker():
+            # Each page its own server, so its own origin and storage: a race's stored
+            # progress and ghosts never reach another's.
+            server = StaticServer(page_folder())
+            page = browser.new_page()
+            game = Game(page, server.url)
+            try:
                 while True:
                     try:
                         level = work.get_nowait()
                     except queue.Empty:
                         return
                     try:
+                        # Each race on fresh storage, as each native one on a new data folder.
+                        page.navigate("about:blank")
+                        page.call("Storage.clearDataForOrigin", {"origin": server.url.rstrip("/"), "storageTypes": "all"})
                         game.open("headless&autoplay&level=%d" % level)
                         code = game.wait_exit(timeout=900)
                         lines = [t for t in page.lines("log") if t.startswith("Level%d " % level)]
                         out[level] = lines[0] if code == 0 and lines else "exit %d, no result line" % code
                     except Exception as e:  # the level's failure is its result; the others go on
                         out[level] = "failed: %s" % e
-            threads = [threading.Thread(target=worker) for _ in range(min(PAGES, len(levels)))]
-            for t in threads:
-                t.start()
-            for t in threads:
-                t.join()
-    finally:
-        server.close()
+                    print("web: %s" % out[level], flush=True)
+            finally:
+                server.close()
+        threads = [threading.Thread(target=worker) for _ in range(min(PAGES, len(levels)))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
 
 
 def main():

@@ -1,5 +1,5 @@
 """The title page drawn in the browser (WebGL 2, SwiftShader) against the same page drawn
-by the desktop program (OpenGL, llvmpipe) at the same window size: the buttons' faces,
+by the desktop program (OpenGL, llvmpipe) at the same window size and game time: the buttons' faces,
 the buttons' texts and the title keep their colours. (A texture path WebGL lacks once
 drew every text and button red.)
 
@@ -28,14 +28,13 @@ TOLERANCE = 28  # per channel, of 255: two software rasterisers, one picture
 
 
 def desktop_title(program, folder):
+    """The desktop's title page, drawn through SDL's offscreen driver (llvmpipe, no X
+    server): under Xvfb the X pointer lights the button at the window's middle."""
     path = os.path.join(folder, "desktop.png")
     command = [program, "--screenshot", path, "--at", str(AT), "--window", "%dx%d" % (WIDTH, HEIGHT),
                "--data-dir", os.path.join(folder, "data")]
-    if not os.environ.get("DISPLAY"):
-        if not shutil.which("xvfb-run"):
-            raise RuntimeError("no display and no xvfb-run for the desktop's screenshot")
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + command
-    subprocess.run(command, check=True, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    subprocess.run(command, check=True, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                   env={**os.environ, "SDL_VIDEODRIVER": "offscreen", "ALSOFT_DRIVERS": "null"})
     return path
 
 
