@@ -181,6 +181,7 @@ def main():
     print("web_bench: first visit fetched %s" % " ".join(visit["files"]), file=sys.stderr)
     if frames["quality"]:
         print("web_bench: %s" % frames["quality"], file=sys.stderr)
+    print("web_bench: load average %.1f %.1f %.1f on %d cores" % (*os.getloadavg(), os.cpu_count()), file=sys.stderr)
     row("measure", "now", "budget", "met")
     row("-" * 58, "-" * 30, "-" * 12, "----")
     compressed = visit["brotli"] if visit["brotli"] is not None else visit["gzip"]
