@@ -157,6 +157,8 @@ def phone(browser, server, width, height, angle):
     # The phone turned off: the page hidden, the race paused, and still paused once shown.
     # Another tab brought to the front hides it (the game is full screen by now: a full
     # screen window cannot be minimised).
+    before = game.state()
+    assert not before["paused"] and before["time_rate"] > 0, "%s: the race was paused already: %s" % (where, before)
     other = browser.call("Target.createTarget", {"url": "about:blank", "newWindow": False})["targetId"]
     browser.call("Target.activateTarget", {"targetId": other})
     page.wait_for("the page to be hidden", lambda: page.evaluate("document.hidden"), 10)
