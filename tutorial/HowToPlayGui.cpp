@@ -194,6 +194,7 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
     line.font_size = std::max(1, static_cast<int>(0.75f * static_cast<float>(hud_.font_size())));
     line.alignment = engine::TextAnchor::middle_center;
     line.word_wrap = true;
+    line.padding = {0.03f * above.width, 0.03f * above.width, 0.0f, 0.0f};  // the box's own padding left it a sliver
     gui.label({above.x, above.y + above.height * 0.7f, above.width, above.height * 0.3f}, rule, line);
     boxes_shown_.emplace_back(rule);
   } else {
