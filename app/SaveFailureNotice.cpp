@@ -12,10 +12,7 @@
 namespace quendal {
 
 void SaveFailureNotice::show(const std::string& why) {
-  // The system's own words are the reason; the step that failed ("rename: ") is for the log.
-  size_t cut = why.rfind(": ");
-  std::string reason = cut == std::string::npos ? why : why.substr(cut + 2);
-  text_ = engine::text_format("save.failed", {engine::outside_text(reason, 80)});
+  text_ = engine::text_format("save.failed", {engine::save_failure_reason(why)});
   left_ = kShownFor;
   lay_out();
 }
@@ -30,11 +27,16 @@ void SaveFailureNotice::lay_out() {
   }
   t->text = text_;
   t->font = engine::Font::bold();
-  t->font_size = std::max(14, height / 24);
+  // A fifth of the way down: below a race's clock, the ghost's gap and the pause button in
+  // the corner, above the boxes in the middle; narrow enough (a bold letter is about half
+  // as wide as it is tall) to keep a tenth of the width free at each side.
+  const int fits = static_cast<int>(0.8f * static_cast<float>(width) /
+                                    (0.55f * static_cast<float>(std::max<size_t>(1, text_.size()))));
+  t->font_size = std::max(10, std::min(height / 24, fits));
   t->color = {1.0f, 0.86f, 0.3f, 1.0f};
   t->shadow = {0.0f, 0.0f, 0.0f, 0.8f};
   t->anchor = engine::TextAnchor::upper_center;
-  t->pixel_offset = {0.5f * static_cast<float>(width), 0.96f * static_cast<float>(height)};
+  t->pixel_offset = {0.5f * static_cast<float>(width), kTop * static_cast<float>(height)};
   t->depth = 1000;  // over every screen's own texts
   t->enabled = showing();
 }

@@ -18,6 +18,9 @@ namespace quendal {
 class SaveFailureNotice : public engine::Component {
  public:
   static constexpr float kShownFor = 8.0f;  // seconds
+  // The top of the line, of the screen's height from the bottom: under a race's clock
+  // (the top twentieth) and the ghost's gap, and under the pause button in the corner.
+  static constexpr float kTop = 0.79f;
 
   void show(const std::string& why);
   void update() override;

@@ -75,7 +75,11 @@ void OrvelGUI::GameCompleteA() {
   record_finish();
   record_time();
   FinalString = finish_text(YourTime, YourTimeString, BestTimeString);
-  prefs(*this).save();
+  // A result the disk did not take is not passed off as kept: the box says so, with the
+  // system's reason, while the store keeps it for the next save.
+  auto& store = prefs(*this);
+  if (!store.save())
+    FinalString += "\n" + engine::text_format("race.not_saved", {engine::save_failure_reason(store.last_save_error())});
 }
 
 // ---------------------------------------------------------------------------------------

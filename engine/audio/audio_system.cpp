@@ -349,7 +349,10 @@ void AudioSystem::render(int64_t frames) {
     }
     if (limiter_) limiter_->process(scratch_.data(), static_cast<size_t>(n));
     if (capturing_) captured_.insert(captured_.end(), scratch_.begin(), scratch_.end());
-    if (recording_) recording_->append(scratch_.data(), static_cast<size_t>(n));
+    if (recording_) {
+      recording_->append(scratch_.data(), static_cast<size_t>(n));
+      if (!recording_->ok()) stop_recording();  // says why; the file holds what came before
+    }
     rendered_ += n;
     frames -= n;
   }
@@ -374,18 +377,25 @@ bool AudioSystem::record_to(const std::filesystem::path& path) {
   }
   auto writer = std::make_unique<WavWriter>(path, sample_rate_, output_channels);
   if (!writer->ok()) {
-    Log::warn("audio", "cannot write " + path.string());
+    Log::warn("audio", "cannot write " + path.string() + " (" + writer->error() + ")");
     return false;
   }
   recording_ = std::move(writer);
+  recording_path_ = path;
   Log::info("audio", "recording the mix to " + path.string());
   return true;
 }
 
-void AudioSystem::stop_recording() {
-  if (!recording_) return;
-  recording_->close();
+bool AudioSystem::stop_recording() {
+  if (!recording_) return true;
+  const bool ok = recording_->close();
+  if (ok)
+    Log::info("audio", "recording written: " + recording_path_.string() + " (" +
+                           std::to_string(recording_->frames()) + " frames)");
+  else
+    Log::warn("audio", "recording " + recording_path_.string() + " is not whole (" + recording_->error() + ")");
   recording_.reset();
+  return ok;
 }
 
 std::vector<float> AudioSystem::take_captured() {

@@ -87,7 +87,8 @@ class AudioSystem {
   // the system goes). False, with a log line, when there is no loopback output or the
   // file cannot be written.
   bool record_to(const std::filesystem::path& path);
-  void stop_recording();
+  // Closes the recording; false (and a log line) when the file is not whole.
+  bool stop_recording();
   bool recording() const { return recording_ != nullptr; }
 
   // Deletes device buffers of clips that nobody holds any more.
@@ -159,6 +160,7 @@ class AudioSystem {
   std::vector<int16_t> scratch16_;
   std::unique_ptr<WavWriter> recording_;
   std::unique_ptr<MasterLimiter> limiter_;
+  std::filesystem::path recording_path_;
 
   std::unordered_map<const AudioClip*, Buffer> buffers_;
   std::vector<AudioVoice*> voices_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 
 namespace engine {
@@ -43,19 +44,18 @@ std::vector<char> header(int rate, int channels, uint64_t frames) {
 }
 }  // namespace
 
-WavWriter::WavWriter(const std::filesystem::path& path, int rate, int channels)
-    : file_(path, std::ios::binary | std::ios::trunc), rate_(rate), channels_(channels) {
-  ok_ = rate > 0 && channels > 0 && static_cast<bool>(file_);
-  if (ok_) write_header();
+WavWriter::WavWriter(const std::filesystem::path& path, int rate, int channels) : rate_(rate), channels_(channels) {
+  ok_ = rate > 0 && channels > 0 && file_.open(path);
+  if (!ok_) return;
+  const auto h = header(rate_, channels_, 0);
+  ok_ = file_.write(std::string_view(h.data(), h.size()));  // the sound follows it
 }
 
 WavWriter::~WavWriter() { close(); }
 
 void WavWriter::write_header() {
-  auto h = header(rate_, channels_, frames_);
-  file_.seekp(0);
-  file_.write(h.data(), static_cast<std::streamsize>(h.size()));
-  file_.seekp(0, std::ios::end);
+  const auto h = header(rate_, channels_, frames_);
+  ok_ = ok_ && file_.write_at(0, std::string_view(h.data(), h.size()));
 }
 
 void WavWriter::append(const float* samples, size_t frames) {
@@ -63,15 +63,19 @@ void WavWriter::append(const float* samples, size_t frames) {
   bytes_.clear();
   for (size_t i = 0; i < frames * channels_; ++i)
     put16(bytes_, static_cast<uint16_t>(to_pcm16(samples[i])));
-  file_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+  ok_ = file_.write(std::string_view(bytes_.data(), bytes_.size()));
+  if (!ok_) return;
   frames_ += frames;
-  ok_ = static_cast<bool>(file_);
+  // The sizes in the header follow the sound: 44 bytes more per append, so a run killed
+  // at any moment leaves a file that plays to its last append.
+  write_header();
 }
 
-void WavWriter::close() {
-  if (!file_.is_open()) return;
+bool WavWriter::close() {
+  if (!file_.is_open()) return ok_;
   if (ok_) write_header();
-  file_.close();
+  ok_ = file_.finish() && ok_;
+  return ok_;
 }
 
 bool write_wav(const std::filesystem::path& path, const std::vector<float>& samples, int rate,
@@ -79,9 +83,7 @@ bool write_wav(const std::filesystem::path& path, const std::vector<float>& samp
   WavWriter w(path, rate, channels);
   if (!w.ok()) return false;
   w.append(samples.data(), samples.size() / channels);
-  bool ok = w.ok();
-  w.close();
-  return ok;
+  return w.close();
 }
 
 bool write_wav(const std::filesystem::path& path, const AudioClip& clip) {

@@ -4,11 +4,11 @@
 // race), and a reader for the measuring tools.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/prefs/output_file.h"
 
 namespace engine {
 
@@ -17,8 +17,10 @@ bool write_wav(const std::filesystem::path& path, const std::vector<float>& samp
                int channels);
 bool write_wav(const std::filesystem::path& path, const AudioClip& clip);
 
-// Appends frames to a WAV file; the header's sizes are written on close (and on
-// destruction), so a file cut short by a crash still holds everything up to the last flush.
+// Appends frames to a WAV file; the header's sizes are kept up to date after every append
+// and written again on close (and on destruction), so a file cut short by a crash or a
+// signal still says how much sound it holds. Every write is checked: ok() turns false at
+// the first failure (error() says why) and close() tells whether the whole file is there.
 class WavWriter {
  public:
   WavWriter(const std::filesystem::path& path, int rate, int channels);
@@ -27,15 +29,16 @@ class WavWriter {
   ~WavWriter();
 
   bool ok() const { return ok_; }
+  const std::string& error() const { return file_.error(); }
   // `frames` frames of interleaved floats.
   void append(const float* samples, size_t frames);
   uint64_t frames() const { return frames_; }
-  void close();
+  bool close();
 
  private:
   void write_header();
 
-  std::ofstream file_;
+  OutputFile file_;
   int rate_, channels_;
   uint64_t frames_ = 0;
   bool ok_ = false;

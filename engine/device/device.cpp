@@ -16,29 +16,37 @@
 #include "engine/core/paths.h"
 #include "engine/device/file_names.h"
 #include "engine/gui/tap_size.h"
+#include "engine/prefs/atomic_file.h"
 #include "engine/render/window.h"
 
 namespace engine {
 
 bool write_png_atomically(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
-                          int height) {
-  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+                          int height, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4)
+    return fail("no picture to write");
   // The alpha the GUI leaves in the frame is not transparency: the picture is opaque.
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
   for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i)
     std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
-  std::filesystem::path tmp = path;
-  tmp += ".writing-" + std::to_string(::getpid());
+  // Encoded in memory, then written through the one checked path (every byte written,
+  // flushed to the disk, renamed into place): a full disk is a failure, never an empty
+  // or cut PNG reported as written.
+  std::string png;
+  auto append = [](void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3) || png.empty())
+    return fail("the picture could not be encoded");
   std::error_code ec;
-  if (!stbi_write_png(tmp.c_str(), width, height, 3, rgb.data(), width * 3)) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
+  const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  if (!std::filesystem::is_directory(folder, ec)) return fail("no folder " + folder.string());
+  std::string why;
+  if (!replace_file_atomically(path, png, why)) return fail(why);
   return true;
 }
 
@@ -172,11 +180,12 @@ void Device::capture_now(const Pending& p) {
     return;
   }
   auto write = [this, path = p.path, rgba = std::move(rgba), w, h] {
-    bool ok = write_png_atomically(path, rgba, w, h);
+    std::string why;
+    bool ok = write_png_atomically(path, rgba, w, h, &why);
     if (ok)
       Log::info("device", "screenshot written: " + path.string());
     else
-      Log::warn("device", "screenshot " + path.string() + " could not be written");
+      Log::warn("device", "screenshot " + path.string() + " could not be written (" + why + ")");
     set_report(path, ok ? CaptureState::written : CaptureState::failed);
   };
   if (p.quit_after) {

@@ -123,8 +123,9 @@ class Device {
 };
 
 // Writes RGBA pixels (rows from the top) as an opaque PNG, through a temporary file in
-// the same folder renamed into place. Returns whether the file is there.
+// the same folder flushed to the disk and renamed into place. Returns whether the whole
+// file is there; `error`, when given, says why not.
 bool write_png_atomically(const std::filesystem::path& path, const std::vector<uint8_t>& rgba, int width,
-                          int height);
+                          int height, std::string* error = nullptr);
 
 }  // namespace engine

@@ -1,10 +1,9 @@
 // The desktop has no share sheet: the picture stays in the data folder and the text is
 // written beside it, for the player to copy.
-#include <fstream>
-
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/device/desktop_services.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -12,14 +11,14 @@ bool DesktopShareSheet::share(const std::string& text, const std::filesystem::pa
                               const std::string& subject) {
   // Always inside the data folder, whatever folder the picture came from.
   std::filesystem::path note = data_dir() / (image.stem().string() + "-share.txt");
-  std::ofstream out(note, std::ios::trunc);
-  if (!subject.empty()) out << subject << '\n';
-  out << text << '\n';
-  bool ok = static_cast<bool>(out);
+  // Written whole and flushed to the disk, or not at all (a full disk leaves no empty note).
+  std::string error;
+  const bool ok = replace_file_atomically(note, (subject.empty() ? "" : subject + "\n") + text + "\n", error);
   kept_ = {image};
   if (ok) kept_.push_back(note);
-  Log::info("share", "sharing " + image.string() + " with \"" + text + "\"" +
-                         (ok ? " (text saved to " + note.string() + ")" : std::string(" (text not saved)")));
+  const std::string line = "sharing " + image.string() + " with \"" + text + "\"";
+  if (ok) Log::info("share", line + " (text saved to " + note.string() + ")");
+  else Log::warn("share", line + " (text not saved: " + error + ")");
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/outside_text.h"
 #include "engine/prefs/atomic_file.h"
 #include "engine/prefs/pref_json.h"
 
@@ -21,6 +22,7 @@ bool PrefStore::open(std::filesystem::path file) {
   values_.clear();
   reported_.clear();
   dirty_ = false;
+  untold_changes_ = false;
   recovered_ = false;
   last_save_error_.clear();
   file_ = std::move(file);
@@ -150,7 +152,7 @@ void PrefStore::set_value(std::string_view key, PrefValue value) {
   if (it != values_.end()) {
     if (!same_pref_value(it->second, value)) {
       it->second = value;
-      dirty_ = true;
+      dirty_ = untold_changes_ = true;
     }
     return;
   }
@@ -159,14 +161,14 @@ void PrefStore::set_value(std::string_view key, PrefValue value) {
     return;
   }
   values_.emplace(std::string(key), value);
-  dirty_ = true;
+  dirty_ = untold_changes_ = true;
 }
 
 bool PrefStore::delete_key(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return false;
   values_.erase(it);
-  dirty_ = true;
+  dirty_ = untold_changes_ = true;
   return true;
 }
 
@@ -178,14 +180,20 @@ bool PrefStore::save() {
   }
   std::string error;
   if (!replace_file_atomically(file_, write_pref_json(values_), error)) {
-    if (error != last_save_error_) {
-      Log::warn("prefs", "could not save " + file_.string() + " (" + error + ")");
+    // Told (the log, and the player through on_save_failed) for a new cause and for every
+    // change made since the last telling, which would be lost with the rest; trying the
+    // same pending changes again for the same cause says nothing more.
+    if (error != last_save_error_ || untold_changes_) {
+      Log::warn("prefs", "could not save " + file_.string() + " (" + error + "); the changes are kept for the next save");
       last_save_error_ = error;
+      untold_changes_ = false;
       if (on_save_failed) on_save_failed(error);
     }
     return false;
   }
+  if (!last_save_error_.empty()) Log::info("prefs", "saved " + file_.string() + " again");
   dirty_ = false;
+  untold_changes_ = false;
   last_save_error_.clear();
   return true;
 }
@@ -203,6 +211,11 @@ void PrefStore::attach(Engine& engine) {
 
 void PrefStore::detach(Engine& engine) {
   if (engine.services.get<PrefStore>() == this) engine.services.remove<PrefStore>();
+}
+
+std::string save_failure_reason(const std::string& error) {
+  const size_t cut = error.rfind(": ");
+  return outside_text(cut == std::string::npos ? error : error.substr(cut + 2), 80);
 }
 
 }  // namespace engine

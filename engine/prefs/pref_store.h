@@ -75,8 +75,9 @@ class PrefStore {
   bool recovered() const { return recovered_; }
   // Why the last save failed ("" after a good one).
   const std::string& last_save_error() const { return last_save_error_; }
-  // Called once per distinct cause when a save fails (the player is to be told), with
-  // the system's reason ("No space left on device").
+  // Called when a save fails for a new cause, or fails with changes made since the last
+  // call (a new result that is not kept either): the player is to be told, with the
+  // system's reason ("No space left on device"). Retries of the same changes are quiet.
   std::function<void(const std::string& why)> on_save_failed;
 
   // Every key in sorted order (tests, tools).
@@ -99,7 +100,13 @@ class PrefStore {
   mutable std::set<std::string, std::less<>> reported_;  // keys already logged as out of range
   bool dirty_ = false;
   bool recovered_ = false;
-  std::string last_save_error_;  // a failing disk is reported once, not at every save
+  std::string last_save_error_;  // a failing disk is reported once per cause and per change,
+                                 // not at every retry
+  bool untold_changes_ = false;  // changed since a failed save was last told
 };
+
+// The system's own words in a save error ("rename: No space left on device" gives "No
+// space left on device"), made safe to show: the step that failed is for the log.
+std::string save_failure_reason(const std::string& error);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/SaveFailureNotice.h"
 #include "engine/core/engine.h"
@@ -55,7 +56,11 @@ class SaveNotice : public ::testing::Test {
   quendal::SaveFailureNotice* notice = nullptr;
 };
 
-TEST_F(SaveNotice, AFailedSaveIsToldOncePerCauseOnScreen) {
+TEST_F(SaveNotice, EveryFailedSaveThatLosesAChangeIsToldAndLogged) {
+  std::vector<std::string> lines;
+  engine::Log::set_sink([&](engine::LogLevel, std::string_view c, std::string_view m) {
+    if (c == "prefs") lines.emplace_back(m);
+  });
   store.set_int("Level2Completed", 88);
   ASSERT_TRUE(store.save());
   frames(0.5);
@@ -68,16 +73,29 @@ TEST_F(SaveNotice, AFailedSaveIsToldOncePerCauseOnScreen) {
   ASSERT_NE(shown(), nullptr);
   EXPECT_EQ(shown()->text, "Progress could not be saved: Not a directory");
   EXPECT_TRUE(store.has_unsaved_changes()) << "the result stays pending for the next save";
+  EXPECT_EQ(lines.size(), 1u);
 
   frames(quendal::SaveFailureNotice::kShownFor);
   EXPECT_EQ(shown(), nullptr) << "the notice goes after a few seconds";
+  EXPECT_FALSE(store.save());  // the same changes tried again (a finish box saves every frame)
+  frames(0.5);
+  EXPECT_EQ(shown(), nullptr) << "a retry of the same changes is not told again";
+  EXPECT_EQ(lines.size(), 1u);
+
+  // The next result fails the same way: it is lost too unless the disk mends, so it is
+  // told and logged again.
   store.set_float("Level3YT", 70.0f);
   EXPECT_FALSE(store.save());
   frames(0.5);
-  EXPECT_EQ(shown(), nullptr) << "the same cause is told once";
+  ASSERT_NE(shown(), nullptr) << "a second lost result is told";
+  EXPECT_EQ(lines.size(), 2u);
 
   mend_folder();
-  EXPECT_TRUE(store.save());
+  EXPECT_TRUE(store.save()) << "the pending changes go in at the next save";
+  engine::PrefStore again(dir / "prefs.json");
+  EXPECT_FLOAT_EQ(again.get_float("Level2YT"), 61.5f);
+  EXPECT_FLOAT_EQ(again.get_float("Level3YT"), 70.0f);
+  EXPECT_EQ(lines.size(), 3u) << "the mended save is logged";
   break_folder();
   store.set_float("Level4YT", 80.0f);
   EXPECT_FALSE(store.save());

@@ -1,6 +1,9 @@
 // The clip synthesizer: oscillators at the right pitch without DC, click-free envelopes,
 // loops that close without a seam, effects that wrap round a loop, determinism.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/fixtures/FileSizeLimit.h"
 
 #include <cmath>
 #include <filesystem>
@@ -189,5 +192,37 @@ TEST(WavFile, WritesAPlayableHeaderAndClampedSamples) {
   EXPECT_EQ(i16(44 + 6), 32767);
   EXPECT_EQ(i16(44 + 8), 0) << "NaN is written as silence";
   EXPECT_FALSE(write_wav("/nonexistent-dir/x.wav", s, 22050, 2));
+  std::filesystem::remove(path);
+}
+
+// A recording the process never closes (killed, or a disk that filled up) still says in
+// its header how much sound it holds; a write the disk refuses is a failure with the
+// system's reason, never a recording said to be whole.
+TEST(WavFile, ARecordingSaysItsLengthAtEveryAppendAndFailsLoudly) {
+  auto path = std::filesystem::temp_directory_path() / ("quendal-wav-open-" + std::to_string(::getpid()) + ".wav");
+  std::vector<float> block(2 * 441, 0.25f);
+  {
+    WavWriter w(path, 44100, 2);
+    for (int i = 0; i < 10; ++i) w.append(block.data(), 441);
+    auto header_says = [&] {
+      std::ifstream f(path, std::ios::binary);
+      std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), {});
+      return b.size() < 44 ? 0u : unsigned(b[40] | b[41] << 8 | b[42] << 16 | b[43] << 24);
+    };
+    EXPECT_EQ(header_says(), 10u * 441u * 4u) << "before any close";
+    EXPECT_TRUE(w.close());
+  }
+  {
+    quendal::testing::FileSizeLimit full(44 + 4 * 441 * 3);
+    WavWriter w(path, 44100, 2);
+    for (int i = 0; i < 10; ++i) w.append(block.data(), 441);
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(w.error(), "write: File too large");
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(w.frames(), 3u * 441u) << "what the disk took";
+  }
+  auto read = read_wav(path);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->samples.size(), 3u * 441u * 2u) << "the header matches what is there";
   std::filesystem::remove(path);
 }

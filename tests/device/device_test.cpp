@@ -6,6 +6,7 @@
 
 #include "device_fixture.h"
 #include "engine/device/file_names.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 namespace {
 
@@ -136,6 +137,24 @@ TEST_F(DeviceTest, PngIsWrittenWholeAndOpaque) {
   EXPECT_FALSE(engine::write_png_atomically(root_ / "missing-folder" / "x.png", rgba, w, h));
   EXPECT_FALSE(engine::write_png_atomically(data_ / "short.png", rgba, 4, 4));  // too few pixels
   EXPECT_EQ(files(), std::vector<std::string>{"data/shot.png"});
+}
+
+// A disk that fills up while the picture is written: a failure that says why, and neither
+// the picture nor a piece of it is left (stb's own writer would have said "written" over a
+// cut file).
+TEST_F(DeviceTest, APngTheDiskCannotHoldIsAFailureAndLeavesNothing) {
+  const int w = 128, h = 128;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  uint32_t noise = 2463534242u;  // xorshift: pixels deflate cannot pack
+  for (uint8_t& b : rgba) noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5, b = uint8_t(noise);
+  std::string error;
+  {
+    quendal::testing::FileSizeLimit full(4096);
+    EXPECT_FALSE(engine::write_png_atomically(data_ / "full.png", rgba, w, h, &error));
+  }
+  EXPECT_EQ(error, "write: File too large");
+  EXPECT_TRUE(files().empty());
+  EXPECT_TRUE(engine::write_png_atomically(data_ / "full.png", rgba, w, h, &error)) << "room again: " << error;
 }
 
 TEST_F(DeviceTest, PostedTasksRunAtTheStartOfTheNextFrame) {

@@ -6,6 +6,7 @@
 #include "device_fixture.h"
 #include "engine/device/desktop_services.h"
 #include "engine/device/recording_services.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 namespace {
 
@@ -41,6 +42,20 @@ TEST_F(DeviceTest, DesktopShareKeepsTheTextInTheDataFolder) {
   EXPECT_EQ(files(), std::vector<std::string>{"data/screenshot-share.txt"});
   ASSERT_EQ(log_.size(), 2u);
   EXPECT_NE(log_[0].find("Woohoo!!! completed Level 7"), std::string::npos);
+}
+
+// A full disk: the note is not kept, not listed as kept, and the log says why (before, a
+// 0-byte note was logged as "text saved").
+TEST_F(DeviceTest, DesktopShareTextTheDiskCannotHoldIsNotSaidToBeSaved) {
+  engine::DesktopShareSheet share;
+  {
+    quendal::testing::FileSizeLimit full(8);
+    EXPECT_TRUE(share.share("Woohoo!!! completed Level 7 with a time to beat", data_ / "screenshot.png", "Quendal"));
+  }
+  EXPECT_EQ(share.kept_files(), std::vector<std::filesystem::path>{data_ / "screenshot.png"});
+  EXPECT_TRUE(files().empty());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("(text not saved: write: File too large)"), std::string::npos) << log_[0];
 }
 
 TEST_F(DeviceTest, DesktopLeaderboardAnswersNotAvailableOnALaterFrame) {

@@ -7,6 +7,7 @@
 #include "race/GameCompleteFlag.h"
 #include "race/RaceRig.h"
 #include "race/RaceRules.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 namespace quendal::testing {
 namespace {
@@ -151,6 +152,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, FinishStorage,
                                                               Order::clock_first)));
 
 class Finish : public FinishFixture {};
+
+// A disk that takes nothing at the finish: the box says the result is not saved and why,
+// the store keeps it, and the next save (a frame later, the disk mended) writes it.
+TEST_F(Finish, AResultTheDiskDoesNotTakeIsSaidInTheBoxAndKeptForTheNextSave) {
+  store->set_float(key("ST"), 40.0f);
+  ASSERT_TRUE(store->save());
+  load_course(Order::controller_first);
+  const std::string box = "Congratulations..!!!!\n\nYour Time:  35.5 sec\nBest Time:   35.5 sec";
+  {
+    testing::FileSizeLimit full(0);
+    finish_at(35.5f);
+    frames(5);
+    EXPECT_EQ(race().FinalString, box + "\nNot saved: File too large");
+    EXPECT_TRUE(store->has_unsaved_changes());
+    EXPECT_FLOAT_EQ(engine::PrefStore(dir / "prefs.json").get_float(key("ST")), 40.0f) << "the file is the old one";
+  }
+  frames(1);
+  EXPECT_EQ(race().FinalString, box);
+  EXPECT_FALSE(store->has_unsaved_changes());
+  EXPECT_FLOAT_EQ(engine::PrefStore(dir / "prefs.json").get_float(key("ST")), 35.5f);
+}
 
 TEST_F(Finish, TheBoxComesThreeAndAHalfSecondsLater) {
   store->set_float(key("ST"), 40.0f);
