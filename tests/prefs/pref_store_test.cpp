@@ -302,7 +302,7 @@ TEST_F(PrefStoreTest, LeftoverTemporariesAreRemovedOnOpenAndOtherFilesKept) {
 
 // ---- failures --------------------------------------------------------------------------
 
-TEST_F(PrefStoreTest, AFailingSaveSaysSoKeepsTheChangesAndLogsOnce) {
+TEST_F(PrefStoreTest, AFailingSaveSaysSoKeepsTheChangesAndLogsEachLostChange) {
   // A plain file where the folder should be: no temporary can be made (even as root).
   const auto blocker = dir / "blocked";
   write_text(blocker, "x");
@@ -310,18 +310,22 @@ TEST_F(PrefStoreTest, AFailingSaveSaysSoKeepsTheChangesAndLogsOnce) {
   store.set_int("K", 1);
   EXPECT_FALSE(store.save());
   EXPECT_FALSE(store.save());
+  ASSERT_EQ(lines.size(), 1u) << "a retry of the same changes is not logged again";
+  EXPECT_EQ(lines[0].level, engine::LogLevel::warn);
+  EXPECT_NE(lines[0].text.find("could not save"), std::string::npos) << lines[0].text;
+  EXPECT_NE(lines[0].text.find("Not a directory"), std::string::npos) << "the folder's own fault: " << lines[0].text;
   store.set_int("K", 2);
   EXPECT_FALSE(store.save());
   EXPECT_TRUE(store.has_unsaved_changes());
-  ASSERT_EQ(lines.size(), 1u) << "the same fault is reported once";
-  EXPECT_EQ(lines[0].level, engine::LogLevel::warn);
-  EXPECT_NE(lines[0].text.find("could not save"), std::string::npos) << lines[0].text;
+  ASSERT_EQ(lines.size(), 2u) << "a change lost with the rest is logged";
 
-  // Once the disk is usable again the pending changes go out.
+  // Once the disk is usable again the pending changes go out, and the log says so.
   std::filesystem::remove(blocker);
   EXPECT_TRUE(store.save());
   EXPECT_FALSE(store.has_unsaved_changes());
   EXPECT_EQ(PrefStore(blocker / "prefs.json").get_int("K"), 2);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].level, engine::LogLevel::info);
 }
 
 TEST_F(PrefStoreTest, WritesTheFileCouldNotHoldAreRefusedWithALogLine) {
