@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <cstdio>
 #include <thread>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "engine/core/stop_signals.h"
+#include "app/ExitCodes.h"
 #include "app/SaveFailureNotice.h"
 #include "app/TiltNotice.h"
 #include "app/test_view/TestViewScene.h"
@@ -20,6 +23,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/device/desktop_services.h"
 #include "engine/device/device.h"
+#include "engine/device/error_box.h"
 #include "engine/gui/gui.h"
 #include "engine/overlay/overlay.h"
 #include "engine/overlay/pictures.h"
@@ -65,6 +69,12 @@ struct Game::Modules {
 Game::Game(const Options& options) : options_(options), modules_(std::make_unique<Modules>()) {
   if (!options_.data_dir.empty()) engine::set_data_dir(options_.data_dir);
   windowed_ = !options_.headless && open_window();
+  // A window was asked for and none could be had: the game ends here (run() says so)
+  // rather than go on unseen, holding the data folder and a core.
+  if (!options_.headless && !windowed_) {
+    no_window_ = true;
+    return;
+  }
   engine_.headless = !windowed_;
   // Without a window nobody sees the controls' pictures: they are made at their sizes only.
   engine::pictures::set_painting(windowed_);
@@ -160,7 +170,7 @@ void Game::start_autoplay() {
     if (scene == scenes::kLevelList && autoplay_started_) {
       std::printf("Level%d not driven: the level could not be loaded\n", level);
       std::fflush(stdout);
-      exit_code_ = 1;
+      exit_code_ = kExitFailed;
       engine_.quit_requested = true;
       return;
     }
@@ -259,7 +269,10 @@ bool Game::open_window() {
   std::string error;
   modules_->window = engine::Window::open(engine_, w, &error);
   if (!modules_->window) {
-    std::fprintf(stderr, "quendal: no display (%s); running headless instead\n", error.c_str());
+    const std::string line = "cannot open the game's window (" + error + ")";
+    std::fprintf(stderr, "quendal: %s; --headless runs the game without one\n", line.c_str());
+    engine::show_error_box("Quendal", "Quendal cannot start: " + line +
+                                          ".\n\nIt needs OpenGL 3.3 (or OpenGL ES 3.0 with --gles).");
     return false;
   }
   return true;
@@ -378,13 +391,20 @@ std::string Game::stats_report() const {
 }
 
 bool Game::loop_frame() {
-  if (engine_.quit_requested || (options_.frames >= 0 && frames_run_ >= options_.frames)) return false;
+  if (no_window_ || engine_.quit_requested || (options_.frames >= 0 && frames_run_ >= options_.frames)) return false;
+  // SIGTERM, SIGINT or SIGHUP: the game ends as when the player quits it (the saves and
+  // closes at exit still run).
+  if (const int sig = engine::stop_signal()) {
+    engine::Log::info("app", std::string("stopping on ") + strsignal(sig));
+    return false;
+  }
   frame();
   ++frames_run_;
   return true;
 }
 
 int Game::run() {
+  if (no_window_) return kExitNoWindow;
   while (loop_frame()) {
   }
   return finish();
@@ -400,7 +420,7 @@ int Game::finish() {
     if (modules_->device->last_capture().state != engine::CaptureState::written) {
       std::fprintf(stderr, "quendal: the screenshot %s was not written\n",
                    options_.screenshot_file.c_str());
-      return 1;
+      return kExitFailed;
     }
   }
   return exit_code_;

@@ -70,6 +70,7 @@ class Game {
   engine::Engine engine_;
   std::unique_ptr<Modules> modules_;
   bool windowed_ = false;
+  bool no_window_ = false;  // a window was asked for and could not be opened
 };
 
 }  // namespace quendal

@@ -9,7 +9,9 @@
 
 namespace quendal {
 
-std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder, std::string& error) {
+std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder, std::string& error,
+                                                  bool* taken) {
+  if (taken) *taken = false;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::filesystem::path file = folder / kFileName;
@@ -21,6 +23,7 @@ std::optional<InstanceLock> InstanceLock::acquire(const std::filesystem::path& f
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
+    if (taken) *taken = err == EWOULDBLOCK;
     error = err == EWOULDBLOCK ? "another Quendal is already running on the data folder " + folder.string()
                                : "cannot lock " + file.string() + ": " + std::strerror(err);
     return std::nullopt;

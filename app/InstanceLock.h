@@ -15,8 +15,10 @@ class InstanceLock {
   static constexpr const char* kFileName = "quendal.lock";
 
   // Takes the lock of `folder` (creating the folder and the file when needed). Nothing
-  // when another process holds it or it cannot be taken; `error` then says why.
-  static std::optional<InstanceLock> acquire(const std::filesystem::path& folder, std::string& error);
+  // when another process holds it (`taken` is then set) or it cannot be taken; `error`
+  // then says why.
+  static std::optional<InstanceLock> acquire(const std::filesystem::path& folder, std::string& error,
+                                             bool* taken = nullptr);
 
   InstanceLock(InstanceLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   InstanceLock& operator=(InstanceLock&&) = delete;

@@ -52,6 +52,11 @@ const char* usage_text() {
   --telemetry FILE       write every physics step of the driven car to FILE (CSV:
                          time, place, heading, speed, controls, gear, revs and each
                          wheel's ground; see docs/telemetry.md)
+
+SIGTERM, SIGINT and SIGHUP end the game as quitting does: progress is saved and files
+are closed. Exit codes: 0 done, 1 a demo drive or screenshot failed, 2 a bad command
+line, 3 another Quendal runs on the data folder, 4 the data folder cannot be used,
+5 no window could be opened (no display or no OpenGL 3.3; --headless needs none).
 )";
 }
 

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "app/ExitCodes.h"
 #include "app/Game.h"
 #include "app/InstanceLock.h"
 #include "app/Options.h"
 #include "engine/core/paths.h"
+#include "engine/core/stop_signals.h"
+#include "engine/device/error_box.h"
+#include "engine/prefs/atomic_file.h"
 
 // GCC says so with __SANITIZE_ADDRESS__, clang only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
@@ -37,23 +43,39 @@ int main(int argc, char** argv) {
   // (2-3 MB more at a race's peak).
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  // Asked to end by the system from now on: the game ends as if the player quit it.
+  engine::catch_stop_signals();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto options = quendal::parse_options(args, error);
   if (!options) {
     std::fprintf(stderr, "quendal: %s\n", error.c_str());
-    return 2;
+    return quendal::kExitBadOptions;
   }
   if (options->help) {
     std::fputs(quendal::usage_text(), stdout);
-    return 0;
+    return quendal::kExitOk;
+  }
+  if (!options->data_dir.empty()) engine::set_data_dir(options->data_dir);
+  const std::filesystem::path data = engine::data_dir();
+  std::error_code ec;
+  if (engine::data_dir_is_a_guess())
+    std::fprintf(stderr, "quendal: neither XDG_DATA_HOME nor HOME is set: progress is kept in %s\n",
+                 std::filesystem::absolute(data, ec).c_str());
+  // A folder the game cannot write in would lose every result: said at once, in a box
+  // where a window was asked for.
+  if (!engine::check_writable_folder(data, error)) {
+    const std::string line = "the data folder " + data.string() + " cannot be used: " + error;
+    std::fprintf(stderr, "quendal: %s\n", line.c_str());
+    if (!options->headless) engine::show_error_box("Quendal", "Quendal cannot start: " + line);
+    return quendal::kExitDataFolder;
   }
   // One game per data folder: a second would save over the first one's progress.
-  if (!options->data_dir.empty()) engine::set_data_dir(options->data_dir);
-  auto lock = quendal::InstanceLock::acquire(engine::data_dir(), error);
+  bool taken = false;
+  auto lock = quendal::InstanceLock::acquire(data, error, &taken);
   if (!lock) {
     std::fprintf(stderr, "quendal: %s\n", error.c_str());
-    return 3;
+    return taken ? quendal::kExitAnotherGame : quendal::kExitDataFolder;
   }
   quendal::Game game(*options);
   const int code = game.run();

@@ -338,9 +338,7 @@ std::optional<GhostRun> GhostRun::load(const std::filesystem::path& file) {
 }
 
 bool GhostRun::save(const std::filesystem::path& file) const {
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
-  std::string error;
+  std::string error;  // the folder is made on the way, and its own fault named
   if (!engine::replace_file_atomically(file, pack(), error)) {
     engine::Log::warn("ghost", file.filename().string() + " not kept: " + error);
     return false;

@@ -33,6 +33,13 @@ std::filesystem::path content_dir() {
 
 void set_data_dir(const std::filesystem::path& dir) { g_data = dir; }
 
+bool data_dir_is_a_guess() {
+  if (!g_data.empty()) return false;
+  for (const char* name : {"QUENDAL_DATA_DIR", "XDG_DATA_HOME", "HOME"})
+    if (const char* v = std::getenv(name); v && *v) return false;
+  return true;
+}
+
 std::filesystem::path data_dir() {
   std::filesystem::path dir = g_data;
   if (dir.empty()) {

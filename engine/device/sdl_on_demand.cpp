@@ -46,6 +46,8 @@ SDL_OPENING(Uint64, SDL_GetPerformanceCounter, (void), (), 0)
 SDL_OPENING(Uint64, SDL_GetPerformanceFrequency, (void), (), 1)
 SDL_OPENING(void, SDL_Delay, (Uint32 ms), (ms), )
 SDL_OPENING(int, SDL_PushEvent, (SDL_Event* event), (event), -1)
+SDL_OPENING(int, SDL_ShowSimpleMessageBox, (Uint32 flags, const char* title, const char* message, SDL_Window* window),
+            (flags, title, message, window), -1)
 
 SDL_STARTED(Uint32, SDL_WasInit, (Uint32 flags), (flags), 0)
 SDL_STARTED(void, SDL_QuitSubSystem, (Uint32 flags), (flags), )

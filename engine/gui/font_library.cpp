@@ -7,6 +7,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/text/text_shaper.h"
 #include "engine/text/texts.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -92,6 +94,8 @@ int largest_size_for(FT_Face face, const ImWchar* ranges) {
   return std::max(FontLibrary::min_size, static_cast<int>(std::floor(largest)));
 }
 
+constexpr std::size_t kMaxFontFile = 64u << 20;  // the largest CJK faces are about 20 MB
+
 struct FaceMeasure {
   float line_per_em = 1.0f;
   int private_glyphs = 0;  // glyphs reachable from U+E000 on (a face cut for shaping)
@@ -102,20 +106,23 @@ struct FaceMeasure {
 // What the atlas needs to know of a face before baking it: its line height in ems, as
 // FreeType measures it when Dear ImGui's builder asks for a pixel height (the ascender
 // less the descender), and the largest sizes its glyphs can be baked at.
-FaceMeasure measure_face(const std::vector<char>& bytes) {
-  FaceMeasure m;
+// Nothing when FreeType cannot read the bytes as a face with a size (a broken or foreign
+// file): the atlas would fail to build with it, and every text would lose its face.
+std::optional<FaceMeasure> measure_face(const std::vector<char>& bytes) {
+  std::optional<FaceMeasure> m;
   FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return m;
+  if (FT_Init_FreeType(&library) != 0) return FaceMeasure{};
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()),
                          static_cast<FT_Long>(bytes.size()), 0, &face) == 0) {
-    if (face->units_per_EM > 0 && face->ascender - face->descender > 0) {
-      m.line_per_em = static_cast<float>(face->ascender - face->descender) /
-                      static_cast<float>(face->units_per_EM);
-      m.largest_large = largest_size_for(face, kLargeRanges);
-      m.largest_full = largest_size_for(face, kFullRanges);
+    if (face->units_per_EM > 0 && face->ascender - face->descender > 0 && FT_IS_SCALABLE(face)) {
+      m.emplace();
+      m->line_per_em = static_cast<float>(face->ascender - face->descender) /
+                       static_cast<float>(face->units_per_EM);
+      m->largest_large = largest_size_for(face, kLargeRanges);
+      m->largest_full = largest_size_for(face, kFullRanges);
       if (FT_Get_Char_Index(face, 0xE001) == 1)  // glyph 1 at U+E001: glyph 0 is the missing-glyph box
-        m.private_glyphs = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 0x1900));
+        m->private_glyphs = static_cast<int>(std::min<FT_Long>(face->num_glyphs, 0x1900));
     }
     FT_Done_Face(face);
   }
@@ -347,21 +354,30 @@ const FontLibrary::Source& FontLibrary::source(std::string_view family) {
       if (!std::filesystem::is_regular_file(file, ec)) file.replace_extension(".otf");
       if (!std::filesystem::is_regular_file(file, ec)) continue;
       // Files shared by several families are read once.
+      std::shared_ptr<std::vector<char>> bytes;
       for (auto& other : sources_)
-        if (other->file == file) s->bytes = other->bytes;
-      if (!s->bytes) {
-        std::ifstream in(file, std::ios::binary);
-        auto bytes = std::make_shared<std::vector<char>>(std::istreambuf_iterator<char>(in),
-                                                         std::istreambuf_iterator<char>());
-        if (bytes->empty()) continue;
-        s->bytes = std::move(bytes);
+        if (other->file == file) bytes = other->bytes;
+      if (!bytes) {
+        std::string text, error;
+        if (!read_whole_file(file, kMaxFontFile, text, error)) {
+          Log::warn("gui", "font file " + file.string() + " skipped: " + error);
+          continue;
+        }
+        bytes = std::make_shared<std::vector<char>>(text.begin(), text.end());
       }
+      // A file FreeType cannot read is passed over for the next candidate: one broken
+      // file costs its own family at most, never the faces of every other text.
+      const std::optional<FaceMeasure> measure = measure_face(*bytes);
+      if (!measure) {
+        Log::warn("gui", "font file " + file.string() + " is not a face FreeType can read; skipped");
+        continue;
+      }
+      s->bytes = std::move(bytes);
       s->file = file;
-      FaceMeasure measure = measure_face(*s->bytes);
-      s->line_per_em = measure.line_per_em;
-      s->largest_large = measure.largest_large;
-      s->largest_full = measure.largest_full;
-      s->private_glyphs = measure.private_glyphs;
+      s->line_per_em = measure->line_per_em;
+      s->largest_large = measure->largest_large;
+      s->largest_full = measure->largest_full;
+      s->private_glyphs = measure->private_glyphs;
       break;
     }
     if (!s->file.empty()) break;

@@ -55,7 +55,12 @@ bool replace_file_atomically(const std::filesystem::path& file, std::string_view
   static std::atomic<unsigned> counter{0};
   const auto dir = folder_of(file);
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);  // a failure shows up at open below
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    // The folder's own fault (a file in its place, a read-only parent), not the temporary's.
+    error = "create folder " + dir.string() + ": " + ec.message();
+    return false;
+  }
 
   const auto temp = dir / (temp_prefix(file) + std::to_string(::getpid()) + "-" +
                            std::to_string(counter.fetch_add(1)));
@@ -82,6 +87,29 @@ bool replace_file_atomically(const std::filesystem::path& file, std::string_view
     return false;
   }
   return make_replacement_durable(file, contents, error);
+}
+
+bool check_writable_folder(const std::filesystem::path& folder, std::string& why) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(folder, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    why = "it is a file, not a folder";
+    return false;
+  }
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  const auto probe = folder / (".write-check-" + std::to_string(::getpid()));
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 void remove_stale_temporaries(const std::filesystem::path& file) {

@@ -14,6 +14,11 @@ namespace engine {
 bool replace_file_atomically(const std::filesystem::path& file, std::string_view contents,
                              std::string& error);
 
+// Whether the game can keep its files in `folder`: it is made when missing, and a file is
+// created in it and removed again. False with `why` in a few words otherwise ("it is a
+// file, not a folder", "Read-only file system", "Permission denied").
+bool check_writable_folder(const std::filesystem::path& folder, std::string& why);
+
 // Removes temporaries that a replace killed halfway left next to `file`.
 void remove_stale_temporaries(const std::filesystem::path& file);
 

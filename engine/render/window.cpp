@@ -1,6 +1,7 @@
 #include "engine/render/window.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -26,6 +27,17 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
   if (!video) return fail("cannot start SDL video");
+  // Without a display SDL falls back on its offscreen driver, whose window nobody sees:
+  // a game there only when it is asked for by name (tests, captures).
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "offscreen") == 0) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || std::strcmp(asked, "offscreen") != 0) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (error) *error = "no display (only SDL's offscreen driver, which shows nothing)";
+      Log::error("window", "no display (only SDL's offscreen driver, which shows nothing)");
+      return nullptr;
+    }
+  }
 
 #if defined(__ANDROID__) || defined(__EMSCRIPTEN__)
   const bool gles = true;  // a phone's GL; a browser's WebGL 2 is OpenGL ES 3.0

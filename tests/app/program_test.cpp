@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
+#include <optional>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -27,25 +30,61 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs the program with an argument list (never through a shell).
-Outcome run_program(const std::vector<std::string>& args) {
+// How the program is started: its arguments (never through a shell), what its
+// environment changes (a value, or nothing to unset it), the folder it starts in, and
+// a moment at which a signal is sent to it.
+struct Launch {
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  std::filesystem::path cwd;
+  std::function<bool()> ready;  // polled every 10 ms while it runs: true sends `signal`
+  int signal = 0;
+};
+
+Outcome run_program(const Launch& launch) {
   namespace fs = std::filesystem;
   fs::path tmp = fs::temp_directory_path() / ("quendal-prog-" + std::to_string(::getpid()));
   fs::create_directories(tmp);
   std::string out_file = (tmp / "out").string(), err_file = (tmp / "err").string();
   std::vector<std::string> full = {QUENDAL_PROGRAM};
-  full.insert(full.end(), args.begin(), args.end());
+  full.insert(full.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv;
   for (auto& a : full) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (std::none_of(launch.env.begin(), launch.env.end(), [&](const auto& c) { return c.first == name; }))
+      env_text.push_back(entry);
+  }
+  for (const auto& [name, value] : launch.env)
+    if (value) env_text.push_back(name + "=" + *value);
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!launch.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, launch.cwd.c_str());
   pid_t pid;
   Outcome r;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
+    if (launch.ready) {
+      // At most a minute for the moment to come; the program is stopped either way.
+      bool sent = false;
+      for (int i = 0; i < 6000 && !sent && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+        if (launch.ready()) {
+          ::kill(pid, launch.signal);
+          sent = true;
+        } else {
+          ::usleep(10000);
+        }
+      }
+      if (!sent) ::kill(pid, SIGKILL);
+    }
     waitpid(pid, &status, 0);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
@@ -61,6 +100,8 @@ Outcome run_program(const std::vector<std::string>& args) {
   fs::remove_all(tmp);
   return r;
 }
+
+Outcome run_program(const std::vector<std::string>& args) { return run_program(Launch{args}); }
 
 class Program : public ::testing::Test {
  protected:
@@ -264,3 +305,88 @@ TEST_F(Program, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
   EXPECT_EQ(next.code, 0) << next.err;
   EXPECT_TRUE(std::filesystem::exists(data / "prefs.json"));
 }
+
+// A window was asked for and the machine's graphics cannot give one (an old driver, here
+// one that offers OpenGL 2.1 only): one line says why, the exit code says so, and the
+// data folder is free at once; never a game running unseen at the main menu.
+TEST_F(Program, NoUsableGraphicsForTheWindowIsOneLineAndItsOwnExitCode) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  Outcome r = run_program(Launch{{"--frames", "600", "--data-dir", data.string()},
+                                 {{"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"QUENDAL_NO_DIALOGS", "1"}}});
+  EXPECT_EQ(r.code, 5) << r.err;
+  EXPECT_NE(r.err.find("quendal: cannot open the game's window (cannot create an OpenGL 3.3 context: "), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("; --headless runs the game without one\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("scene: "), std::string::npos) << "no scene was started: " << r.err;
+  Outcome next = run_program({"--headless", "--frames", "3", "--data-dir", data.string()});
+  EXPECT_EQ(next.code, 0) << next.err;
+}
+
+// A data folder the game cannot keep progress in: said in one line naming the folder and
+// the reason, with its own exit code (3 is another game on the folder).
+TEST_F(Program, ADataFolderThatCannotBeUsedSaysWhyWithItsOwnExitCode) {
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "a-file") << "not a folder";
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {data / "a-file", "it is a file, not a folder"}, {data / "a-file" / "below", "Not a directory"}};
+  for (const auto& [folder, why] : cases) {
+    Outcome r = run_program({"--headless", "--frames", "3", "--data-dir", folder.string()});
+    EXPECT_EQ(r.code, 4) << r.err;
+    EXPECT_EQ(r.err, "quendal: the data folder " + folder.string() + " cannot be used: " + why + "\n");
+  }
+}
+
+// Neither XDG_DATA_HOME nor HOME: progress goes in the folder the game started in, and
+// the game says where.
+TEST_F(Program, WithoutAHomeTheGameSaysWhereProgressGoes) {
+  std::filesystem::create_directories(data);
+  Outcome r = run_program(Launch{{"--headless", "--frames", "3"},
+                                 {{"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"QUENDAL_DATA_DIR", std::nullopt}},
+                                 data});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("quendal: neither XDG_DATA_HOME nor HOME is set: progress is kept in " +
+                            (data / "quendal-data").string() + "\n", 0), 0u)
+      << r.err;
+  EXPECT_TRUE(std::filesystem::exists(data / "quendal-data" / "prefs.json"));
+}
+
+// The system asking the game to end (a shutdown, Ctrl+C, a closed terminal) ends it as
+// quitting does, in a headless run too: the preferences saved, the recording whole.
+class StopSignal : public Program, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopSignal, SavesAndClosesEveryFile) {
+  std::filesystem::create_directories(data);
+  const std::filesystem::path wav = data / "mix.wav";
+  auto bytes_of = [](const std::filesystem::path& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // Running for good: at the main menu with a second of sound recorded.
+  Outcome r = run_program(Launch{{"--headless", "--data-dir", data.string(), "--record-audio", wav.string()},
+                                 {},
+                                 {},
+                                 [&] {
+                                   std::error_code ec;
+                                   return std::filesystem::file_size(wav, ec) > 200000 && !ec &&
+                                          std::filesystem::exists(data / "prefs.json");
+                                 },
+                                 GetParam()});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find(std::string("app: stopping on ") + strsignal(GetParam())), std::string::npos) << r.err;
+  const std::string bytes = bytes_of(wav);
+  ASSERT_GT(bytes.size(), 200000u);
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+  };
+  EXPECT_EQ(u32(40), bytes.size() - 44) << "the header counts every sample";
+  EXPECT_NE(r.err.find("audio: recording written: "), std::string::npos) << r.err;
+  engine::PrefStore store(data / "prefs.json");
+  EXPECT_EQ(store.get_int("OnlyOnce"), 22);
+  EXPECT_FALSE(std::filesystem::exists(data / "quendal.lock") &&
+               ::flock(::open((data / "quendal.lock").c_str(), O_RDWR), LOCK_EX | LOCK_NB) != 0)
+      << "the folder is free again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });

@@ -6,6 +6,11 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 using namespace engine;
 using namespace gui_testing;
@@ -127,3 +132,32 @@ TEST(FontLibraryMeasures, WithoutPixelsEveryGlyphMeasuresAsInADrawnAtlas) {
 }
 
 }  // namespace
+
+// A font file that is not a face (cut short, or anything else under a font's name) is
+// passed over for the next file of that family: the atlas still builds, and every text
+// keeps the face it would have had (before, one broken file sent them all to the built-in
+// font).
+TEST(FontLibraryFiles, ABrokenFontFileCostsNoTextItsFace) {
+  const auto dir = std::filesystem::temp_directory_path() / ("quendal-fonts-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "DejaVuSans-Bold.ttf", std::ios::binary) << std::string("\0\1\0\0broken", 10) << std::string(5000, 'x');
+  FontLibrary reference;
+  for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) reference.get(family, 40);
+  reference.prepare_frame();
+  setenv("QUENDAL_FONT_DIR", dir.c_str(), 1);
+  FontLibrary fonts;
+  for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) fonts.get(family, 40);
+  fonts.prepare_frame();
+  unsetenv("QUENDAL_FONT_DIR");
+  EXPECT_NE(fonts.file_of("DejaVuSans-Bold"), dir / "DejaVuSans-Bold.ttf");
+  for (const char* family : {"DejaVuSans", "DejaVuSans-Bold"}) {
+    SCOPED_TRACE(family);
+    EXPECT_EQ(fonts.file_of(family), reference.file_of(family));
+    FontLibrary::Face a = reference.get(family, 40), b = fonts.get(family, 40);
+    ASSERT_TRUE(a.font && b.font);
+    const char* text = "Level 12 - best 1:02.35";
+    EXPECT_EQ(a.font->CalcTextSizeA(a.line_height, 1e9f, 0.0f, text).x,
+              b.font->CalcTextSizeA(b.line_height, 1e9f, 0.0f, text).x);
+  }
+  std::filesystem::remove_all(dir);
+}

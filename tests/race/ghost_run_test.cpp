@@ -212,6 +212,16 @@ TEST(GhostRun, ABrokenFileIsIgnoredWithOneLogLine) {
   EXPECT_FALSE(GhostRun::load(file));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("Level4.ghost"), std::string::npos) << lines[0];
+  // A ghosts folder that cannot be made (a file in its place): the log gives that reason,
+  // not the temporary file's "No such file or directory".
+  const auto blocked = GhostRun::file_for(dir / "blocked", "Level4");
+  std::filesystem::create_directories(dir / "blocked");
+  std::ofstream(blocked.parent_path()) << "a file";
+  EXPECT_FALSE(run.save(blocked));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("Level4.ghost not kept: create folder " + blocked.parent_path().string() + ": "),
+            std::string::npos) << lines[1];
+  EXPECT_EQ(lines[1].find("No such file"), std::string::npos) << lines[1];
   engine::Log::set_sink(std::move(old));
   std::filesystem::remove_all(dir);
 }
