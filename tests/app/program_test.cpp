@@ -312,7 +312,7 @@ TEST_F(Program, ASecondGameOnTheSameDataFolderSaysSoAndExits) {
 TEST_F(Program, NoUsableGraphicsForTheWindowIsOneLineAndItsOwnExitCode) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
   Outcome r = run_program(Launch{{"--frames", "600", "--data-dir", data.string()},
-                                 {{"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"QUENDAL_NO_DIALOGS", "1"}}});
+                                 {{"MESA_GL_VERSION_OVERRIDE", "2.1"}, {"QUENDAL_NO_DIALOGS", "1"}, {"SDL_VIDEODRIVER", "x11"}}});
   EXPECT_EQ(r.code, 5) << r.err;
   EXPECT_NE(r.err.find("quendal: cannot open the game's window (cannot create an OpenGL 3.3 context: "), std::string::npos)
       << r.err;
