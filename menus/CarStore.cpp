@@ -122,12 +122,9 @@ std::string CarStore::car_name(int index) {
   return name;
 }
 
-void CarStore::BestCar() {
-  CarSelected = 0;
-  if (levelsCompleted >= 3) CarSelected = 1;
-  if (levelsCompleted >= 6) CarSelected = 2;
-  if (levelsCompleted >= 9) CarSelected = 3;
-}
+// The unlock table decides, as it does for the screen's texts: a second copy of its
+// thresholds here could give the player another car than the one the screen names.
+void CarStore::BestCar() { CarSelected = best_unlocked(); }
 
 float CarStore::getScale() {
   warLabelFontSize = menu_scale(type_width(menu::screen_width(engine()), menu::screen_height(engine())));

@@ -28,9 +28,12 @@ std::vector<char> header(int rate, int channels, uint64_t frames) {
   // A WAV file cannot say more than 4 GB: a longer recording keeps the largest size.
   const uint64_t bytes = std::min<uint64_t>(frames * channels * 2, std::numeric_limits<uint32_t>::max() - 36);
   std::vector<char> b;
-  b.insert(b.end(), {'R', 'I', 'F', 'F'});
+  b.reserve(44);
+  auto tag = [&](const char* four) { b.insert(b.end(), four, four + 4); };
+  tag("RIFF");
   put32(b, static_cast<uint32_t>(36 + bytes));
-  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  tag("WAVE");
+  tag("fmt ");
   put32(b, 16);
   put16(b, 1);  // PCM
   put16(b, static_cast<uint16_t>(channels));
@@ -38,7 +41,7 @@ std::vector<char> header(int rate, int channels, uint64_t frames) {
   put32(b, static_cast<uint32_t>(rate * channels * 2));
   put16(b, static_cast<uint16_t>(channels * 2));
   put16(b, 16);
-  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  tag("data");
   put32(b, static_cast<uint32_t>(bytes));
   return b;
 }

@@ -563,9 +563,14 @@ void Gui::record_text(const Rect& box, const Rect& block, std::string_view text,
                       const FontLibrary::Face& face) {
   ImVec2 white = shared_->TexUvWhitePixel;
   float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  ImU32 color = 0;
+  bool coloured = false;
   for (int i = first_vertex; i < layer_->VtxBuffer.Size; ++i) {
     const ImDrawVert& v = layer_->VtxBuffer[i];
     if (v.uv.x == white.x && v.uv.y == white.y) continue;
+    // The glyphs come after their shadow: the last glyph vertex has the text's colour.
+    color = v.col;
+    coloured = true;
     x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
     x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
   }
@@ -577,6 +582,8 @@ void Gui::record_text(const Rect& box, const Rect& block, std::string_view text,
   t.clip = clip();
   t.text.assign(text);
   t.font_size = face.em;
+  const ImVec4 c = ImGui::ColorConvertU32ToFloat4(color);
+  t.color = coloured ? glm::vec4(c.x, c.y, c.z, c.w) : glm::vec4(0.0f);
   t.shadow = std::max(1.0f, std::round(face.em * 0.1f));
   t.control = caption_of_;
   t.order = draw_order();

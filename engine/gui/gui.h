@@ -178,6 +178,7 @@ class Gui {
     Rect clip;
     std::string text;
     float font_size = 0.0f;
+    glm::vec4 color{0.0f};  // of its first glyph, as drawn (text colour and content colour)
     float shadow = 1.0f;  // how far its shadow may reach past the glyphs
     int control = -1;     // the control it is the caption of (an index of drawn_controls)
     unsigned order = 0;

@@ -2,6 +2,8 @@
 // loading, all through the real frame function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -209,6 +211,23 @@ TEST(Frame, PhysicsStepsFollowScaledTimeWithACap) {
   e.clock.set_time_rate(1.0f);
   e.run_frame(0.25);  // a very slow frame
   EXPECT_LE(steps, e.max_physics_steps);
+}
+
+// A stall (a dragged window, a hitch, a debugger stop) counts as a quarter second at most:
+// the clock, and with it the race clock, moves on with the physics, not by the stall.
+TEST(Frame, AStalledFrameCountsAsAQuarterSecondAtMost) {
+  const double stalls[] = {0.2, 0.25, 0.3, 2.0, 30.0};
+  for (double stall : stalls) {
+    Engine e;
+    run(e, 3);
+    const double before = e.clock.time_exact(), real_before = e.clock.real_time();
+    e.run_frame(stall);
+    const double counted = std::min(stall, 0.25);
+    EXPECT_NEAR(e.clock.time_exact() - before, counted, 1e-9) << stall;
+    EXPECT_NEAR(e.clock.delta_time(), counted, 1e-6) << stall;
+    EXPECT_NEAR(e.clock.unscaled_delta_time(), counted, 1e-6) << stall;
+    EXPECT_NEAR(e.clock.real_time() - real_before, counted, 1e-9) << stall;
+  }
 }
 
 namespace {

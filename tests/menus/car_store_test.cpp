@@ -83,7 +83,9 @@ TEST_F(Store, PlayGameStoresTheCarOnShowOrTheBestUnlockedOne) {
     int opens_on;
     int shown;
     int stored;
-  } cases[] = {{7, 2, 3, 2}, {7, 2, 1, 1}, {7, 2, 0, 0}, {9, 3, 3, 3}, {12, 3, 1, 1}, {3, 1, 2, 1}};
+  } cases[] = {{7, 2, 3, 2}, {7, 2, 1, 1}, {7, 2, 0, 0}, {9, 3, 3, 3}, {12, 3, 1, 1}, {3, 1, 2, 1},
+               // Each threshold's edge, a locked car on show: the best car just earned.
+               {2, 0, 1, 0}, {3, 1, 3, 1}, {5, 1, 2, 1}, {6, 2, 3, 2}, {8, 2, 3, 2}, {9, 3, 0, 0}};
   for (auto c : cases) {
     start();
     store->set_int("QuendalHighwayLevel", c.levels);

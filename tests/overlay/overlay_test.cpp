@@ -133,6 +133,37 @@ TEST_F(OverlayTest, TextSitsOnItsOffsetAtItsSize) {
   EXPECT_EQ(overlay.texts_drawn(), 0);
 }
 
+// A text laid out for its screen follows a resized window in the frame of the change,
+// drawn or not (headless runs keep the layout tests read).
+TEST_F(OverlayTest, ATextWithALayoutIsLaidOutAgainWhenTheScreenChanges) {
+  auto& t = engine.world.create("Clock").add<ScreenText>();
+  t.text = "TIME";
+  t.font = Font::bold();
+  t.shadow.a = 0;
+  t.anchor = TextAnchor::lower_center;
+  t.layout = [](ScreenText& text, glm::ivec2 screen) {
+    text.pixel_offset = {0.5f * static_cast<float>(screen.x), 0.1f * static_cast<float>(screen.y)};
+    text.font_size = screen.y / 16;
+  };
+  for (bool painting : {true, false}) {
+    SCOPED_TRACE(painting ? "drawn" : "not drawn");
+    gui.painting = painting;
+    gui.set_screen_size(1024, 768);
+    frame(2);
+    EXPECT_EQ(t.laid_out_for, glm::ivec2(1024, 768));
+    gui.set_screen_size(1600, 1000);
+    frame(1);
+    EXPECT_EQ(t.laid_out_for, glm::ivec2(1600, 1000));
+    EXPECT_EQ(t.pixel_offset, glm::vec2(800, 100));
+    EXPECT_EQ(t.font_size, 62);
+    if (!painting) continue;
+    frame(1);  // the new size baked
+    const Extent e = glyph_extent(gui.overlay_layer());
+    EXPECT_NEAR(0.5f * (e.x0 + e.x1), 800.0f, 4.0f);
+    EXPECT_NEAR(e.height(), 0.73f * 62, 4.0f);
+  }
+}
+
 TEST_F(OverlayTest, OverlayIsDrawnUnderTheWidgetsAndWindows) {
   image("picture", 0, 0, 100, 100);
   on_gui([](Gui& g) {

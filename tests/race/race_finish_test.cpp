@@ -132,6 +132,8 @@ const FinishCase kFinishCases[] = {
      "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   0:40.00"},
     {"35.5 s against a best of 40", 40.0f, 35.5f, kFrameSeconds, 3, 2, 35.5f, true, 3,
      "Congratulations..!!!!\n\nYour Time:  0:35.50\nBest Time:   0:35.50"},
+    {"45.5 s against a best of 40", 40.0f, 45.5f, kFrameSeconds, 3, 2, 40.0f, false, 3,
+     "Congratulations..!!!!\n\nYour Time:  0:45.50\nBest Time:   0:40.00"},
     {"15.2 s without a stored best", std::nullopt, 15.2f, kFrameSeconds, 3, 3, std::nullopt,
      false, 3, "Congratulations..!!!!\n\nYour Time:  0:15.20\nBest Time:   3:20.00"},
     {"35.5 s without a stored best", std::nullopt, 35.5f, kFrameSeconds, 3, 3, 35.5f, true,
@@ -159,7 +161,7 @@ TEST_F(Finish, AResultTheDiskDoesNotTakeIsSaidInTheBoxAndKeptForTheNextSave) {
   store->set_float(key("ST"), 40.0f);
   ASSERT_TRUE(store->save());
   load_course(Order::controller_first);
-  const std::string box = "Congratulations..!!!!\n\nYour Time:  35.5 sec\nBest Time:   35.5 sec";
+  const std::string box = "Congratulations..!!!!\n\nYour Time:  0:35.50\nBest Time:   0:35.50";
   {
     testing::FileSizeLimit full(0);
     finish_at(35.5f);

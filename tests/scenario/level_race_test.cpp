@@ -295,6 +295,29 @@ TEST_P(GhostRace, AGhostOfTheFirstLayoutRacesWithItsWheelsWorkedOut) {
   EXPECT_EQ(bytes_of(ghost_file()), older) << "the older, faster ghost stands";
 }
 
+// Only a faster run takes the ghost's place, by a clear margin either way (the same drive
+// twice is a tie, which would decide nothing): a ghost half a second faster than the
+// drive stays; one three seconds slower is replaced by it.
+TEST_P(GhostRace, OnlyAFasterRunReplacesTheGhost) {
+  race();
+  const auto real = quendal::GhostRun::load(ghost_file());
+  ASSERT_TRUE(real);
+  for (float shift : {-0.5f, 3.0f}) {
+    quendal::GhostRun stored = *real;
+    stored.time += shift;
+    ASSERT_TRUE(stored.save(ghost_file()));
+    const std::string before = bytes_of(ghost_file());
+    const autopilot::RaceResult r = race();
+    ASSERT_EQ(r.outcome, 2);
+    ASSERT_NEAR(r.time, real->time, 0.2f) << "the same drive";
+    EXPECT_EQ(ghost().kept_this_run(), shift > 0.0f) << shift;
+    const auto now = quendal::GhostRun::load(ghost_file());
+    ASSERT_TRUE(now);
+    EXPECT_FLOAT_EQ(now->time, shift > 0.0f ? r.time : stored.time) << shift;
+    EXPECT_EQ(bytes_of(ghost_file()) == before, shift < 0.0f) << shift;
+  }
+}
+
 // A whole ghost file that is not a run of this course: one that starts elsewhere (the
 // course was changed since), one that stops at the start with a time no run could beat.
 // Each is raced without, said once, and the next finish is kept in its place.
@@ -328,6 +351,40 @@ TEST_P(GhostRace, AGhostThatDoesNotFitTheCourseIsSetAsideAndReplaced) {
     EXPECT_FLOAT_EQ(kept->time, r.time) << c.why;
   }
   (void)first;
+}
+
+// The gap under the clock reads from the player's side: a car ahead of its ghost sees
+// "-" in green, a car behind it "+" in a warm white. The ghost here is the course's own
+// run played at another pace: every step twice (half speed, the car pulls ahead) or every
+// second step (double speed, the car falls behind).
+TEST_P(GhostRace, TheGapSaysAheadOrBehindInItsSignAndColour) {
+  race();
+  const auto real = quendal::GhostRun::load(ghost_file());
+  ASSERT_TRUE(real);
+  struct Case {
+    int pace;  // steps of the ghost per step of the run, in halves
+    char sign;
+    bool green;
+  } cases[] = {{1, '-', true}, {4, '+', false}};
+  for (const Case& c : cases) {
+    quendal::GhostRun paced = *real;
+    paced.poses.clear();
+    for (size_t half = 0; half / 2 < real->poses.size(); half += size_t(c.pace)) paced.poses.push_back(real->poses[half / 2]);
+    paced.time = real->time * 2.0f / float(c.pace);
+    ASSERT_TRUE(paced.save(ghost_file()));
+    int seen = 0;
+    race([&] {
+      const quendal::GhostCar& g = ghost();
+      if (!g.gap() || std::abs(*g.gap()) < 1.0f) return;  // well apart
+      for (const engine::Gui::TextRecord& t : e->services.get<engine::Gui>()->drawn_texts()) {
+        if (t.text != g.gap_text()) continue;
+        ++seen;
+        EXPECT_EQ(t.text.rfind(std::string("Ghost  ") + c.sign, 0), 0u) << t.text;
+        EXPECT_EQ(t.color.g > t.color.r + 0.2f, c.green) << t.text << " in " << t.color.r << " " << t.color.g;
+      }
+    });
+    EXPECT_GT(seen, 60) << "pace " << c.pace;
+  }
 }
 
 TEST_P(GhostRace, TheSwitchHidesTheGhostAndItsGap) {
