@@ -212,8 +212,8 @@ void GhostCar::measure_gap() {
 
 void GhostCar::keep_if_best() {
   OrvelGUI* race = race_.get();
-  if (decided_ || !race || race->GameComplete != 2 || race->YourTime <= 0.0f) return;
-  decided_ = true;  // one decision per race, once the clock has published the time
+  if (kept_ || !race || race->GameComplete != 2 || race->YourTime <= 0.0f) return;
+  kept_ = true;  // one decision per race, once the clock has published the time
   if (file_.empty() || recording_.poses.empty()) return;
   if (stored_ && stored_->time <= race->YourTime) return;
   recording_.time = race->YourTime;
