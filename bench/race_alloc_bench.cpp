@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/headless_race.h"
 #include "tools/autopilot/Autopilot.h"
@@ -173,7 +174,14 @@ void start_tracing() {
   }
 }
 
-void report(benchmark::State& state, const Counts& c, const bench::HeadlessRace& race, bool own_lookups) {
+// With --smoke (the test suite's run) the paced race is short and a frame that allocates,
+// casts or looks up by name fails the run: the promise of a steady frame is checked, not
+// only written on a label.
+bool smoke = false;
+std::vector<std::string> broken;
+
+void report(benchmark::State& state, const Counts& c, const bench::HeadlessRace& race, bool own_lookups,
+            const std::string& what) {
   auto per_frame = [&c](double n) { return c.frames ? n / static_cast<double>(c.frames) : 0.0; };
   state.counters["allocs_per_frame"] = per_frame(static_cast<double>(c.allocations));
   state.counters["casts_per_frame"] = per_frame(static_cast<double>(c.casts));
@@ -184,6 +192,10 @@ void report(benchmark::State& state, const Counts& c, const bench::HeadlessRace&
   if (own_lookups) label += c.lookups == 0 ? ", no lookups" : ", LOOKS UP BY NAME";
   label += std::string(", sound: ") + race.audio.mode_name();
   state.SetLabel(label);
+  if (c.allocations != 0 || c.casts != 0 || (own_lookups && c.lookups != 0))
+    broken.push_back(what + ": " + label + " (" + std::to_string(c.allocations) + " allocations, " +
+                     std::to_string(c.casts) + " casts, " + std::to_string(c.lookups) + " lookups in " +
+                     std::to_string(c.frames) + " frames)");
 }
 
 // The accelerator held and the device tilted a little, from a second after the start.
@@ -193,7 +205,7 @@ void held_accelerator(benchmark::State& state, int level, bench::Sound sound) {
   start_tracing();
   Counts c;
   for (auto _ : state) count_frame(race, c);
-  report(state, c, race, true);
+  report(state, c, race, true, "level " + std::to_string(level) + ", accelerator held");
 }
 
 // Sound mixed in the frame (the loopback output): the mixing counts too.
@@ -235,23 +247,39 @@ void BM_AutopilotRaceAllocations(benchmark::State& state) {
       std::this_thread::sleep_until(next);
     }
   }
-  report(state, c, race, false);
+  report(state, c, race, false,
+         "level " + std::to_string(level) + " driven by the autopilot" + (device ? ", sound device" : ""));
   state.counters["autopilot_allocs_per_frame"] =
       static_cast<double>(tool_allocations) / static_cast<double>(std::max(1L, c.frames));
   tools_apart = false;
 }
-BENCHMARK(BM_AutopilotRaceAllocations)
-    ->ArgNames({"level", "device"})
-    ->Args({10, 0})
-    ->Args({30, 0})
-    ->Iterations(60 * 40)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AutopilotRaceAllocations)
-    ->ArgNames({"level", "device"})
-    ->Args({30, 1})
-    ->Iterations(60 * 20)
-    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+    else args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  // The race driven by the autopilot: 40 s mixed in the frame; paced at 60 frames a second
+  // with the sound device, 20 s (2 s in the smoke run, which is not timed).
+  for (int level : {10, 30})
+    benchmark::RegisterBenchmark("BM_AutopilotRaceAllocations", BM_AutopilotRaceAllocations)
+        ->ArgNames({"level", "device"})
+        ->Args({level, 0})
+        ->Iterations(60 * 40)
+        ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_AutopilotRaceAllocations", BM_AutopilotRaceAllocations)
+      ->ArgNames({"level", "device"})
+      ->Args({30, 1})
+      ->Iterations(smoke ? 60 * 2 : 60 * 20)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const std::string& b : broken) std::fprintf(stderr, "race_alloc_bench: %s\n", b.c_str());
+  return smoke && !broken.empty() ? 1 : 0;
+}

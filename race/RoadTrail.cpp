@@ -26,7 +26,7 @@ bool RoadTrail::on_road(const engine::GameObject& car, const vehicle::CarControl
 }
 
 void RoadTrail::update(const engine::GameObject& car, const vehicle::CarController& controller, float now) {
-  if (!kept_.empty() && now - kept_.back().time < kSpacing) return;
+  if (!kept_.empty() && now - last().time < kSpacing) return;
   if (!on_road(car, controller)) return;
   const auto& t = car.transform();
   kept_.push_back({{t.position(), t.rotation()}, now});
@@ -36,8 +36,8 @@ void RoadTrail::update(const engine::GameObject& car, const vehicle::CarControll
 Placement RoadTrail::put_back_place(const Placement& start) const {
   if (kept_.empty()) return start;
   const Kept* pick = &kept_.front();
-  for (const Kept& k : kept_)
-    if (k.time <= kept_.back().time - kLookBack) pick = &k;
+  for (size_t i = 0; i < kept_.size(); ++i)
+    if (kept_[i].time <= last().time - kLookBack) pick = &kept_[i];
   // Level, with the heading the car had there.
   const glm::vec3 forward = pick->place.rotation * glm::vec3(0.0f, 0.0f, 1.0f);
   const float yaw = std::atan2(forward.x, forward.z);

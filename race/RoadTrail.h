@@ -4,8 +4,7 @@
 // every quarter second while the car stands upright with its grounded wheels on asphalt
 // or a kerb; the put-back takes the one from a second before the car last left the road,
 // so the car comes back pointing the way it drove along the road, not the way it slid off.
-#include <deque>
-
+#include "engine/core/ring_queue.h"
 #include "race/Placement.h"
 
 namespace engine {
@@ -37,9 +36,11 @@ class RoadTrail {
  private:
   struct Kept {
     Placement place;
-    float time;
+    float time = 0.0f;
   };
-  std::deque<Kept> kept_;
+  const Kept& last() const { return kept_[kept_.size() - 1]; }
+  // Room for every placement kept at once: a race frame asks for no memory.
+  engine::RingQueue<Kept> kept_{static_cast<size_t>(kKeep / kSpacing) + 4};
 };
 
 }  // namespace quendal

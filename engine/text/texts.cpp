@@ -130,27 +130,35 @@ Texts& texts() {
 }
 
 std::string fill_in(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  std::string out;
-  out.reserve(pattern.size() + 16);
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '{') {
-      size_t close = pattern.find('}', i);
-      if (close != std::string_view::npos && close > i + 1 && close - i <= 3) {
-        size_t n = 0;
-        bool digits = true;
-        for (size_t k = i + 1; k < close; ++k) {
-          if (pattern[k] < '0' || pattern[k] > '9') digits = false;
-          else n = n * 10 + static_cast<size_t>(pattern[k] - '0');
-        }
-        if (digits && n < args.size()) {
-          out += *(args.begin() + n);
-          i = close;
-          continue;
+  // Two passes over the pattern: the first measures, the second writes into a string of
+  // just that size, so a short text (a clock, a speed) stays within the string itself and
+  // a frame that shows one allocates nothing.
+  auto walk = [&](auto&& put_text, auto&& put_char) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+      if (pattern[i] == '{') {
+        size_t close = pattern.find('}', i);
+        if (close != std::string_view::npos && close > i + 1 && close - i <= 3) {
+          size_t n = 0;
+          bool digits = true;
+          for (size_t k = i + 1; k < close; ++k) {
+            if (pattern[k] < '0' || pattern[k] > '9') digits = false;
+            else n = n * 10 + static_cast<size_t>(pattern[k] - '0');
+          }
+          if (digits && n < args.size()) {
+            put_text(*(args.begin() + n));
+            i = close;
+            continue;
+          }
         }
       }
+      put_char(pattern[i]);
     }
-    out += pattern[i];
-  }
+  };
+  size_t size = 0;
+  walk([&](std::string_view a) { size += a.size(); }, [&](char) { ++size; });
+  std::string out;
+  out.reserve(size);
+  walk([&](std::string_view a) { out += a; }, [&](char c) { out += c; });
   return out;
 }
 
