@@ -2,6 +2,7 @@
 #include "audio/RainController.h"
 #include "audio/RainSound.h"
 #include "engine/render/mesh_renderer.h"
+#include "race/DrivingSteps.h"
 #include "tests/game_audio/GameAudioFixture.h"
 
 using namespace game_audio_test;
@@ -48,11 +49,18 @@ TEST_F(Rain, PlaysForTheWholeSceneAndPausesWithTheGame) {
   RainSound* r = rain_object().get<RainSound>();
   run_seconds(3.5);
   EXPECT_TRUE(r->DAudio->is_playing()) << "the one-second loop goes round";
-  r->DAudio->pause();
+  // The race's own pause (the "II" button, Esc, the pause box's resume), with the rain
+  // among what it pauses, as the race controller hands it over.
+  bool paused = false;
+  quendal::toggle_pause(*e, paused, {nullptr, nullptr, nullptr, r});
+  ASSERT_TRUE(paused);
+  EXPECT_EQ(e->clock.time_rate(), 0.0f) << "the game stands still";
   run_seconds(0.5);
-  EXPECT_FALSE(r->DAudio->is_playing());
-  r->DAudio->play();
-  EXPECT_TRUE(r->DAudio->is_playing());
+  EXPECT_FALSE(r->DAudio->is_playing()) << "and the rain with it";
+  quendal::toggle_pause(*e, paused, {nullptr, nullptr, nullptr, r});
+  EXPECT_FALSE(paused);
+  run_seconds(0.5);
+  EXPECT_TRUE(r->DAudio->is_playing()) << "the game goes on, and so does the rain";
 }
 
 TEST_F(Rain, EnableShowsTheRendererAndDisableRemovesTheObject) {

@@ -54,16 +54,6 @@ class MenuFixture : public ::testing::Test, protected HeadlessGame {
     e->scenes.load_now(*e, scene);
   }
   void seconds(double s) { frames(static_cast<int>(std::lround(s / kFrame))); }
-  // Frames until the current scene is `name`. Background loads take real time, and a
-  // busy machine takes longer: the limit is a generous minute of wall-clock time.
-  bool reach(const std::string& name) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (e->scenes.current() != name && std::chrono::steady_clock::now() < limit) {
-      frames(1);
-      if (e->scenes.current() != name) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return e->scenes.current() == name;
-  }
 
   int W() const { return device->screen_width(); }
   int H() const { return device->screen_height(); }

@@ -12,20 +12,7 @@ using quendal::testing::ShellFixture;
 
 namespace {
 
-class Loaders : public ShellFixture {
- protected:
-  // Runs frames until the current scene is `name`. The background load takes real time,
-  // more on a busy machine: the limit is a generous minute of wall-clock time.
-  bool reach(const std::string& name) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (e->scenes.current() != name && std::chrono::steady_clock::now() < limit) {
-      frames(1);
-      if (e->scenes.current() != name)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return e->scenes.current() == name;
-  }
-};
+class Loaders : public ShellFixture {};
 
 }  // namespace
 
