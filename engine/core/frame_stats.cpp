@@ -133,7 +133,11 @@ std::string FrameStats::report() const {
   out += line("longest frame", "%.2f ms", max_ * 1e3);
   out += "frames over 50 ms: " + std::to_string(over_50ms_) + " (" + std::to_string(over_50ms_late_) +
          " after the first second)\n";
-  out += line("peak memory", "%.1f MB", static_cast<double>(peak_memory_bytes()) / (1024.0 * 1024.0));
+  // Megabytes (10^6 bytes), the unit the memory budgets are given in; mebibytes beside.
+  const double peak = static_cast<double>(peak_memory_bytes());
+  char memory[96];
+  std::snprintf(memory, sizeof memory, "peak memory: %.1f MB (%.1f MiB)\n", peak / 1e6, peak / (1024.0 * 1024.0));
+  out += memory;
   char first[160];
   std::snprintf(first, sizeof first, "start to first frame: %.3f s (%.2f s of CPU)\n",
                 first_frame_ < 0.0 ? 0.0 : first_frame_, first_frame_cpu_);

@@ -152,6 +152,7 @@ InputScript parse_input_script(std::string_view text) {
   InputScript script;
   int line_number = 0;
   int part = 0;
+  double latest = 0.0;  // the latest time of the section's lines so far
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
@@ -165,8 +166,17 @@ InputScript parse_input_script(std::string_view text) {
     ScriptEvent event;
     event.part = part;
     if (parser.parse(event)) {
-      script.events.push_back(event);
-      if (event.kind == ScriptEvent::Kind::wait_scene) ++part;  // the lines below count anew
+      if (event.kind == ScriptEvent::Kind::wait_scene) {
+        // A wait comes where it is written: after every line above it in its section,
+        // whatever time it gives ("0 wait Level2" below a line at 3 s waits from 3 s on).
+        event.time = std::max(event.time, latest);
+        script.events.push_back(event);
+        ++part;  // the lines below count anew
+        latest = 0.0;
+      } else {
+        script.events.push_back(event);
+        latest = std::max(latest, static_cast<double>(event.time));
+      }
     }
   }
   std::stable_sort(script.events.begin(), script.events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {

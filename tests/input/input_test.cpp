@@ -113,6 +113,30 @@ TEST_F(InputTest, ScriptWaitsForASceneAndCountsOnFromIt) {
   EXPECT_TRUE(input.script_finished());
 }
 
+// A second wait below lines of its section runs where it is written: after them, though
+// its own time (0) is earlier than theirs. Before, it sorted ahead of them and the script
+// stood still for good.
+TEST_F(InputTest, ASecondWaitBelowLaterLinesRunsWhereItIsWritten) {
+  engine.scenes.catalogue.add("Menu", {nullptr, [](Engine&, std::shared_ptr<void>) {}});
+  engine.scenes.catalogue.add("Race", {nullptr, [](Engine&, std::shared_ptr<void>) {}});
+  input.play_script(parse_input_script(
+      "0 wait Menu\n"
+      "0.1 key down A\n"
+      "0.3 key up A\n"
+      "0 wait Race\n"
+      "0 key down B\n"));
+  engine.scenes.load("Menu");
+  frame(10);
+  EXPECT_TRUE(input.key_held(Key::a)) << "0.1 s into the menu";
+  frame(20);
+  EXPECT_FALSE(input.key_held(Key::a)) << "and up at 0.3 s: the lines above the second wait all ran";
+  EXPECT_FALSE(input.key_held(Key::b)) << "no race yet";
+  engine.scenes.load("Race");
+  frame(3);
+  EXPECT_TRUE(input.key_held(Key::b)) << "the race came: the lines below the second wait go on";
+  EXPECT_TRUE(input.script_finished());
+}
+
 TEST_F(InputTest, DownAndUpBetweenTwoFramesShowBothPhases) {
   input.touch_down(4, {100, 100});
   input.touch_move(4, {120, 100});
