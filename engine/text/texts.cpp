@@ -7,7 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/outside_text.h"
 #include "engine/core/paths.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 
@@ -20,14 +22,14 @@ bool TextTable::load(const std::filesystem::path& file, std::string* error) {
     about_.clear();
     return false;
   };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be opened");
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  std::string bytes, why;
+  if (!read_whole_file(file, 4u << 20, bytes, why)) return fail("cannot be read (" + why + ")");
+  nlohmann::json j = nlohmann::json::parse(bytes, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
   const auto texts = j.find("texts");
   if (texts == j.end() || !texts->is_object()) return fail("has no \"texts\" object");
   for (const auto& [key, value] : texts->items()) {
-    if (!value.is_string()) return fail("the text of \"" + key + "\" is not a string");
+    if (!value.is_string()) return fail("the text of \"" + outside_text(key, 60) + "\" is not a string");
     texts_.emplace(key, value.get<std::string>());
   }
   if (const auto about = j.find("language"); about != j.end() && about->is_object())

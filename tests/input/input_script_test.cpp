@@ -73,9 +73,10 @@ TEST(InputScript, AWaitStartsANewCountOfTimeForTheLinesBelowIt) {
       "0 key tap C\n");
   ASSERT_TRUE(script.errors.empty()) << script.errors[0].text();
   ASSERT_EQ(script.events.size(), 4u);
-  EXPECT_EQ(script.events[0].kind, Kind::wait_scene);
-  EXPECT_EQ(script.events[0].scene, "Menu");
-  EXPECT_EQ(script.events[1].key, Key::a) << "above the wait, by time";
+  EXPECT_EQ(script.events[0].key, Key::a) << "above the wait: before it, as written";
+  EXPECT_EQ(script.events[1].kind, Kind::wait_scene);
+  EXPECT_EQ(script.events[1].scene, "Menu");
+  EXPECT_DOUBLE_EQ(script.events[1].time, 2.0) << "the wait comes after the line above it";
   EXPECT_EQ(script.events[2].key, Key::c) << "below it, sorted among themselves";
   EXPECT_EQ(script.events[3].key, Key::b);
 }
