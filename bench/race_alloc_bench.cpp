@@ -204,7 +204,12 @@ void held_accelerator(benchmark::State& state, int level, bench::Sound sound) {
   race.start_driving();
   start_tracing();
   Counts c;
-  for (auto _ : state) count_frame(race, c);
+  for (auto _ : state) {
+    // Every two seconds back to the start (not counted), so the car is still racing on
+    // the course however long the run: a short course's end or its edge is no race frame.
+    if (c.frames % 120 == 119) race.back_to_start();
+    count_frame(race, c);
+  }
   report(state, c, race, true, "level " + std::to_string(level) + ", accelerator held");
 }
 
