@@ -255,7 +255,8 @@ void Game::finish_for_exit() {
   if (modules_->prefs) modules_->prefs->save();
   if (modules_->device) modules_->device->wait_for_background();
   if (modules_->audio) modules_->audio->stop_recording();
-  if (modules_->telemetry) modules_->telemetry->flush();
+  if (modules_->telemetry && !modules_->telemetry->flush())
+    engine::Log::warn("telemetry", options_.telemetry_file + " is not whole (" + modules_->telemetry->error() + ")");
 }
 
 bool Game::open_window() {

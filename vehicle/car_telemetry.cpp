@@ -1,6 +1,10 @@
 #include "vehicle/car_telemetry.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/rigid_body.h"
@@ -48,8 +52,14 @@ void CarTelemetry::record(const CarController& car, int race, double time) {
   std::fputc('\n', out_);
 }
 
-void CarTelemetry::flush() {
-  if (out_) std::fflush(out_);
+bool CarTelemetry::flush() {
+  if (!out_ || !error_.empty()) return error_.empty();
+  // A full disk shows at a write, at the flush or at the sync: each is checked.
+  if (std::fflush(out_) != 0 || std::ferror(out_))
+    error_ = std::string("write: ") + std::strerror(errno ? errno : EIO);
+  else if (::fsync(fileno(out_)) != 0 && errno != EINVAL && errno != ENOTSUP)
+    error_ = std::string("flush: ") + std::strerror(errno);
+  return error_.empty();
 }
 
 }  // namespace vehicle

@@ -28,13 +28,17 @@ class CarTelemetry {
   int start_race();
   // One physics step of `car` (of `seconds`) in the race `race`.
   void record(const CarController& car, int race, double time);
-  void flush();
+  // Writes out what is buffered and makes it last on the disk; false when any row so far
+  // was not written whole, error() saying why (the first fault).
+  bool flush();
+  const std::string& error() const { return error_; }
 
   static const char* header();
 
  private:
   std::FILE* out_ = nullptr;
   int races_ = 0;
+  std::string error_;
 };
 
 }  // namespace vehicle
