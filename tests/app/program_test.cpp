@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/prefs/pref_store.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 extern char** environ;
 
@@ -390,3 +391,21 @@ TEST_P(StopSignal, SavesAndClosesEveryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A disk that fills up while a race is recorded (here a limit on the size of any file the
+// program writes, which a race's record passes and the preferences do not): the record is
+// said not to be whole, with the reason, and the progress is saved all the same.
+TEST_F(Program, ATelemetryRecordTheDiskCannotHoldIsSaidNotToBeWhole) {
+  std::filesystem::create_directories(data);
+  Outcome r;
+  {
+    quendal::testing::FileSizeLimit full(64 * 1024);  // the program started now inherits it
+    r = run_program({"--headless", "--autoplay", "--level", "2", "--data-dir", data.string(), "--telemetry",
+                     (data / "drive.csv").string()});
+  }
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("telemetry: " + (data / "drive.csv").string() + " is not whole (write: File too large)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(engine::PrefStore(data / "prefs.json").get_int("Level2Completed"), 88) << "the finish is kept";
+}
