@@ -19,10 +19,10 @@
 // border. What "normal" gives holds for every look, so hover, active and on name only
 // what changes; "extends" starts the whole style as a copy of another one.
 // Colours: "#rrggbb", "#rrggbbaa", "@name" from "colors", or [r, g, b, a] in 0..1.
-#include "engine/prefs/atomic_file.h"
 #include "engine/gui/skin.h"
 
 #include <fstream>
+#include <cmath>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/prefs/atomic_file.h"
 
 namespace engine {
 namespace {
@@ -88,7 +89,17 @@ class Reader {
 
   static float number(const json& v, const std::string& where) {
     if (!v.is_number()) throw SkinError(where + " must be a number");
-    return v.get<float>();
+    // A number beyond what a float holds is no colour, size or radius (and converting it
+    // would be undefined).
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= 1e30)) throw SkinError(where + " is out of range");
+    return static_cast<float>(d);
+  }
+  // A text size in pixels: a whole number the type can be drawn at.
+  static int font_size(const json& v, const std::string& where) {
+    const float size = number(v, where);
+    if (!(size >= 0.0f && size <= 2000.0f)) throw SkinError(where + " must be from 0 to 2000");
+    return static_cast<int>(size);
   }
 
   void look(const json& v, StyleLook& out, const std::string& where) const {
@@ -152,7 +163,7 @@ class Reader {
       else if (k == "font") {
         if (!f.is_string()) throw SkinError(at + " must be a font name");
         s.font_family = f.get<std::string>();
-      } else if (k == "font_size") s.font_size = static_cast<int>(number(f, at));
+      } else if (k == "font_size") s.font_size = font_size(f, at);
       else if (k == "alignment") s.alignment = anchor(f, at);
       else if (k == "word_wrap") {
         if (!f.is_boolean()) throw SkinError(at + " must be true or false");
@@ -250,7 +261,7 @@ std::optional<Skin> Skin::from_json(std::string_view text, std::string* error) {
       skin.font.family = it->get<std::string>();
     }
     if (auto it = root.find("font_size"); it != root.end())
-      skin.font.size = static_cast<int>(Reader::number(*it, "font_size"));
+      skin.font.size = Reader::font_size(*it, "font_size");
     auto styles = root.find("styles");
     if (styles == root.end() || !styles->is_object()) throw SkinError("\"styles\" must be an object");
     Reader reader(root);

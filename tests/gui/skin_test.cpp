@@ -145,7 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSkin{R"({ "styles": { "Box": { "padding": [1, 2] } } })", "padding"},
                     BadSkin{R"({ "styles": { "Box": { "extends": "Gone" } } })", "Gone"},
                     BadSkin{R"({ "styles": { "A": { "extends": "B" }, "B": { "extends": "A" } } })", "extends itself"},
-                    BadSkin{R"({ "styles": { "Box": { "corner_radius": "big" } } })", "corner_radius"}));
+                    BadSkin{R"({ "styles": { "Box": { "corner_radius": "big" } } })", "corner_radius"},
+                    // Numbers no int or float holds (converting them would be undefined).
+                    BadSkin{R"({ "font_size": 1555555555555555558, "styles": {} })", "font_size must be from 0 to 2000"},
+                    BadSkin{R"({ "styles": { "Box": { "font_size": -3 } } })", "font_size must be from 0 to 2000"},
+                    BadSkin{R"({ "styles": { "Box": { "corner_radius": 1e300 } } })", "corner_radius is out of range"}));
 
 TEST(SkinFormat, UnreadableFileNamesIt) {
   std::string error;
