@@ -446,11 +446,14 @@ void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, con
 }
 
 // A unit sphere of directions in rings of elevation, crowded near the horizon where the
-// sky's gradient and haze change fastest.
+// sky's gradient and haze change fastest, and close enough everywhere above it for the
+// clouds worked out at its vertices.
 void Renderer::build_sky_dome() {
-  static constexpr float kRingsDegrees[] = {-90, -40, -20, -10, -6.9f, -4, -2, -1, 0,  1,  2,  3.5f, 5,
-                                            7,   9,   11.5f, 15, 20,  27,  35, 45, 55, 65, 77, 90};
-  constexpr int kSegments = 48;
+  // Above the horizon the rings stand a few degrees apart all the way up: the clouds are
+  // looked up per vertex.
+  static constexpr float kRingsDegrees[] = {-90, -40, -20, -10, -6.9f, -4, -2, -1, 0,  1,  2,  3.5f, 5, 7, 9,
+                                            11.5f, 14, 17, 20, 24, 28, 32, 37, 42, 48, 54, 60, 67, 74, 82, 90};
+  constexpr int kSegments = 96;
   std::vector<glm::vec3> directions;
   std::vector<uint32_t> indices;
   const int rings = static_cast<int>(std::size(kRingsDegrees));

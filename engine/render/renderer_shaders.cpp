@@ -237,7 +237,7 @@ void main() {
 )";
 
 // The sky: a dome of rings around the camera, drawn at the far plane behind everything,
-// then a band of far hills along its horizon (the same program, u_ridge 1).
+// then a band of far hills along its horizon (the same program, u_ridge 1), with clouds.
 // Each vertex takes the gradient from the ground colour below the horizon to the top,
 // the sun's wide glow and the haze at the horizon in the fog's colour, so distant ground
 // melts into it; the rings crowd near the horizon where the gradient is steep.
@@ -255,8 +255,11 @@ uniform float u_haze;
 uniform int u_ridge;           // 1: drawing the far hills' band, not the dome
 uniform float u_ridge_height;  // its heights' scale
 uniform vec3 u_ridge_color;
+uniform sampler2D u_cloud_map;
+uniform float u_clouds;        // how much of the sky they cover, 0 to 1
+uniform vec3 u_cloud_light;    // their sunlit tops
+uniform vec3 u_cloud_shade;    // their undersides
 out vec3 v_color;
-out vec3 v_dir;
 void main() {
   vec3 dir = a_direction;
   if (u_ridge == 1) {
@@ -272,37 +275,26 @@ void main() {
     color += u_sun_color * (u_sun_glow * 0.45 * pow(s, 10.0)) * smoothstep(-0.03, 0.02, h);
     float haze = u_haze * (1.0 - smoothstep(0.0, 0.2, max(h, 0.0)));
     v_color = mix(color, u_fog_color, haze);
+    // Clouds, looked up at each of the dome's (many) vertices: soft banks laid on a flat
+    // ceiling (so they crowd toward the horizon), lit on their tops by the sun's colour,
+    // shaded under. Per vertex, so a sky pixel costs what it did without them.
+    if (u_clouds > 0.0 && h > 0.0) {
+      vec2 uv = dir.xz / (h + 0.12) * 0.08;
+      float n = textureLod(u_cloud_map, uv, 1.0).r;
+      float edge = 0.64 - 0.3 * u_clouds;
+      float cover = smoothstep(edge - 0.04, edge + 0.16, n) * smoothstep(0.0, 0.1, h);
+      vec3 cloud = mix(u_cloud_shade, u_cloud_light, smoothstep(edge, edge + 0.3, n));
+      v_color = mix(v_color, cloud, cover * 0.88);
+    }
   }
-  v_dir = dir;
   gl_Position = (u_view_proj * vec4(dir, 1.0)).xyww;
 }
 )";
 
-// Clouds: one look-up of a tiling billow picture, laid over the dome as if on a flat
-// ceiling above the ground (so they crowd and shrink toward the horizon), lit on their
-// tops by the sun's colour and shaded under; none below the horizon or on the hills.
 const char* const sky_fragment = R"(
 in vec3 v_color;
-in vec3 v_dir;
-uniform int u_ridge;
-uniform sampler2D u_cloud_map;
-uniform float u_clouds;      // how much of the sky they cover, 0 to 1
-uniform vec3 u_cloud_light;  // their sunlit tops
-uniform vec3 u_cloud_shade;  // their undersides
 layout(location = 0) out vec4 frag_color;
-void main() {
-  vec3 c = v_color;
-  if (u_ridge == 0 && u_clouds > 0.0 && v_dir.y > 0.0) {
-    vec3 d = normalize(v_dir);
-    vec2 uv = d.xz / (d.y + 0.12) * 0.08;
-    float n = texture(u_cloud_map, uv).r;
-    float edge = 0.64 - 0.3 * u_clouds;
-    float cover = smoothstep(edge, edge + 0.16, n) * smoothstep(0.0, 0.1, d.y);
-    vec3 cloud = mix(u_cloud_shade, u_cloud_light, smoothstep(edge, edge + 0.3, n));
-    c = mix(c, cloud, cover * 0.9);
-  }
-  frag_color = vec4(c, 1.0);
-}
+void main() { frag_color = vec4(v_color, 1.0); }
 )";
 
 // The sun's disc and its tight glow: one square around the sun's direction, added onto
