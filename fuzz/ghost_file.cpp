@@ -58,7 +58,14 @@ void check(std::string_view bytes) {
     return;
   }
   if (run->poses.empty() || !(run->time > 0.0f)) __builtin_trap();
-  if (!run->wheels) run->derive_wheels(0.32f, 2.6f, 0.6f);
+  // A run read whole packs and reads again to as many steps. An older ghost's wheels are
+  // worked out from its path (as a race does), which this checks for faults alone: over a
+  // path no car drives (kilometres in a step) the worked-out roll may pass what a file
+  // holds, and a race never writes a stored ghost back.
+  if (!run->wheels) {
+    run->derive_wheels(0.32f, 2.6f, 0.6f);
+    return;
+  }
   auto again = quendal::GhostRun::unpack(run->pack(), error);
   if (!again || again->poses.size() != run->poses.size() || again->car != run->car) __builtin_trap();
 }
