@@ -3,8 +3,8 @@ and 1280 x 720 CSS pixels, device scale 2), real touch events and the orientatio
 
 At each size: a race finished by the autopilot (from the address) leaves its progress in
 the browser's storage; the game opened again finds it (the next level open); taps go
-through the main menu, the level list (Level 3 chosen), the car store and the control
-schemes (tilt chosen) into that race; the accelerator held in the lower-right corner drives the car;
+the options' control schemes (tilt chosen), then the main menu, the level list (Level 3
+chosen) and the car store into that race; the accelerator held in the lower-right corner drives the car;
 tilting left turns it the way the Left key does and tilting right the other way; hiding the page pauses the
 race, and it stays paused when the page shows again; a reload keeps progress and scheme.
 
@@ -21,6 +21,8 @@ from webgame import Browser, Game, StaticServer, page_folder, run  # noqa: E402
 # (x, y) from the top-left, as fractions of the screen's width and height.
 TAPS = {
     "Start Game": (0.50, 0.295),    # main menu, the first button
+    "Options": (0.50, 0.485),       # main menu, the second button
+    "Control Scheme": (0.51, 0.62), # options page, the fourth button
     "Level 3": (0.225, 0.43),       # level list, the third row (the list starts at its top)
     "Continue >>": (0.80, 0.91),    # level list, lower right
     "Play Game": (0.50, 0.92),      # car store, lower middle
@@ -50,6 +52,24 @@ def tap(game, button, until, timeout=60):
         except TimeoutError:
             if time.time() > deadline:
                 raise
+
+
+def choose_tilt(game):
+    """Options > "Control Scheme", "Next>>" to the tilt page, "Select": back on the main
+    menu with tilt stored. (A first race without tilt, such as the autopilot's headless one,
+    stores the arrows and skips the scheme screen before later races.)"""
+    for _ in range(3):
+        game.page.tap(*TAPS["Options"])
+        time.sleep(1)
+        scene = tap(game, "Control Scheme", ["SelectControls", "SelectControlsMenu"])
+        time.sleep(1.5)
+        game.page.tap(*TAPS["Next>>"])
+        time.sleep(1.5)
+        tap(game, "Select", ["MenuReal"])
+        time.sleep(1.5)
+        if int(game.state()["prefs"].get("ControlSystem", -1)) == 2:
+            return
+    raise AssertionError("tilt could not be chosen on %s: %s" % (scene, game.state()["prefs"]))
 
 
 def heading(state):
@@ -108,6 +128,7 @@ def phone(browser, server, width, height, angle):
 
     game.wait_scene("MenuReal")
     time.sleep(1)  # the title page's buttons slide in
+    choose_tilt(game)
     tap(game, "Start Game", ["StoreLevelReal"])
     time.sleep(1)
     shot(game, "levels")
@@ -120,12 +141,7 @@ def phone(browser, server, width, height, angle):
         time.sleep(1)
     tap(game, "Continue >>", ["StoreCarsLevel"])
     time.sleep(1)
-    scene = tap(game, "Play Game", ["SelectControls", "Loading", "Level3"])
-    if scene == "SelectControls":  # the first race asks for the control scheme
-        time.sleep(1)
-        tap(game, "Next>>", ["SelectControls"])
-        time.sleep(1)
-        tap(game, "Select", ["Loading", "Level3"])
+    tap(game, "Play Game", ["Loading", "Level3"])  # the scheme is chosen: no scheme screen
     state = game.wait_scene("Level3", timeout=180)
     assert int(state["prefs"].get("ControlSystem", -1)) == 2, "tilt was chosen: %s" % state["prefs"]
 
