@@ -6,6 +6,6 @@
 // first-run volumes, its true peak held under -1 dBFS by the limiter.
 namespace game_audio {
 
-inline constexpr float kMixGainDb = 4.5f;
+inline constexpr float kMixGainDb = 5.2f;
 
 }  // namespace game_audio

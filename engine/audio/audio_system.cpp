@@ -107,6 +107,14 @@ bool AudioSystem::open_device() {
   mode_ = Mode::device;
   ALCint rate = 0;
   alcGetIntegerv(d, ALC_FREQUENCY, 1, &rate);
+#ifdef ALC_OUTPUT_LIMITER_SOFT
+  // Asked only where the device names the extension (the browser's does not).
+  if (alcIsExtensionPresent(d, "ALC_SOFT_output_limiter") == ALC_TRUE) {
+    ALCint limiter = ALC_FALSE;
+    alcGetIntegerv(d, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
+    device_limits_ = limiter == ALC_TRUE;
+  }
+#endif
   sample_rate_ = rate > 0 ? rate : 44100;
   configure_context();
   return true;
@@ -159,7 +167,7 @@ void AudioSystem::configure_context() {
   warm_voice_updates();
   // Game sounds are not placed in space: no distance attenuation.
   alDistanceModel(AL_NONE);
-  alListenerf(AL_GAIN, master_volume_);
+  alListenerf(AL_GAIN, output_gain());
   alGetError();
 }
 
@@ -301,12 +309,18 @@ void AudioSystem::detach() {
 
 void AudioSystem::set_master_volume(float volume) {
   master_volume_ = std::max(0.0f, volume);
-  if (make_current()) alListenerf(AL_GAIN, master_volume_);
+  if (make_current()) alListenerf(AL_GAIN, output_gain());
+}
+
+float AudioSystem::output_gain() const {
+  if (mode_ != Mode::device || !device_limits_) return master_volume_;
+  return master_volume_ * std::pow(10.0f, options_.master.gain_db / 20.0f);
 }
 
 void AudioSystem::set_mix_gain_db(float db) {
   options_.master.gain_db = db;
   if (limiter_) limiter_->set_gain_db(db);
+  if (mode_ == Mode::device && make_current()) alListenerf(AL_GAIN, output_gain());
 }
 
 bool AudioSystem::make_current() const {

@@ -68,9 +68,16 @@ class AudioSystem {
   void set_master_volume(float volume);
   float master_volume() const { return master_volume_; }
 
-  // The make-up gain before the master limiter, in dB.
+  // The make-up gain before the master limiter, in dB. The limiter runs on every mix this
+  // system renders itself (the loopback). A sound card mixes by itself: there the make-up
+  // goes on as the listener's gain only where the device says its own output limiter is
+  // on (OpenAL Soft's is, by default), and is left off where none would catch the peaks
+  // (the browser's), so the sound is quieter there but never clips.
   void set_mix_gain_db(float db);
   const MasterLimiter* limiter() const { return limiter_.get(); }
+  // Whether the sound card's own limiter is on, and the gain the listener plays at.
+  bool device_limits() const { return device_limits_; }
+  float output_gain() const;
 
   // The per-frame step for `seconds` of game time: the loopback device renders that much
   // output, voices without a device source advance their position.
@@ -142,6 +149,7 @@ class AudioSystem {
   int sample_rate_ = 0;
   bool float_output_ = false;
   float master_volume_ = 1.0f;
+  bool device_limits_ = false;
   double sample_carry_ = 0.0;
   // Buffer mapping (0 where the device has none).
   void* storage_fn_ = nullptr;

@@ -188,3 +188,22 @@ TEST(MasterLimiter, PassesQuietSoundAndHoldsLoudOnesUnderTheCeiling) {
     }
   }
 }
+
+// On a sound card the card's own mixer has the last word: the make-up gain goes on as the
+// listener's gain only where the device says its limiter is on, so a louder mix is never
+// a clipped one (the browser's output has no limiter, and there the mix stays as it was).
+TEST(MasterLimiter, OnASoundCardTheMakeUpNeedsTheCardsOwnLimiter) {
+  AudioSystem::Options o;
+  o.headless = false;
+  o.master.gain_db = 6.0f;
+  AudioSystem audio(o);
+  if (audio.mode() != AudioSystem::Mode::device) GTEST_SKIP() << "no sound device, not even OpenAL's null one";
+  std::printf("sound card's own limiter: %s\n", audio.device_limits() ? "on" : "off");
+  const float make_up = std::pow(10.0f, 6.0f / 20.0f);
+  EXPECT_NEAR(audio.output_gain(), audio.device_limits() ? make_up : 1.0f, 1e-4f);
+  audio.set_master_volume(0.5f);
+  EXPECT_NEAR(audio.output_gain(), 0.5f * (audio.device_limits() ? make_up : 1.0f), 1e-4f);
+  audio.set_mix_gain_db(0.0f);
+  EXPECT_NEAR(audio.output_gain(), 0.5f, 1e-4f);
+  EXPECT_EQ(audio.limiter(), nullptr) << "the card mixes: there is nothing of ours to limit";
+}
