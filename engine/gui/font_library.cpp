@@ -98,10 +98,49 @@ constexpr std::size_t kMaxFontFile = 64u << 20;  // the largest CJK faces are ab
 
 struct FaceMeasure {
   float line_per_em = 1.0f;
+  float descent_per_em = 0.2f;  // below the baseline
   int private_glyphs = 0;  // glyphs reachable from U+E000 on (a face cut for shaping)
   int largest_large = kBuiltInLargest;  // at sizes from kLargeFrom (fewer glyphs)
   int largest_full = kBuiltInLargest;   // below it
 };
+
+// How far the glyphs of `ranges` reach above and below the baseline, in ems.
+std::pair<float, float> reach_of(const std::vector<char>& bytes, const ImWchar* ranges) {
+  float top = 0.0f, bottom = 0.0f;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {top, bottom};
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
+                         &face) == 0) {
+    const float em = static_cast<float>(std::max<FT_UShort>(face->units_per_EM, 1));
+    for (const ImWchar* r = ranges; r[0] != 0; r += 2)
+      for (unsigned c = r[0]; c <= r[1]; ++c) {
+        FT_UInt index = FT_Get_Char_Index(face, c);
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) != 0) continue;
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        top = std::max(top, static_cast<float>(m.horiBearingY) / em);
+        bottom = std::min(bottom, static_cast<float>(m.horiBearingY - m.height) / em);
+      }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return {top, bottom};
+}
+
+// The largest em size at which every glyph of `ranges` in the face fits the builder.
+int largest_size_in(const std::vector<char>& bytes, const ImWchar* ranges) {
+  int largest = FontLibrary::max_size;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return largest;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
+                         &face) == 0) {
+    largest = largest_size_for(face, ranges);
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return largest;
+}
 
 // What the atlas needs to know of a face before baking it: its line height in ems, as
 // FreeType measures it when Dear ImGui's builder asks for a pixel height (the ascender
@@ -119,6 +158,7 @@ std::optional<FaceMeasure> measure_face(const std::vector<char>& bytes) {
       m.emplace();
       m->line_per_em = static_cast<float>(face->ascender - face->descender) /
                        static_cast<float>(face->units_per_EM);
+      m->descent_per_em = static_cast<float>(-face->descender) / static_cast<float>(face->units_per_EM);
       m->largest_large = largest_size_for(face, kLargeRanges);
       m->largest_full = largest_size_for(face, kFullRanges);
       if (FT_Get_Char_Index(face, 0xE001) == 1)  // glyph 1 at U+E001: glyph 0 is the missing-glyph box
@@ -378,6 +418,7 @@ const FontLibrary::Source& FontLibrary::source(std::string_view family) {
       s->largest_large = measure->largest_large;
       s->largest_full = measure->largest_full;
       s->private_glyphs = measure->private_glyphs;
+      s->descent_per_em = measure->descent_per_em;
       break;
     }
     if (!s->file.empty()) break;
@@ -394,6 +435,7 @@ std::filesystem::path FontLibrary::file_of(std::string_view family) { return sou
 
 int FontLibrary::Source::bake_size(int size) const {
   int bake = size >= kLargeFrom ? std::min(size, largest_large) : size;
+  bake = std::min(bake, largest_language);
   return bake < kLargeFrom ? std::min(bake, largest_full) : bake;
 }
 
@@ -522,6 +564,27 @@ void FontLibrary::prepare_script() {
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
   }
   script_ranges_ = ranges_with(kNoRanges, chars);
+  // Each face bakes the language's glyphs only at the sizes where they fit the builder.
+  const std::vector<ImWchar> language_ranges = ranges_with(kNoRanges, t.characters());
+  for (auto& s : sources_) {
+    if (!s->bytes) continue;
+    const bool script = s.get() == script_[0] || s.get() == script_[1];
+    s->largest_language = largest_size_in(*s->bytes, script ? script_ranges_.data() : language_ranges.data());
+  }
+  // A script face whose letters reach further below the baseline than the usual face's
+  // lines (Arabic's tails) is drawn a little smaller and raised, so its letters keep
+  // within the lines every box is fitted by.
+  for (int bold = 0; bold < 2; ++bold) {
+    script_fit_[bold] = {1.0f, 0.0f};
+    if (!script_[bold]) continue;
+    const Source& main = source(bold ? "DejaVuSans-Bold" : "DejaVuSans");
+    const auto [top, bottom] = reach_of(*script_[bold]->bytes, script_ranges_.data());
+    const float line = main.line_per_em, below = main.descent_per_em, above = line - below;
+    if (-bottom <= below + 0.02f) continue;
+    const float scale = std::clamp(line / std::max(top - bottom, 1e-3f), 0.85f, 1.0f);
+    const float raise = std::clamp(-bottom * scale - below, 0.0f, std::max(0.0f, above - 0.7f * scale));
+    script_fit_[bold] = {scale, raise};
+  }
   for (int bold = 0; bold < 2; ++bold) {
     script_ranges_private_[bold] = script_ranges_;
   }
@@ -532,6 +595,7 @@ void FontLibrary::bake_all() {
   atlas_->Clear();
   prepare_script();
   for (auto& b : baked_) {
+    b.size = b.source->bake_size(b.size);  // within what the language's glyphs allow
     ImFontConfig config;
     config.FontDataOwnedByAtlas = true;  // no copy: see take_back_font_files
     config.SizePixels = std::round(static_cast<float>(b.size) * b.source->line_per_em);
@@ -545,12 +609,14 @@ void FontLibrary::bake_all() {
                                             static_cast<int>(b.source->bytes->size()),
                                             config.SizePixels, &config, config.GlyphRanges);
       const int bold = b.source->family.find("Bold") != std::string::npos ? 1 : 0;
-      if (const Source* script = script_[bold]; script && b.size <= script->largest_full) {
+      if (const Source* script = script_[bold]; script && b.size <= script->largest_language) {
         ImFontConfig merged;
         merged.FontDataOwnedByAtlas = true;
         merged.MergeMode = true;
         // The same em: each face is asked for its own line height at this size.
-        merged.SizePixels = std::round(static_cast<float>(b.size) * script->line_per_em);
+        const auto [scale, raise] = script_fit_[bold];
+        merged.SizePixels = std::round(static_cast<float>(b.size) * scale * script->line_per_em);
+        merged.GlyphOffset.y = -std::round(raise * static_cast<float>(b.size));
         merged.OversampleH = merged.OversampleV = 1;
         merged.PixelSnapH = true;
         merged.GlyphRanges = script_ranges_private_[bold].data();

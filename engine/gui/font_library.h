@@ -73,6 +73,8 @@ class FontLibrary {
     // blocks); larger text is drawn from the largest, scaled.
     int largest_large = 200, largest_full = 200;
     int private_glyphs = 0;  // a face cut for shaped text: its glyphs from U+E000 on
+    int largest_language = 320;  // the same for the characters of the language in use
+    float descent_per_em = 0.2f;
     int bake_size(int size) const;
   };
   struct Baked {
@@ -105,6 +107,7 @@ class FontLibrary {
   unsigned text_generation_ = ~0u;
   std::vector<unsigned short> full_ranges_, large_ranges_, script_ranges_, script_ranges_private_[2];
   const Source* script_[2] = {nullptr, nullptr};
+  std::pair<float, float> script_fit_[2] = {{1.0f, 0.0f}, {1.0f, 0.0f}};  // its scale and raise (ems)
 };
 
 }  // namespace engine

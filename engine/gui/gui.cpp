@@ -430,17 +430,31 @@ void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& styl
   o.shadow.a *= o.colour.a;
   o.shadow_distance = style.text_shadow_distance;
   const Rect& box = text_rect ? *text_rect : r;
-  Rect area = box.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
-                  .translated(style.content_offset);
+  const Rect area = text_area(box, style);
   FontLibrary::Face face = fitting_face(style, area, text);
   const int first = layer_->VtxBuffer.Size;
   paint::text(*layer_, face, area, text, o);
   record_text(box, paint::text_block(face, area, text, o), text, first, face);
 }
 
+// The box less the style's padding. Where the padding would leave the text no room (a
+// narrow box with a wide style's padding), it gives way: the text keeps the middle 80 %
+// of the box, and fits there like any other.
+Rect Gui::text_area(const Rect& box, const GuiStyle& style) {
+  Edges p = style.padding;
+  auto give_way = [](float& a, float& b, float room) {
+    if (room <= 0.0f || a + b < 0.8f * room) return;
+    const float k = 0.2f * room / std::max(a + b, 1e-3f);
+    a *= k;
+    b *= k;
+  };
+  if (box.width - p.left - p.right < 0.2f * box.width) give_way(p.left, p.right, box.width);
+  if (box.height - p.top - p.bottom < 0.2f * box.height) give_way(p.top, p.bottom, box.height);
+  return box.inset(p.left, p.right, p.top, p.bottom).translated(style.content_offset);
+}
+
 int Gui::fitting_size(const Rect& rect, std::string_view text, const GuiStyle& style) {
-  Rect area = rect.inset(style.padding.left, style.padding.right, style.padding.top, style.padding.bottom)
-                  .translated(style.content_offset);
+  const Rect area = text_area(rect, style);
   return static_cast<int>(std::lround(fitting_face(style, area, text).em));
 }
 

@@ -257,6 +257,7 @@ class Gui {
   const GuiStyle& named(std::string_view name);
   FontLibrary::Face face_of(const GuiStyle& style);
   FontLibrary::Face fitting_face(const GuiStyle& style, const Rect& area, std::string_view text);
+  static Rect text_area(const Rect& box, const GuiStyle& style);
   void record_text(const Rect& box, const Rect& block, std::string_view text, int first_vertex,
                    const FontLibrary::Face& face);
   TextRecord& next_text_record();

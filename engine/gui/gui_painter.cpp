@@ -293,7 +293,7 @@ void text(ImDrawList& list, const FontLibrary::Face& face, const Rect& area, std
   int column = static_cast<int>(o.alignment) % 3;  // left, centre, right
   int row = static_cast<int>(o.alignment) / 3;     // upper, middle, lower
   float y = row == 0 ? area.y : row == 1 ? area.y + (area.height - total) * 0.5f : area.y_max() - total;
-  if (texts().right_to_left() && column != 1) column = 2 - column;  // a right-to-left language starts on the right
+  if (o.mirrored_in_right_to_left && texts().right_to_left() && column != 1) column = 2 - column;
   float shadow = std::max(1.0f, std::round(face.em * o.shadow_distance));
   unsigned colour = to_u32(o.colour);
   unsigned shadow_colour = to_u32(o.shadow);
@@ -316,7 +316,7 @@ Rect text_block(const FontLibrary::Face& face, const Rect& area, std::string_vie
   lay_out(face, str, o.word_wrap ? area.width : 0.0f, lines);
   const float total = face.line_height * static_cast<float>(lines.size());
   int column = static_cast<int>(o.alignment) % 3;
-  if (texts().right_to_left() && column != 1) column = 2 - column;
+  if (o.mirrored_in_right_to_left && texts().right_to_left() && column != 1) column = 2 - column;
   const int row = static_cast<int>(o.alignment) / 3;
   const float y = row == 0 ? area.y : row == 1 ? area.y + (area.height - total) * 0.5f : area.y_max() - total;
   float x0 = 1e9f, x1 = -1e9f;

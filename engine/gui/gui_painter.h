@@ -32,6 +32,9 @@ struct TextOptions {
   glm::vec4 colour{1.0f};
   glm::vec4 shadow{0.0f};
   float shadow_distance = 0.06f;  // fraction of the size
+  // In a right-to-left language a text starts on the right of its area; a text placed by
+  // its anchor (a screen text) keeps its side.
+  bool mirrored_in_right_to_left = true;
 };
 // Text laid out in the area: lines split at '\n' (and wrapped to the area's width when
 // asked), each line aligned on its own, the block aligned vertically, on whole pixels.

@@ -187,6 +187,7 @@ void Overlay::build() {
       Rect area{at.x - kRoom * 0.5f * static_cast<float>(column), at.y - kRoom * 0.5f * static_cast<float>(row), kRoom, kRoom};
       paint::TextOptions options;
       options.alignment = t->anchor;
+      options.mirrored_in_right_to_left = false;  // placed by its anchor
       options.colour = t->color;
       options.shadow = t->shadow;
       options.shadow.a *= t->color.a;

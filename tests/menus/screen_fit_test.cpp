@@ -6,6 +6,7 @@
 #include "menus/OrvelMainSelectorScene.h"
 #include "menus/SelectControls.h"
 #include "menus/VStoreLevel.h"
+#include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 #include "tests/menus/MenuFixture.h"
 
@@ -23,7 +24,13 @@ class ScreenFit : public MenuFixture {
   }
 };
 
-TEST_F(ScreenFit, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
+// Each language at every size (a test per language).
+class ScreenFitIn : public ScreenFit, public ::testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenFitIn, ::testing::ValuesIn(gui_testing::every_language()),
+                         gui_testing::language_test_name);
+
+TEST_P(ScreenFitIn, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
+  const gui_testing::SpokenLanguage language(GetParam());
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     start(size.w, size.h);

@@ -7,6 +7,7 @@
 #include "engine/overlay/screen_text.h"
 #include "engine/render/camera.h"
 #include "vehicle/camera_controller.h"
+#include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 
 namespace quendal::testing {
@@ -42,7 +43,13 @@ class RaceFit : public RaceFixture {
   }
 };
 
-TEST_F(RaceFit, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
+// Each language at every size (a test per language).
+class RaceFitIn : public RaceFit, public ::testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, RaceFitIn, ::testing::ValuesIn(gui_testing::every_language()),
+                         gui_testing::language_test_name);
+
+TEST_P(RaceFitIn, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
+  const gui_testing::SpokenLanguage language(GetParam());
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);

@@ -7,6 +7,7 @@
 #include "race/ButtonRects.h"
 #include "social/ShareGame.h"
 #include "social/SocialComponents.h"
+#include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 #include "tests/social/SocialFixture.h"
 
@@ -45,7 +46,13 @@ class ShareNote : public quendal::testing::SocialFixture {
   engine::Gui gui;
 };
 
-TEST_F(ShareNote, FitsItsBoxAndKeepsClearOfThePedalsAtEverySize) {
+// Each language at every size (a test per language).
+class ShareNoteIn : public ShareNote, public ::testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShareNoteIn, ::testing::ValuesIn(gui_testing::every_language()),
+                         gui_testing::language_test_name);
+
+TEST_P(ShareNoteIn, FitsItsBoxAndKeepsClearOfThePedalsAtEverySize) {
+  const gui_testing::SpokenLanguage language(GetParam());
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);
@@ -60,7 +67,7 @@ TEST_F(ShareNote, FitsItsBoxAndKeepsClearOfThePedalsAtEverySize) {
     bool drawn = false;
     const float tap = gui.tap_size(), h = static_cast<float>(size.h);
     for (const engine::Gui::TextRecord& t : gui.drawn_texts()) {
-      if (t.text.rfind("Picture and text saved in", 0) != 0) continue;
+      if (t.text.rfind(engine::text_of("social.saved_both"), 0) != 0) continue;
       drawn = true;
       for (const quendal::ButtonRect& p :
            {quendal::accelerator_rect(size.w, size.h, tap), quendal::brake_rect(size.w, size.h, tap)}) {

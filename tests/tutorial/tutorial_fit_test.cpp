@@ -4,6 +4,7 @@
 // readable as the page above it.
 #include "TutorialFixture.h"
 #include "engine/render/camera.h"
+#include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 #include "vehicle/camera_controller.h"
 #include "tutorial/TutorialTexts.h"
@@ -24,7 +25,13 @@ class TutorialFit : public TutorialFixture {
   }
 };
 
-TEST_F(TutorialFit, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
+// Each language at every size (a test per language).
+class TutorialFitIn : public TutorialFit, public ::testing::WithParamInterface<std::string> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TutorialFitIn, ::testing::ValuesIn(gui_testing::every_language()),
+                         gui_testing::language_test_name);
+
+TEST_P(TutorialFitIn, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
+  const gui_testing::SpokenLanguage language(GetParam());
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);
