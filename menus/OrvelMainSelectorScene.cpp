@@ -277,11 +277,12 @@ void OrvelMainSelectorScene::TiltControls(float s) {
   engine::GuiStyle small = label ? *label : engine::GuiStyle{};
   small.font_size = style_font_size(s, 0.75f);
   small.word_wrap = false;
-  g.label(frac(engine(), 0.06f, 0.39f, 0.41f, 0.06f),
+  // The labels end above the sliders' reach (a letter's tail must not touch it).
+  g.label(frac(engine(), 0.06f, 0.375f, 0.41f, 0.06f),
           engine::text_format("controls.dead_zone", {engine::format_local(TiltDeadZone * 100.0f)}), small);
   TiltDeadZone = Convert(g.horizontal_slider(frac(engine(), 0.06f, 0.45f, 0.41f, 0.085f), TiltDeadZone, 0.0f,
                                              TiltSettings::kMaxDeadZone, "musicSlider", "onOffSliderThumb"));
-  g.label(frac(engine(), 0.53f, 0.39f, 0.41f, 0.06f), engine::text_format("controls.curve", {engine::format_local(TiltCurve)}), small);
+  g.label(frac(engine(), 0.53f, 0.375f, 0.41f, 0.06f), engine::text_format("controls.curve", {engine::format_local(TiltCurve)}), small);
   TiltCurve = Convert(g.horizontal_slider(frac(engine(), 0.53f, 0.45f, 0.41f, 0.085f), TiltCurve, 1.0f,
                                           TiltSettings::kMaxCurve, "musicSlider", "onOffSliderThumb"));
   if (Button(0.06f, 0.59f, 0.3f, 0.11f, engine::text_of("controls.calibrate"))) Calibrate();

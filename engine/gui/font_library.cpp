@@ -51,8 +51,6 @@ constexpr double kGlyphMarginPixels = 4.0;
 // The built-in font has no file to measure; its glyphs are narrow and at most an em tall.
 constexpr int kBuiltInLargest = 200;
 
-const ImWchar* ranges_for(int size) { return size >= kLargeFrom ? kLargeRanges : kFullRanges; }
-
 // `base` with every character of `extra` added that it lacks (within Dear ImGui's 16 bits),
 // as the zero-terminated pairs Dear ImGui takes.
 std::vector<ImWchar> ranges_with(const ImWchar* base, const std::u32string& extra) {
@@ -572,7 +570,7 @@ void FontLibrary::prepare_script() {
     s->largest_language = largest_size_in(*s->bytes, script ? script_ranges_.data() : language_ranges.data());
   }
   // A script face whose letters reach further below the baseline than the usual face's
-  // lines (Arabic's tails) is drawn a little smaller and raised, so its letters keep
+  // lines (Arabic's tails) is drawn smaller (to 75 %) and raised, so its letters keep
   // within the lines every box is fitted by.
   for (int bold = 0; bold < 2; ++bold) {
     script_fit_[bold] = {1.0f, 0.0f};
@@ -581,7 +579,7 @@ void FontLibrary::prepare_script() {
     const auto [top, bottom] = reach_of(*script_[bold]->bytes, script_ranges_.data());
     const float line = main.line_per_em, below = main.descent_per_em, above = line - below;
     if (-bottom <= below + 0.02f) continue;
-    const float scale = std::clamp(line / std::max(top - bottom, 1e-3f), 0.85f, 1.0f);
+    const float scale = std::clamp(line / std::max(top - bottom, 1e-3f), 0.75f, 1.0f);
     const float raise = std::clamp(-bottom * scale - below, 0.0f, std::max(0.0f, above - 0.7f * scale));
     script_fit_[bold] = {scale, raise};
   }
