@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/audio/audio_output.h"
 #include "engine/audio/audio_voice.h"
 #include "engine/audio/wav_file.h"
 #include "engine/core/engine.h"
@@ -107,14 +108,7 @@ bool AudioSystem::open_device() {
   mode_ = Mode::device;
   ALCint rate = 0;
   alcGetIntegerv(d, ALC_FREQUENCY, 1, &rate);
-#ifdef ALC_OUTPUT_LIMITER_SOFT
-  // Asked only where the device names the extension (the browser's does not).
-  if (alcIsExtensionPresent(d, "ALC_SOFT_output_limiter") == ALC_TRUE) {
-    ALCint limiter = ALC_FALSE;
-    alcGetIntegerv(d, ALC_OUTPUT_LIMITER_SOFT, 1, &limiter);
-    device_limits_ = limiter == ALC_TRUE;
-  }
-#endif
+  device_limits_ = output_limits_peaks(d);
   sample_rate_ = rate > 0 ? rate : 44100;
   configure_context();
   return true;

@@ -62,6 +62,39 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(list.join(','), out, size);
   },
 
+  // Between the mix and the speakers: a soft limiter, linear to -4.4 dBFS and easing to
+  // -0.45 dBFS, so the game's make-up gain never clips. 1 when it is in place.
+  quendal_limit_sound_output: function () {
+    if (typeof AL === 'undefined' || !AL.contexts) return 0;
+    var placed = 0;
+    for (var id in AL.contexts) {
+      var c = AL.contexts[id];
+      if (!c || !c.audioCtx || !c.gain) continue;
+      if (!c.quendalLimiter) {
+        // A wave shaper reads its curve over inputs -1..1 and holds its ends beyond: the
+        // mix goes in at half, so the curve spans -2..2 of the real signal.
+        var curve = new Float32Array(4097);
+        for (var i = 0; i < curve.length; ++i) {
+          var x = (i / (curve.length - 1)) * 4 - 2, a = Math.abs(x), knee = 0.6, room = 0.35;
+          var y = a <= knee ? a : knee + room * Math.tanh((a - knee) / room);
+          curve[i] = x < 0 ? -y : y;
+        }
+        var half = c.audioCtx.createGain();
+        half.gain.value = 0.5;
+        var shaper = c.audioCtx.createWaveShaper();
+        shaper.curve = curve;
+        shaper.oversample = '2x';
+        c.gain.disconnect();
+        c.gain.connect(half);
+        half.connect(shaper);
+        shaper.connect(c.audioCtx.destination);
+        c.quendalLimiter = shaper;
+      }
+      placed = 1;
+    }
+    return placed;
+  },
+
   quendal_exit: function (code) {
     window.quendalExitCode = code;
     console.log('quendal: exit ' + code);
