@@ -79,12 +79,14 @@ int main(int argc, char** argv) {
   }
   quendal::Game game(*options);
   const int code = game.run();
+  // Everything a player would miss goes to disk (and a file that could not be written whole
+  // says so) in every build.
+  game.finish_for_exit();
 #if QUENDAL_SANITIZED
   return code;  // the sanitizers' checks at exit look at everything taken down
 #else
   // Taking the scene, the physics world and the sound apart one piece at a time is work the
   // system does at once when the process ends: once everything is saved, the game ends.
-  game.finish_for_exit();
   std::fflush(nullptr);
   std::_Exit(code);
 #endif
