@@ -1,11 +1,7 @@
 #include "app/TiltNotice.h"
 
-#include <algorithm>
-
 #include "engine/core/engine.h"
-#include "engine/device/device.h"
 #include "engine/input/input.h"
-#include "engine/overlay/screen_text.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/text/texts.h"
 #include "shell/SceneNames.h"
@@ -25,35 +21,7 @@ void TiltNotice::race_coming(engine::Input& input, engine::PrefStore& store) {
   store.set_int("ControlSystem", kArrowScheme);
   store.save();
   told_ = true;
-  text_ = engine::text_of("tilt.unavailable");
-  left_ = kShownFor;
-  lay_out();
-}
-
-void TiltNotice::lay_out() {
-  auto* t = object().get<engine::ScreenText>();
-  if (!t) t = &object().add<engine::ScreenText>();
-  int width = 1024, height = 768;
-  if (auto* device = engine().services.get<engine::Device>()) {
-    width = device->screen_width();
-    height = device->screen_height();
-  }
-  t->text = text_;
-  t->font = engine::Font::bold();
-  t->font_size = std::max(14, height / 26);
-  t->color = {1.0f, 0.86f, 0.3f, 1.0f};
-  t->shadow = {0.0f, 0.0f, 0.0f, 0.8f};
-  t->anchor = engine::TextAnchor::upper_center;
-  // Under the clock's plate, clear of the pause button's corner.
-  t->pixel_offset = {0.5f * static_cast<float>(width), 0.80f * static_cast<float>(height)};
-  t->depth = 1000;
-  t->enabled = showing();
-}
-
-void TiltNotice::update() {
-  if (left_ <= 0.0f) return;
-  left_ -= engine().clock.unscaled_delta_time();
-  lay_out();
+  show_line(engine::text_of("tilt.unavailable"), kShownFor);
 }
 
 TiltNotice& attach_tilt_notice(engine::Engine& engine, engine::Input& input, engine::PrefStore& store) {
@@ -62,9 +30,7 @@ TiltNotice& attach_tilt_notice(engine::Engine& engine, engine::Input& input, eng
   TiltNotice& notice = o.add<TiltNotice>();
   engine::ComponentRef<TiltNotice> ref(o.ref(), &notice);
   engine.scenes.on_requested.push_back([ref, &input, &store](const std::string& scene) {
-    const bool race = scene.size() > 5 && scene.rfind("Level", 0) == 0 &&
-                      scene.find_first_not_of("0123456789", 5) == std::string::npos;
-    if (!race) return;
+    if (scenes::level_of(scene) == 0) return;
     if (TiltNotice* n = ref.get()) n->race_coming(input, store);
   });
   return notice;

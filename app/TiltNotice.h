@@ -1,12 +1,12 @@
 #pragma once
 // A device that could tilt but gives the game no tilt (a phone's browser where the player
 // said no, a browser on a laptop): the first race that would steer by tilt steers with the
-// on-screen arrows instead, stored as the player's scheme, and a line at the top of the
-// screen says so once, with where to change it. A desktop, which steers its "tilt" with the
+// on-screen arrows instead, stored as the player's scheme, and a notice line says so
+// once, with where to change it. A desktop, which steers its "tilt" with the
 // keys and the stick, is left as it is.
 #include <string>
 
-#include "engine/core/component.h"
+#include "app/NoticeLine.h"
 
 namespace engine {
 class Engine;
@@ -16,22 +16,19 @@ class PrefStore;
 
 namespace quendal {
 
-class TiltNotice : public engine::Component {
+class TiltNotice : public NoticeLine {
  public:
   static constexpr float kShownFor = 7.0f;  // seconds
+  // A line under where a failed save is told, so both can show at once.
+  static constexpr float kTop = 0.71f;
+
+  TiltNotice() : NoticeLine(kTop) {}
 
   // Before a race is built: takes the arrows when tilt steering would find no tilt.
   void race_coming(engine::Input& input, engine::PrefStore& store);
-  void update() override;
-
   bool told() const { return told_; }
-  bool showing() const { return left_ > 0.0f; }
-  const std::string& text() const { return text_; }
 
  private:
-  void lay_out();
-  std::string text_;
-  float left_ = 0.0f;
   bool told_ = false;
 };
 

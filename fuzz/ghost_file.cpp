@@ -13,15 +13,11 @@
 #include <zlib.h>
 
 #include "race/GhostRun.h"
+#include "tests/fixtures/GhostBytes.h"
 
 namespace {
 
-void put_u32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(char((v >> (8 * i)) & 0xff));
-}
-
-// The layout of GhostRun::pack: "QGHO", version, car, poses, time, body size, packed size,
-// the deflated body, an FNV-1a hash of all before it.
+// The layout of GhostRun::pack (tests/fixtures/GhostBytes.h seals it), with zlib's deflate.
 std::string sealed(const uint8_t* data, size_t size) {
   if (size < 5) return {};
   const uint8_t version = (data[0] & 1) ? 1 : 2;
@@ -34,20 +30,7 @@ std::string sealed(const uint8_t* data, size_t size) {
                 uLong(body.size()), Z_BEST_SPEED) != Z_OK)
     return {};
   packed.resize(packed_size);
-  std::string out = "QGHO";
-  out.push_back(char(version));
-  out.push_back(char(data[4]));
-  put_u32(out, count);
-  uint32_t bits;
-  std::memcpy(&bits, &time, 4);
-  put_u32(out, bits);
-  put_u32(out, uint32_t(body.size()));
-  put_u32(out, uint32_t(packed.size()));
-  out += packed;
-  uint32_t h = 2166136261u;
-  for (unsigned char c : out) h = (h ^ c) * 16777619u;
-  put_u32(out, h);
-  return out;
+  return quendal::testing::seal_ghost(version, data[4], count, time, body.size(), packed);
 }
 
 void check(std::string_view bytes) {

@@ -74,10 +74,8 @@ void DrivingGui::on_start() {
   OrvelSEL();
   setupGui();
   // The level list selects this level again when the player comes back to it.
-  const std::string& scene = engine().scenes.current();
-  if (scene.rfind("Level", 0) == 0 && scene.size() > 5 &&
-      scene.find_first_not_of("0123456789", 5) == std::string::npos)
-    prefs(*this).set_int(scenes::kLevelPlayedKey, std::stoi(scene.substr(5)));
+  if (const int level = scenes::level_of(engine().scenes.current()))
+    prefs(*this).set_int(scenes::kLevelPlayedKey, level);
 }
 
 void DrivingGui::OrvelSEL() {

@@ -14,6 +14,13 @@ inline const std::string kOldMenu = "Menu";
 inline const std::string kOldLevelList = "StoreLevel";
 
 inline std::string level(int n) { return "Level" + std::to_string(n); }
+// The level a scene name is ("Level12" -> 12); 0 for every other scene.
+inline int level_of(const std::string& scene) {
+  if (scene.size() <= 5 || scene.size() > 7 || scene.rfind("Level", 0) != 0 ||
+      scene.find_first_not_of("0123456789", 5) != std::string::npos)
+    return 0;
+  return std::stoi(scene.substr(5));
+}
 // The level a race was last started on, kept while it runs so the level list comes back
 // with it selected; the list clears it (0) once it has read it.
 inline constexpr const char* kLevelPlayedKey = "LevelPlayed";

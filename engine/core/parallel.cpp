@@ -65,7 +65,6 @@ void parallel_items(size_t count, const std::function<void(size_t)>& each) {
 
 void run_together(std::initializer_list<std::function<void()>> tasks) {
   if (tasks.size() == 0) return;
-  std::vector<std::future<void>> others;
   if (worker_threads() == 1) {
     // In order, here; each runs even when an earlier one failed, as with threads.
     std::exception_ptr failure;
@@ -79,6 +78,7 @@ void run_together(std::initializer_list<std::function<void()>> tasks) {
     if (failure) std::rethrow_exception(failure);
     return;
   }
+  std::vector<std::future<void>> others;
   for (auto it = tasks.begin() + 1; it != tasks.end(); ++it) others.push_back(std::async(std::launch::async, *it));
   run_here_then_join(*tasks.begin(), others);
 }

@@ -12,10 +12,8 @@
 // wherever IEEE arithmetic is.
 namespace engine::portable_math {
 
-// Names of the functions replaced, for the test that checks the program really uses them.
-inline constexpr const char* kReplaced[] = {"sinf", "cosf", "sincosf", "tanf", "asinf", "acosf", "atanf",
-                                            "atan2f", "expf", "powf", "hypotf", "tanhf"};
-
+// The functions replaced: sinf, cosf, sincosf, tanf, asinf, acosf, atanf, atan2f, expf,
+// powf, hypotf, tanhf. Their double-precision workings:
 void sin_cos(double x, double& sine, double& cosine);
 double sin(double x);
 double cos(double x);

@@ -77,6 +77,14 @@ class LevelRace : public ::testing::TestWithParam<int>, protected quendal::testi
 
   void drive_to_the_finish(autopilot::Steering steer_by);
 
+  // Level 7 from another content folder, three frames on, then the shipped content back.
+  void load_level7_from(const std::filesystem::path& content) {
+    engine::set_content_dir(content);
+    first_run_values(7, 100.0f);
+    e->scenes.load_now(*e, "Level7");
+    for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
+    engine::set_content_dir(QUENDAL_CONTENT_DIR);
+  }
   static float designed_time(int level) {
     std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "boot.json");
     nlohmann::json j = nlohmann::json::parse(in);
@@ -438,11 +446,7 @@ TEST_P(BadLevelFile, IsLoggedOnceAndTheLevelListComesInstead) {
   std::string spoilt = text.str();
   c.spoil(spoilt);
   std::ofstream(content / "levels" / "Level7.json") << spoilt;
-  engine::set_content_dir(content);
-  first_run_values(7, 100.0f);
-  e->scenes.load_now(*e, "Level7");
-  for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
-  engine::set_content_dir(QUENDAL_CONTENT_DIR);
+  load_level7_from(content);
   EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
   std::string expected = c.line;
   bool prefix = expected.back() == '*';
@@ -465,11 +469,7 @@ TEST_P(LevelNotAFile, IsRefusedAtOnceAndTheLevelListComesInstead) {
   const std::filesystem::path file = content / "levels" / "Level7.json";
   if (GetParam() == 0) std::filesystem::create_symlink("/dev/zero", file);
   else ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-  engine::set_content_dir(content);
-  first_run_values(7, 100.0f);
-  e->scenes.load_now(*e, "Level7");
-  for (int i = 0; i < 3; ++i) e->run_frame(kFrame);
-  engine::set_content_dir(QUENDAL_CONTENT_DIR);
+  load_level7_from(content);
   EXPECT_EQ(e->scenes.current(), "StoreLevelReal");
   EXPECT_EQ(std::count(log.begin(), log.end(), "level: Level7.json: (top): not a regular file"), 1);
   EXPECT_EQ(e->world.find("Main"), nullptr);
