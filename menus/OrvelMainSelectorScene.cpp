@@ -139,6 +139,7 @@ void OrvelMainSelectorScene::on_gui() {
     case 5: GraphicsPage(s); break;
     case 6: CreditsPage(s); break;
     case 7: LanguagePage(s); break;
+    case 8: AccessibilityPage(s); break;
     default: break;
   }
 }
@@ -194,6 +195,12 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
   if (Button(0.75f, 0.86f, 0.24f, 0.12f, engine::text_of("options.language"))) {
     SaveAll();
     Page = 7;
+  }
+  // The accessibility page in the other corner.
+  if (Button(0.01f, 0.86f, 0.24f, 0.12f, engine::text_of("options.access"))) {
+    SaveAll();
+    access_.open(prefs(*this));
+    Page = 8;
   }
 }
 
@@ -339,6 +346,14 @@ void OrvelMainSelectorScene::LanguagePage(float s) {
       choose_language(prefs(*this), l.code);
   }
   if (Button(0.31f, 0.88f, 0.4f, 0.12f, engine::text_of("common.back"), Role::back)) Page = 2;
+}
+
+void OrvelMainSelectorScene::AccessibilityPage(float s) {
+  set_font(*Guisk, "Label", s, 1.1f);
+  Title(engine::text_of("access.title"));
+  access_.draw(engine(), *Guisk, s, DAudio, prefs(*this));
+  set_font(*Guisk, "Button", s);
+  BackToOptions();
 }
 
 void OrvelMainSelectorScene::CreditsPage(float s) {

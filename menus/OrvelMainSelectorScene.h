@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "engine/gui/skin.h"
+#include "menus/AccessPage.h"
 #include "shell/LanguageChoice.h"
 #include "shell/SpeedUnit.h"
 
@@ -22,7 +23,8 @@ class OrvelMainSelectorScene : public engine::Component {
   engine::Skin* GuiskRetina = nullptr;
   engine::Skin* Guisk = nullptr;  // the skin in use, chosen at start
 
-  int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits, 7 language
+  int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits, 7 language,
+                // 8 accessibility
   float hSliderValue = 1.2f;  // steering sensitivity, 0.1 to 3
   float TiltDeadZone = 0.0f;  // sideways g that still reads straight, 0 to 0.3
   float TiltCurve = 1.0f;     // tilt response exponent, 1 (straight) to 3
@@ -81,12 +83,14 @@ class OrvelMainSelectorScene : public engine::Component {
   void GraphicsPage(float s);
   void CreditsPage(float s);
   void LanguagePage(float s);
+  void AccessibilityPage(float s);
   std::vector<LanguageEntry> languages_;  // read when the language page first shows
   bool BackToOptions();
 
   // The display cars of the title page: they stand aside on the settings pages, where
   // they showed through the labels and sliders.
   std::vector<engine::ObjectRef> display_cars_;
+  AccessPage access_;
   float calibrated_until_ = -1.0f;  // game time the calibration's note shows until
 
   // The title page's "Quit": on a desktop, where the window has no system back button.

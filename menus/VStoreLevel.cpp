@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "engine/device/device.h"
 #include "engine/input/input.h"
@@ -115,18 +116,37 @@ std::string VStoreLevel::level_info(int n) {
   return engine::text_format("levels.info_incomplete", {head, best});
 }
 
+namespace {
+
+// The rows' paddings as a skin gives them. The skins are shared by every visit to the list
+// and live for the program, so they are taken once per skin: read again on a later visit,
+// they would be the last visit's scaled ones, and each visit at a small window (or after a
+// language with longer texts) would shrink them further.
+struct SkinPadding {
+  engine::Edges row, chosen, locked, status;
+};
+
+const SkinPadding& design_padding(engine::Skin& skin) {
+  static std::map<const engine::Skin*, SkinPadding> taken;
+  auto [at, added] = taken.try_emplace(&skin);
+  if (added)
+    at->second = {skin.style("RowButton").padding, skin.style("ChosenRowButton").padding,
+                  skin.style("LockedButton").padding, skin.style("RowStatus").padding};
+  return at->second;
+}
+
+}  // namespace
+
 void VStoreLevel::scale_row_padding(float fit) {
   engine::Skin& skin = *optionsSkin;
-  if (row_padding_.skin != &skin)
-    row_padding_ = {&skin, skin.style("RowButton").padding, skin.style("ChosenRowButton").padding,
-                    skin.style("LockedButton").padding, skin.style("RowStatus").padding};
+  const SkinPadding& design = design_padding(skin);
   auto scaled = [fit](const engine::Edges& e) {
     return engine::Edges{e.left * fit, e.right * fit, e.top * fit, e.bottom * fit};
   };
-  skin.style("RowButton").padding = scaled(row_padding_.row);
-  skin.style("ChosenRowButton").padding = scaled(row_padding_.chosen);
-  skin.style("LockedButton").padding = scaled(row_padding_.locked);
-  skin.style("RowStatus").padding = scaled(row_padding_.status);
+  skin.style("RowButton").padding = scaled(design.row);
+  skin.style("ChosenRowButton").padding = scaled(design.chosen);
+  skin.style("LockedButton").padding = scaled(design.locked);
+  skin.style("RowStatus").padding = scaled(design.status);
 }
 
 std::string VStoreLevel::target_and_best(int n) {

@@ -82,12 +82,8 @@ class VStoreLevel : public engine::Component {
   long last_move_frame_ = -10;
   bool opened_ = false;  // the first pass has scrolled the preselected level into view
   bool focus_to_continue_ = false;  // a row was chosen: the focus goes on to "Continue >>"
+  // The rows' paddings at `fit` times the skin's own (those of the 1024 x 768 design screen).
   void scale_row_padding(float fit);
-  // The rows' paddings as the skin gives them, for the 1024 x 768 design screen.
-  struct SkinPadding {
-    const engine::Skin* skin = nullptr;
-    engine::Edges row, chosen, locked, status;
-  } row_padding_;
 };
 
 }  // namespace quendal

@@ -152,6 +152,24 @@ TEST_F(LevelList, OpenRowsShowWhetherTheyAreDoneAndTheirBest) {
   EXPECT_NE(chosen->normal.background_top, gui->skin().find("RowButton")->normal.background_top);
 }
 
+// The rows' paddings follow the window from the skin's own on every visit: a visit at a
+// small window does not leave its smaller paddings as the next visit's starting point.
+TEST_F(LevelList, RowPaddingsDoNotShrinkFromVisitToVisit) {
+  auto padding = [&] {
+    open();
+    frames(1);
+    return gui->skin().find("RowStatus")->padding.left;
+  };
+  start(1024, 768);
+  const float design = padding();
+  start(320, 240);
+  const float small = padding();
+  EXPECT_LT(small, design);
+  for (int visit = 0; visit < 3; ++visit) EXPECT_FLOAT_EQ(padding(), small) << "visit " << visit;
+  start(1024, 768);
+  EXPECT_FLOAT_EQ(padding(), design);
+}
+
 TEST_F(LevelList, StatusBoxShowsTimesOnlyForACompletedLevel) {
   store->set_float("Level3ST", 45.5f);
   store->set_float("Level3YT", 52.0f);

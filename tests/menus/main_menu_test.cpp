@@ -334,4 +334,43 @@ TEST_F(MainMenu, TheSpeedSwitchStoresTheUnitAtOnce) {
   for (const auto& c : gui->drawn_controls()) EXPECT_LE(c.rect.y_max(), H()) << c.text;
 }
 
+// The accessibility page: each switch is stored at once and read back when the page opens
+// again; the text-size slider stops on whole tens between 100 and 200 per cent.
+TEST_F(MainMenu, AccessibilitySwitchesAreStoredAtOnce) {
+  auto& m = open();
+  m.Page = 2;
+  frames(1);
+  tap_frac(0.01f, 0.86f, 0.24f, 0.12f);
+  ASSERT_EQ(m.Page, 8);
+  frames(1);
+  struct Switch {
+    const char* caption;  // before the press
+    const char* key;
+    int stored;  // after the press
+  } switches[] = {{"Auto accelerate: off", "AutoAccelerate", 1}, {"Steering assist: off", "SteeringAssist", 1},
+                  {"Reduced motion: off", "ReducedMotion", 1}, {"Rumble: on", "Rumble", 0}};
+  for (const Switch& s : switches) {
+    const engine::Rect* at = nullptr;
+    for (const auto& c : gui->drawn_controls())
+      if (c.text == s.caption) at = &c.rect;
+    ASSERT_NE(at, nullptr) << s.caption;
+    tap(*at);
+    EXPECT_EQ(disk().get_int(s.key), s.stored) << s.key;
+    EXPECT_EQ(m.Page, 8);
+  }
+  // The slider's far end is 200 %.
+  engine::Rect track = frac(0.1f, 0.72f, 0.8f, 0.11f);
+  tap_at({track.x_max() - 2.0f, track.center().y});
+  EXPECT_EQ(disk().get_int("TextSize"), 200);
+  back();
+  EXPECT_EQ(m.Page, 2);
+  store->set_int("TextSize", 977);  // spoilt: read as the largest size
+  tap_frac(0.01f, 0.86f, 0.24f, 0.12f);
+  frames(1);
+  bool shown = false;
+  for (const auto& t : gui->drawn_texts()) shown = shown || t.text == "Text size: 200 %";
+  EXPECT_TRUE(shown);
+  for (const auto& c : gui->drawn_controls()) EXPECT_NE(c.text, "Rumble: on") << "read back as stored";
+}
+
 }  // namespace

@@ -43,7 +43,7 @@ TEST_P(ScreenFitIn, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
     store->set_int("CountRate", 2);  // the rating prompt shows on this visit
 
     load("MenuReal");
-    for (int page = 1; page <= 6; ++page) {
+    for (int page = 1; page <= 8; ++page) {
       find<quendal::OrvelMainSelectorScene>("MainMenu")->Page = page;
       faults.add(at + "main menu page " + std::to_string(page), check());
     }
