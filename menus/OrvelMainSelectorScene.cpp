@@ -186,6 +186,13 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
     }
   }
   SpeedUnitButton();
+  // The accessibility page in the corner left of Back (drawn first: the focus walks the
+  // bottom row from left to right).
+  if (Button(0.01f, 0.86f, 0.24f, 0.12f, engine::text_of("options.access"))) {
+    SaveAll();
+    access_.open(prefs(*this));
+    Page = 8;
+  }
   if (Button(0.31f, 0.86f, 0.4f, 0.12f, engine::text_of("common.back"), Role::back)) {
     SaveAll();
     ChangeVolume();
@@ -195,12 +202,6 @@ void OrvelMainSelectorScene::OptionsPage(float s) {
   if (Button(0.75f, 0.86f, 0.24f, 0.12f, engine::text_of("options.language"))) {
     SaveAll();
     Page = 7;
-  }
-  // The accessibility page in the other corner.
-  if (Button(0.01f, 0.86f, 0.24f, 0.12f, engine::text_of("options.access"))) {
-    SaveAll();
-    access_.open(prefs(*this));
-    Page = 8;
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(Keys, EachScreenStartsOnItsLikeliestControlAndTabsInScreenOrder) {
     Strings order;
   } cases[] = {
       {"MenuReal", 1, {"Start Game", "Options", "Credits", "Quit"}},
-      {"MenuReal", 2, {"Controls", "Graphics", "Audio", "Control Scheme", "speed unit", "Back", "Language"}},
+      {"MenuReal", 2, {"Controls", "Graphics", "Audio", "Control Scheme", "speed unit", "Accessibility", "Back", "Language"}},
       {"MenuReal", 6, {"Follow on twitter", "Back"}},
       {"StoreCarsLevel", 0, {"Play Game", "Back", "<< Prev", "Next >>"}},
       {"SelectControls", 0, {"PLAY", "Select", "Next>>", "<<Back"}},
