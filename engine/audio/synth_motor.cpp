@@ -202,11 +202,21 @@ ClipPtr make_thump_loop(int per_second, int rate, std::string name) {
     std::vector<float> out(n, 0.0f);
     const int count = std::max(1, per_second);
     const size_t period = n / static_cast<size_t>(count);
+    // Each ridge is the tread slapping the kerb: a burst of rubber noise round 1.3 kHz and the
+    // wheel's ring at 640 Hz, over a little body at 330 Hz. A phone's speaker plays all of
+    // it, and the drumming is heard in the bursts' rhythm, not in a bass tone it cannot
+    // make. Pitched down for a slow car the parts stay above 100 Hz.
+    Rng rng(0x6b657262u);
+    Biquad band;
+    band.set(Biquad::Type::bandpass, 1300.0, 0.9, rate);
     for (int k = 0; k < count; ++k) {
+      const float strength = 0.85f + 0.15f * rng.uniform();  // no two ridges hit alike
       for (size_t i = 0; i < period; ++i) {
-        double t = static_cast<double>(i) / rate;
-        float env = static_cast<float>(std::exp(-t / 0.012));
-        out[static_cast<size_t>(k) * period + i] += static_cast<float>(std::sin(two_pi * 70.0 * t)) * env;
+        const double t = static_cast<double>(i) / rate;
+        const float slap = band.process(rng.bipolar()) * static_cast<float>(std::exp(-t / 0.006)) * 2.2f;
+        const float ring = static_cast<float>(std::sin(two_pi * 640.0 * t) * std::exp(-t / 0.010)) * 0.55f;
+        const float body = static_cast<float>(std::sin(two_pi * 330.0 * t) * std::exp(-t / 0.014)) * 0.25f;
+        out[static_cast<size_t>(k) * period + i] += strength * (slap + ring + body);
       }
     }
     normalize(out, 0.8f);

@@ -55,7 +55,7 @@ ClipPtr make_pop_loop(double seconds, int rate, double per_second, double pop_hz
 // centre wanders and whose level chatters as the rubber grips and lets go, so it is a
 // scream and not a whistle.
 ClipPtr make_squeal_loop(double seconds, int rate, double hz, unsigned seed, std::string name);
-// A train of dull thumps, `per_second` of them evenly spaced (a kerb's ridges at a speed;
+// A train of tyre slaps, `per_second` of them evenly spaced (a kerb's ridges at a speed;
 // pitch the voice to follow the speed).
 ClipPtr make_thump_loop(int per_second, int rate, std::string name);
 // One hit: a low thud with a crunch on top, `seconds` long (a gear's clunk).

@@ -11,6 +11,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/engine_sound_voice.h"
+#include "engine/audio/synth_motor.h"
 #include "engine/audio/tyre_sound_voice.h"
 #include "tests/audio/signal_measure.h"
 
@@ -101,6 +102,33 @@ TEST(TyreSound, EachGroundHasItsSound) {
     EXPECT_EQ(v.splash_gain() > 0, c.splash) << c.what;
     EXPECT_EQ(v.roll_gain() > 0, c.speed > 0.5f) << c.what;
   }
+}
+
+// A kerb drums with tyre slaps a phone's speaker can play: at every speed the ridges' sound
+// (pitched down for a slow car, up for a fast one) is mostly above 200 Hz, and each ridge
+// is a burst that stands out of the quiet between two of them.
+TEST(TyreSound, AKerbDrumsAbove200HzAtEverySpeed) {
+  const engine::ClipPtr kerb = engine::synth::make_thump_loop(20, 32000, "kerb");
+  const std::vector<float> s = kerb->samples();
+  ASSERT_EQ(s.size(), 32000u);
+  const auto power = audio_test::power_spectrum(s, 4096);
+  // Pitch p plays the clip's f at p f: the share above 200 Hz heard is above 200 / p here.
+  for (float speed : {5.0f, 15.0f, 40.0f}) {
+    const double pitch = speed / 0.6 / 20.0;
+    const double heard = audio_test::band_share(power, 32000, 200.0 / pitch, 15999.0);
+    std::printf("kerb at %.0f m/s: %.0f%% of its energy above 200 Hz\n", speed, 100 * heard);
+    EXPECT_GT(heard, 0.75) << speed << " m/s";
+  }
+  // Loud at each ridge, quiet between: the first 10 ms of a ridge against its last 20 ms.
+  const size_t period = 1600;
+  double burst = 0.0, gap = 0.0;
+  for (size_t k = 0; k < 20; ++k)
+    for (size_t i = 0; i < period; ++i) {
+      const double v = static_cast<double>(s[k * period + i]) * s[k * period + i];
+      if (i < 320) burst += v;
+      if (i >= period - 640) gap += v;
+    }
+  EXPECT_GT(burst / 320.0, 50.0 * gap / 640.0);
 }
 
 TEST(TyreSound, EachWheelSoundsByWhatItDoesOnWhatItStandsOn) {
