@@ -156,7 +156,8 @@ void prepare_race_rig() {
   // Each piece on its own: the opening (the longest) first.
   std::vector<engine::ClipPtr> sounds = {
       clips::RaceIntro(), clips::FinishJingle(), engine::EngineSoundVoice::intake_loop(),
-      engine::EngineSoundVoice::overrun_loop(), engine::EngineSoundVoice::shift_clunk(), clips::Click(),
+      engine::EngineSoundVoice::overrun_loop(), engine::EngineSoundVoice::shift_clunk(), engine::EngineSoundVoice::turbo_whistle(),
+      engine::EngineSoundVoice::turbo_blowoff(), clips::Click(),
       clips::CameraClick(), clips::StartHorn()};
   // Every car's own engine (the race is prepared before the player has picked the car).
   for (const vehicle::CarData& car : vehicle::car_data_list()) {

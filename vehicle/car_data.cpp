@@ -73,7 +73,7 @@ Reader vec3(glm::vec3 CarData::*field, float low, float high) {
 }
 
 // The engine's make: {"firing_order": [1, 3, 4, 2], "near_bank": [...], "far_bank": 0.7,
-// "exhaust_hz": 420, "ring": 0.5, "rasp": 0.3, "knock": 0, "roughness": 0.15}; every
+// "exhaust_hz": 420, "ring": 0.5, "rasp": 0.3, "knock": 0, "roughness": 0.15, "turbo": 0}; every
 // cylinder from 1 up fires once in the order, the near bank names some of them.
 std::string read_engine_sound(const json& v, CarData& s) {
   if (!v.is_object()) return "must be an object";
@@ -114,7 +114,8 @@ std::string read_engine_sound(const json& v, CarData& s) {
                  {"ring", &engine::synth::MotorCharacter::ring, 0, 1},
                  {"rasp", &engine::synth::MotorCharacter::rasp, 0, 1},
                  {"knock", &engine::synth::MotorCharacter::knock, 0, 1},
-                 {"roughness", &engine::synth::MotorCharacter::roughness, 0, 1}};
+                 {"roughness", &engine::synth::MotorCharacter::roughness, 0, 1},
+                 {"turbo", &engine::synth::MotorCharacter::turbo, 0, 1}};
   for (const auto& n : numbers) {
     if (!v.contains(n.key)) continue;
     const json& x = v[n.key];

@@ -31,7 +31,7 @@ ClipPtr motor_loop(const synth::MotorCharacter& m, int cycle_hz, float brightnes
   static std::map<std::string, ClipPtr> shelf;
   std::string key;
   for (float v : {static_cast<float>(cycle_hz), brightness, m.far_bank, m.exhaust_hz, m.ring, m.rasp, m.knock,
-                  m.roughness}) {
+                  m.roughness}) {  // (the turbocharger is a voice of its own, not in the loops)
     key += std::to_string(v);
     key += '/';
   }
@@ -76,11 +76,24 @@ ClipPtr EngineSoundVoice::shift_clunk() {
   return clip;
 }
 
+ClipPtr EngineSoundVoice::turbo_whistle() {
+  static const ClipPtr clip = synth::make_whistle_loop(2600, kLoopRate, 43, "turbo whistle");
+  return clip;
+}
+
+ClipPtr EngineSoundVoice::turbo_blowoff() {
+  static const ClipPtr clip = synth::make_hiss(0.5, kLoopRate, 1500.0, 9000.0, 47, "turbo blow-off");
+  return clip;
+}
+
 namespace {
 // A gear change: the firing dips for this long, deepest at its start.
 constexpr float kShiftSeconds = 0.16f;
 // The overrun dies away over about this long after the throttle is lifted.
 constexpr float kOverrunSeconds = 1.4f;
+// The turbocharger takes about this long to spool up under full load, and lets go faster.
+constexpr float kSpoolUpSeconds = 0.8f;
+constexpr float kSpoolDownSeconds = 0.35f;
 }  // namespace
 
 EngineSoundVoice::EngineSoundVoice(Engine& engine)
@@ -94,7 +107,9 @@ EngineSoundVoice::EngineSoundVoice(AudioSystem* system, const Settings& settings
       high_(std::make_unique<AudioVoice>(system)),
       intake_(std::make_unique<AudioVoice>(system)),
       overrun_(std::make_unique<AudioVoice>(system)),
-      clunk_(std::make_unique<AudioVoice>(system)) {
+      clunk_(std::make_unique<AudioVoice>(system)),
+      whistle_(std::make_unique<AudioVoice>(system)),
+      blowoff_(std::make_unique<AudioVoice>(system)) {
   if (settings_.character.firing_order.empty()) settings_.character = synth::MotorCharacter{};
   if (!(settings_.redline_rpm > settings_.idle_rpm)) settings_.redline_rpm = settings_.idle_rpm + 1000.0f;
   low_->set_clip(low_loop(settings_.character));
@@ -102,7 +117,11 @@ EngineSoundVoice::EngineSoundVoice(AudioSystem* system, const Settings& settings
   intake_->set_clip(intake_loop());
   overrun_->set_clip(overrun_loop());
   clunk_->set_clip(shift_clunk());
-  for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get()}) v->set_loop(true);
+  if (settings_.character.turbo > 0.0f) {
+    whistle_->set_clip(turbo_whistle());
+    blowoff_->set_clip(turbo_blowoff());
+  }
+  for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), whistle_.get()}) v->set_loop(true);
   apply();
 }
 
@@ -119,8 +138,13 @@ void EngineSoundVoice::set_state(float revolutions, float throttle, int gear) {
     clunk_->play();
   }
   gear_ = gear;
-  // Lifting off at speed starts the overrun.
-  if (throttle_ < 0.1f && last_throttle_ >= 0.3f && revolutions_ > 0.35f) overrun_level_ = 1.0f;
+  // Lifting off at speed starts the overrun, and a spooled-up turbocharger's valve lets go.
+  const bool lifted = throttle_ < 0.1f && last_throttle_ >= 0.3f;
+  if (lifted && revolutions_ > 0.35f) overrun_level_ = 1.0f;
+  if (lifted && spool_ > 0.45f && settings_.character.turbo > 0.0f && enabled_) {
+    blowoff_->set_gain(settings_.volume * settings_.character.turbo * 0.55f * spool_);
+    blowoff_->play();
+  }
   if (throttle_ >= 0.3f) overrun_level_ = 0.0f;
   last_throttle_ = throttle_;
   apply();
@@ -146,21 +170,30 @@ float EngineSoundVoice::rpm() const {
   return settings_.idle_rpm + (settings_.redline_rpm - settings_.idle_rpm) * revolutions_;
 }
 
+float EngineSoundVoice::whistle_pitch() const { return 0.45f + 0.75f * spool_; }
+
 float EngineSoundVoice::firing_hz() const { return settings_.character.firing_hz(rpm()); }
 
 void EngineSoundVoice::step(double seconds) {
   if (!(seconds > 0.0)) return;
   shift_left_ = std::max(0.0f, shift_left_ - static_cast<float>(seconds));
   overrun_level_ = std::max(0.0f, overrun_level_ - static_cast<float>(seconds) / kOverrunSeconds);
+  // Boost builds with load high in the revolutions, and falls away when the throttle shuts.
+  const float boost = gear_ != 0 ? throttle_ * smoothstep(0.2f, 0.75f, revolutions_) : 0.0f;
+  const float rate = boost > spool_ ? 1.0f / kSpoolUpSeconds : 1.0f / kSpoolDownSeconds;
+  spool_ += (boost - spool_) * std::min(1.0f, static_cast<float>(seconds) * rate);
   apply();
 }
 
 void EngineSoundVoice::apply() {
   if (!enabled_) {
-    for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), clunk_.get()}) v->stop();
-    low_gain_ = high_gain_ = intake_gain_ = overrun_gain_ = 0.0f;
+    for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), clunk_.get(), whistle_.get(),
+                          blowoff_.get()})
+      v->stop();
+    low_gain_ = high_gain_ = intake_gain_ = overrun_gain_ = whistle_gain_ = 0.0f;
     shift_left_ = 0.0f;
     overrun_level_ = 0.0f;
+    spool_ = 0.0f;
     return;
   }
   // Load: how hard the engine works. Throttle counts most; higher gears pull harder at the
@@ -183,6 +216,13 @@ void EngineSoundVoice::apply() {
   overrun_->set_gain(overrun_gain_);
   if (!intake_->is_playing()) intake_->play();
   if (!overrun_->is_playing()) overrun_->play();
+  // The turbocharger's whistle is heard only with boost, rising in pitch as it spools.
+  if (settings_.character.turbo > 0.0f) {
+    whistle_gain_ = settings_.volume * settings_.character.turbo * 0.3f * spool_ * spool_;
+    whistle_->set_pitch(whistle_pitch());
+    whistle_->set_gain(whistle_gain_);
+    if (!whistle_->is_playing()) whistle_->play();
+  }
 
   // Engine cycles a second now, against the cycles each loop was made at.
   const float cycles = rpm() / 120.0f;
@@ -195,7 +235,9 @@ void EngineSoundVoice::apply() {
 }
 
 void EngineSoundVoice::advance(double seconds) {
-  for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), clunk_.get()}) v->advance(seconds);
+  for (AudioVoice* v : {low_.get(), high_.get(), intake_.get(), overrun_.get(), clunk_.get(), whistle_.get(),
+                        blowoff_.get()})
+    v->advance(seconds);
 }
 
 }  // namespace engine

@@ -61,6 +61,12 @@ class EngineSoundVoice {
   void step(double seconds);
   float intake_gain() const { return intake_gain_; }
   float overrun_gain() const { return overrun_gain_; }
+  // The turbocharger: how far it has spooled up (0..1), its whistle's level and pitch, and
+  // whether its valve has just let go.
+  float spool() const { return spool_; }
+  float whistle_gain() const { return whistle_gain_; }
+  float whistle_pitch() const;
+  bool blew_off() const { return blowoff_->is_playing(); }
   // Seconds left of the cut a gear change makes.
   float shift_left() const { return shift_left_; }
 
@@ -74,6 +80,8 @@ class EngineSoundVoice {
   static ClipPtr intake_loop();
   static ClipPtr overrun_loop();
   static ClipPtr shift_clunk();
+  static ClipPtr turbo_whistle();
+  static ClipPtr turbo_blowoff();
   static constexpr int low_cycle_hz = 10;   // 1200 rpm
   static constexpr int high_cycle_hz = 30;  // 3600 rpm
 
@@ -81,7 +89,7 @@ class EngineSoundVoice {
   void apply();
 
   Settings settings_;
-  std::unique_ptr<AudioVoice> low_, high_, intake_, overrun_, clunk_;
+  std::unique_ptr<AudioVoice> low_, high_, intake_, overrun_, clunk_, whistle_, blowoff_;
   float revolutions_ = 0.0f;
   float throttle_ = 0.0f;
   int gear_ = 0;
@@ -90,6 +98,8 @@ class EngineSoundVoice {
   float shift_left_ = 0.0f;
   float overrun_level_ = 0.0f;  // 0..1, how much of the overrun is sounding
   float last_throttle_ = 0.0f;
+  float spool_ = 0.0f;  // the turbocharger's speed, 0 (still) .. 1 (full boost)
+  float whistle_gain_ = 0.0f;
 };
 
 }  // namespace engine

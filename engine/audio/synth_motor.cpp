@@ -224,6 +224,49 @@ ClipPtr make_thump_loop(int per_second, int rate, std::string name) {
   });
 }
 
+ClipPtr make_whistle_loop(int hz, int rate, unsigned seed, std::string name) {
+  const size_t n = static_cast<size_t>(rate);  // one second
+  return make_lazy_clip(n, rate, 1, std::move(name), [=] {
+    Rng rng(seed * 6007u + 5);
+    Biquad air;
+    air.set(Biquad::Type::bandpass, hz, 6.0, rate);
+    std::vector<float> breath = looped_noise(n, rng, [&](float x) { return air.process(x); });
+    std::vector<float> out(n);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      // Whole numbers of wobbles a second keep the loop closed; the phase's drift sums to
+      // nothing over the loop.
+      const double f = hz * (1.0 + 0.004 * std::sin(two_pi * 3.0 * t) + 0.002 * std::sin(two_pi * 7.0 * t + 1.1));
+      phase += f / rate;
+      out[i] = static_cast<float>(std::sin(two_pi * phase) + 0.15 * std::sin(two_pi * 2.0 * phase)) +
+               1.5f * breath[i];
+    }
+    normalize(out, 0.8f);
+    return out;
+  });
+}
+
+ClipPtr make_hiss(double seconds, int rate, double low_hz, double high_hz, unsigned seed, std::string name) {
+  const size_t n = frames_of(seconds, rate);
+  return make_lazy_clip(n, rate, 1, std::move(name), [=] {
+    Rng rng(seed * 3571u + 9);
+    Biquad lp, hp;
+    lp.set(Biquad::Type::lowpass, high_hz, 0.7, rate);
+    hp.set(Biquad::Type::highpass, low_hz, 0.7, rate);
+    std::vector<float> out(n);
+    for (size_t i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i) / rate;
+      const double env = std::min(1.0, t / 0.008) * std::exp(-t / (seconds * 0.3));
+      out[i] = hp.process(lp.process(rng.bipolar())) * static_cast<float>(env);
+    }
+    const size_t fade = std::min(n, frames_of(0.01, rate));
+    for (size_t i = 0; i < fade; ++i) out[n - 1 - i] *= static_cast<float>(i) / fade;
+    normalize(out, 0.8f);
+    return out;
+  });
+}
+
 ClipPtr make_knock(double seconds, int rate, double body_hz, float crunch, unsigned seed, std::string name) {
   const size_t n = frames_of(seconds, rate);
   return make_lazy_clip(n, rate, 1, std::move(name), [=] {

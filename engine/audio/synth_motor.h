@@ -25,6 +25,7 @@ struct MotorCharacter {
   float rasp = 0.3f;           // noise each firing carries, 0..1
   float knock = 0.0f;          // a diesel's hard tick at each ignition, 0..1
   float roughness = 0.15f;     // cylinder-to-cylinder and firing-to-firing differences, 0..1
+  float turbo = 0.0f;          // a turbocharger's whistle and blow-off, 0 (none) .. 1
   unsigned seed = 7;
 
   int cylinders() const { return static_cast<int>(firing_order.size()); }
@@ -58,6 +59,13 @@ ClipPtr make_squeal_loop(double seconds, int rate, double hz, unsigned seed, std
 // A train of tyre slaps, `per_second` of them evenly spaced (a kerb's ridges at a speed;
 // pitch the voice to follow the speed).
 ClipPtr make_thump_loop(int per_second, int rate, std::string name);
+// A turbocharger spinning: a whistle at `hz` (whole cycles in the one-second loop, so it
+// closes without a seam) with a faint octave and a breath of air round it, wavering a
+// little as the shaft's speed does.
+ClipPtr make_whistle_loop(int hz, int rate, unsigned seed, std::string name);
+// A valve letting pressure go: a hiss of high noise that opens in a few milliseconds and
+// dies over `seconds`.
+ClipPtr make_hiss(double seconds, int rate, double low_hz, double high_hz, unsigned seed, std::string name);
 // One hit: a low thud with a crunch on top, `seconds` long (a gear's clunk).
 ClipPtr make_knock(double seconds, int rate, double body_hz, float crunch, unsigned seed, std::string name);
 // A car hitting something: the panels' ringing modes (inharmonic, from `body_hz` up, where a

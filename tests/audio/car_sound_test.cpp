@@ -154,6 +154,66 @@ TEST(CarSound, EachCarHasItsOwnEngine) {
     }
 }
 
+// The turbocharged engines (the SUV's six and the military car's diesel) whistle as they
+// spool up under load, higher as boost builds, and their valve hisses when the throttle is
+// lifted; held light or idling, or in an engine without one, there is no whistle. Heard
+// on the loopback mix: with boost the band round the whistle carries far more energy.
+TEST(CarSound, ATurbochargerWhistlesUnderLoadAndHissesOnALift) {
+  const auto& cars = vehicle::car_data_list();
+  int turbos = 0;
+  for (const vehicle::CarData& car : cars) {
+    engine::EngineSoundVoice::Settings s;
+    s.character = car.engine_sound;
+    s.idle_rpm = car.idle_rpm;
+    s.redline_rpm = car.redline_rpm;
+    engine::AudioSystem::Options lo;
+    lo.force_loopback = true;
+    engine::AudioSystem audio(lo);
+    engine::EngineSoundVoice voice(&audio, s);
+    const int rate = audio.sample_rate();
+    // The share of the sound within 150 Hz of where a fully spooled whistle sounds.
+    const double full = 2600.0 * (0.45 + 0.75 * 0.96);
+    auto whistle_band = [&] {
+      const auto p = audio_test::power_spectrum(audio_test::channel(audio.captured(), 2, 0), 4096);
+      return audio_test::band_share(p, rate, full - 150.0, full + 150.0);
+    };
+    auto hold = [&](float revolutions, float throttle, double seconds) {
+      for (double t = 0.0; t < seconds; t += kFrame) {
+        voice.set_state(revolutions, throttle, 3);
+        voice.step(kFrame);
+        audio.advance(kFrame);
+      }
+    };
+    hold(0.15f, 0.1f, 1.0);  // light, low: no boost
+    EXPECT_LT(voice.spool(), 0.05f) << car.name;
+    EXPECT_EQ(voice.whistle_gain(), 0.0f) << car.name;
+    audio.set_capture(true);
+    hold(0.15f, 0.1f, 0.5);
+    const double without = whistle_band();
+    hold(0.8f, 1.0f, 0.6);
+    const float pitch_early = voice.whistle_pitch();
+    hold(0.8f, 1.0f, 1.5);  // full load high up: spooled
+    audio.clear_captured();
+    hold(0.8f, 1.0f, 0.5);
+    const double with = whistle_band();
+    if (car.engine_sound.turbo <= 0.0f) {
+      EXPECT_EQ(voice.whistle_gain(), 0.0f) << car.name;
+      continue;
+    }
+    ++turbos;
+    std::printf("%-14s turbo %.2f: spool %.2f, whistle band %.2f%% of the sound without boost, %.2f%% with\n",
+                car.name.c_str(), car.engine_sound.turbo, voice.spool(), 100 * without, 100 * with);
+    EXPECT_GT(voice.spool(), 0.8f) << car.name;
+    EXPECT_GT(voice.whistle_pitch(), pitch_early) << car.name << ": the whistle rises as it spools";
+    EXPECT_GT(with, 5.0 * without) << car.name;
+    EXPECT_GT(with, 0.02) << car.name << ": a tone heard over the engine";
+    EXPECT_FALSE(voice.blew_off());
+    hold(0.8f, 0.0f, kFrame);  // lift
+    EXPECT_TRUE(voice.blew_off()) << car.name;
+  }
+  EXPECT_GE(turbos, 1) << "some car has a turbocharger";
+}
+
 // Braking hard from speed the note stays with the gearbox and the road: it falls as the
 // car slows and steps up at each downshift, never down to idle while the car still rolls
 // fast (locked wheels under braking once left it at idle at 80 km/h).
