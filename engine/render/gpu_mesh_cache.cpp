@@ -95,6 +95,15 @@ GpuMesh GpuMeshCache::upload(const MeshData& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
   }
+  attach_vertices(g);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return g;
+}
+
+void GpuMeshCache::attach_vertices(const GpuMesh& g) {
+  glBindBuffer(GL_ARRAY_BUFFER, g.vertex_buffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.index_buffer);
   const GLsizei stride = sizeof(PackedVertex);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
@@ -103,9 +112,6 @@ GpuMesh GpuMeshCache::upload(const MeshData& mesh) {
                         reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, color)));
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  return g;
 }
 
 void GpuMeshCache::destroy(GpuMesh& g) {

@@ -37,6 +37,10 @@ class GpuMeshCache {
   size_t free_unused();
   void release();
   size_t size() const { return entries_.size(); }
+  // Binds the copy's vertex and index buffers to the vertex array bound now, with the
+  // attributes 0 to 2 (position, normal, colour) as the lit programs read them: another
+  // vertex array over the same copy (instanced drawing adds its own attributes).
+  static void attach_vertices(const GpuMesh& gpu);
 
  private:
   struct Entry {

@@ -208,12 +208,41 @@ MeshData make_road_ribbon(const std::vector<RibbonPoint>& points, const RibbonSt
   // twisted and its two triangles fold along the diagonal; narrower lanes keep the fold
   // (a ridge under the wheels) small.
   uint32_t base = next_index(m);
-  const uint32_t lanes = static_cast<uint32_t>(std::max(style.surface_strips, 1));
+  const uint32_t strips = static_cast<uint32_t>(std::max(style.surface_strips, 1));
+  // The cuts across, as places from -1 to 1 with the wear there: the lanes' own, and
+  // each wheel track's middle and its band's edges (by the mean half width).
+  std::vector<std::pair<float, float>> cuts;
+  for (uint32_t k = 0; k <= strips; ++k) cuts.push_back({-1.0f + 2.0f * static_cast<float>(k) / static_cast<float>(strips), 0.0f});
+  if (!style.wheel_tracks.empty()) {
+    float mean_half = 0.0f;
+    for (const Frame& f : frames) mean_half += f.half_width;
+    mean_half = std::max(mean_half / static_cast<float>(n), 0.1f);
+    const float band = style.track_band / mean_half;
+    for (float t : style.wheel_tracks)
+      for (float d : {-band, 0.0f, band})
+        if (t + d > -1.0f && t + d < 1.0f) cuts.push_back({t + d, d == 0.0f ? 1.0f : 0.0f});
+    std::sort(cuts.begin(), cuts.end());
+    // Cuts closer than a few centimetres are one, keeping the more worn.
+    std::vector<std::pair<float, float>> kept;
+    for (const auto& c : cuts) {
+      if (!kept.empty() && c.first - kept.back().first < 0.01f) kept.back().second = std::max(kept.back().second, c.second);
+      else kept.push_back(c);
+    }
+    cuts.swap(kept);
+  }
+  const uint32_t lanes = static_cast<uint32_t>(cuts.size() - 1);
   const uint32_t across = lanes + 1;
   for (const Frame& f : frames)
     for (uint32_t k = 0; k < across; ++k) {
-      const float side = -f.half_width + 2.0f * f.half_width * static_cast<float>(k) / static_cast<float>(lanes);
-      m.vertices.push_back({at(f, side, 0), f.u, style.surface_color});
+      glm::vec4 color = style.surface_color;
+      // Without tracks, the lanes' places worked out as they always were (the road a car
+      // touches is built this way, to the bit).
+      float side = -f.half_width + 2.0f * f.half_width * static_cast<float>(k) / static_cast<float>(lanes);
+      if (!style.wheel_tracks.empty()) {
+        side = f.half_width * cuts[k].first;
+        color.a = 2.0f + cuts[k].second;
+      }
+      m.vertices.push_back({at(f, side, 0), f.u, color});
     }
   for (uint32_t i = 0; i + 1 < n; ++i)
     for (uint32_t k = 0; k < lanes; ++k) {

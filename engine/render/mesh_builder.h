@@ -42,6 +42,13 @@ struct RibbonPoint {
 struct RibbonStyle {
   glm::vec4 surface_color{0.28f, 0.29f, 0.31f, 1.0f};
   int surface_strips = 1;  // lanes the surface is cut into along its length (see the builder)
+  // Wheel tracks worn into the surface, as places across it (-1 the left edge, 1 the
+  // right): the surface is cut along each, and `track_band` metres either side, and its
+  // vertices carry the wear in their colour's alpha, past 1 (2 at the band's edges, 3 on
+  // the track), for the lit shader to darken and smooth. Empty: none, and the alpha is
+  // the surface colour's own.
+  std::vector<float> wheel_tracks;
+  float track_band = 0.4f;
   bool kerbs = true;
   float kerb_width = 0.6f;
   float kerb_height = 0.08f;

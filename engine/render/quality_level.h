@@ -17,6 +17,11 @@ struct QualityLevel {
   // first run's probe climbs to a level only when this predicts it keeps the frame rate.
   float relative_cost = 1.0f;
   bool detail = false;  // the ground's and the road's fine detail (see detail_texture.h)
+  // The share of the optional scenery drawn (InstancedMesh::optional: the trees, rocks and
+  // towers that fill the land past the course's own), and how far each of its levels of
+  // detail reaches against its own distance.
+  float scenery = 1.0f;
+  float detail_reach = 1.0f;
 };
 
 // Always at least five levels: 0 "Fastest" to 4 "Fantastic".

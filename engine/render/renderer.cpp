@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/instanced_mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/point_light.h"
 #include "engine/render/quality_level.h"
@@ -70,6 +71,7 @@ void Renderer::LitUniforms::find(GlProgram& p) {
   lamp_count = p.location("u_lamp_count");
   lamp = p.location("u_lamp");
   lamp_color = p.location("u_lamp_color");
+  lamp_aim = p.location("u_lamp_aim");
   light_view_proj = p.location("u_light_view_proj");
   shadow_offset = p.location("u_shadow_offset");
   shadow_texel = p.location("u_shadow_texel");
@@ -154,6 +156,7 @@ Renderer::~Renderer() {
 
 void Renderer::release_gl() {
   if (!gl_alive_) return;
+  instances_.release();
   meshes_.release();
   scene_.release();
   shadow_.release();
@@ -166,6 +169,7 @@ void Renderer::release_gl() {
   sky_.release();
   sun_.release();
   depth_.release();
+  depth_instanced_.release();
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
   if (dome_vao_) glDeleteVertexArrays(1, &dome_vao_);
   if (dome_vertices_) glDeleteBuffers(1, &dome_vertices_);
@@ -174,15 +178,16 @@ void Renderer::release_gl() {
   gl_alive_ = false;
 }
 
-size_t Renderer::free_unused() { return gl_alive_ ? meshes_.free_unused() : 0; }
+size_t Renderer::free_unused() { return gl_alive_ ? instances_.free_unused() + meshes_.free_unused() : 0; }
 
 // One family of the lit variants (see LitVariant): with or without the sun's shadow map
 // (and, with it, the depth pass), with or without the detail.
 bool Renderer::build_lit_programs(int family) {
   bool ok = true;
   for (int v = 0; v < kLitVariants; ++v) {
-    if ((v & (kShadows | kDetail)) != family) continue;
+    if ((v & (kShadows | kDetail)) != family || !variant_used(v)) continue;
     std::string name = "lit", defines;
+    if (v & kInstanced) name += " copies", defines += "#define INSTANCED\n";
     if (v & kLamps) name += " by lamps", defines += "#define LAMPS\n";
     if (v & kShadows) name += " with shadows", defines += "#define SHADOWS\n";
     if (v & kPixelFog) name += ", fogged per pixel", defines += "#define PIXEL_FOG\n";
@@ -193,6 +198,8 @@ bool Renderer::build_lit_programs(int family) {
   if ((family & kShadows) && !depth_.valid()) {
     ok = depth_.build("depth", shaders::depth_vertex, shaders::depth_fragment) && ok;
     depth_model_loc_ = depth_.location("u_light_model");
+    ok = depth_instanced_.build("depth of copies", shaders::depth_vertex, shaders::depth_fragment, "#define INSTANCED\n") && ok;
+    depth_instanced_loc_ = depth_instanced_.location("u_light_model");
   }
   return ok;
 }
@@ -233,11 +240,13 @@ void Renderer::refresh_lists() {
   if (listed_version_ == engine_.world.structure_version()) return;
   listed_version_ = engine_.world.structure_version();
   renderers_.clear();
+  instanced_.clear();
   cameras_.clear();
   lamps_.clear();
   engine_.world.for_each_object([this](GameObject& o) {
     for (auto& c : o.components()) {
       if (auto* mr = dynamic_cast<MeshRenderer*>(c.get())) renderers_.push_back(mr);
+      else if (auto* im = dynamic_cast<InstancedMesh*>(c.get())) instanced_.push_back(im);
       else if (auto* cam = dynamic_cast<Camera*>(c.get())) cameras_.push_back(cam);
       else if (auto* lamp = dynamic_cast<PointLight*>(c.get())) lamps_.push_back(lamp);
     }
@@ -268,6 +277,38 @@ void Renderer::collect(const glm::vec3& eye) {
                       mr->unlit ? 0 : static_cast<int>(mr->detail), centre,
                       gpu->bounds.radius * scale, glm::length(centre - eye), gpu->longest_edge * scale});
   }
+  collect_instances(eye);
+}
+
+// Each cell of each InstancedMesh in reach, at the level of detail its distance picks and
+// with the share of its copies the quality level draws. The copies do not move: a cell's
+// sphere holds them all.
+void Renderer::collect_instances(const glm::vec3& eye) {
+  const QualityLevel& q = quality_levels()[static_cast<size_t>(std::max(applied_quality_, 0))];
+  for (InstancedMesh* im : instanced_) {
+    const GameObject& o = im->object();
+    if (o.destroy_pending() || !o.active() || !im->enabled || !im->visible || !im->set) continue;
+    const GpuInstances* gpu = instances_.get(im->set, meshes_);
+    if (!gpu) continue;
+    const InstanceSet& set = *im->set;
+    const float share = im->optional ? q.scenery : 1.0f;
+    if (share <= 0.0f) continue;
+    for (const InstanceSet::Cell& cell : set.cells) {
+      const float distance = glm::length(cell.center - eye);
+      const int lod = set.lod_at(std::max(distance - cell.radius * 0.5f, 0.0f), q.detail_reach);
+      if (lod < 0 || !gpu->lods[static_cast<size_t>(lod)].mesh) continue;
+      const uint32_t count = set.drawn_in(cell, share);
+      if (count == 0) continue;
+      const GpuMesh* mesh = gpu->lods[static_cast<size_t>(lod)].mesh;
+      Item item{mesh, glm::mat4(1.0f), glm::vec4(1.0f), glm::vec3(0.0f), im->unlit, im->cast_shadows, 0.0f, 0,
+                cell.center, cell.radius, distance, mesh->longest_edge};
+      item.instances = gpu;
+      item.lod = lod;
+      item.first = cell.first;
+      item.count = count;
+      items_.push_back(item);
+    }
+  }
 }
 
 // The lamps that light this frame: the nearest to the eye whose light could reach what
@@ -279,8 +320,11 @@ void Renderer::choose_lamps(const glm::vec3& eye) {
     if (!lamp->enabled || o.destroy_pending() || !o.active() || lamp->range <= 0.0f) continue;
     const Transform& t = o.transform();
     glm::vec3 at = t.position() + t.rotation() * lamp->offset;
+    const float aimed = glm::length(lamp->aim);
+    const glm::vec4 aim = aimed > 1e-6f ? glm::vec4(t.rotation() * (lamp->aim / aimed), std::clamp(lamp->cone_cos, -1.0f, 0.999f))
+                                        : glm::vec4(0, 0, 0, -2);
     lamp_choice_.push_back({glm::length(at - eye) - lamp->range, glm::vec4(at, lamp->range),
-                            lamp->color * std::max(lamp->intensity, 0.0f)});
+                            lamp->color * std::max(lamp->intensity, 0.0f), aim});
   }
   const size_t n = std::min(lamp_choice_.size(), static_cast<size_t>(kMaxLamps));
   std::partial_sort(lamp_choice_.begin(), lamp_choice_.begin() + static_cast<std::ptrdiff_t>(n), lamp_choice_.end(),
@@ -289,6 +333,7 @@ void Renderer::choose_lamps(const glm::vec3& eye) {
   for (size_t i = 0; i < n; ++i) {
     lamp_position_[i] = lamp_choice_[i].position_reach;
     lamp_color_[i] = lamp_choice_[i].color;
+    lamp_aim_[i] = lamp_choice_[i].aim;
   }
   stats_.lamps = lamp_count_;
 }
@@ -327,6 +372,17 @@ glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
     glm::vec3 c = glm::vec3(view * glm::vec4(item.center, 1.0f));
     if (std::abs(c.x) > half + item.radius || std::abs(c.y) > half + item.radius) continue;
     if (-c.z + item.radius < 0.0f || -c.z - item.radius > kShadowDepthRange * 2.0f) continue;
+    if (item.instances) {
+      depth_instanced_.use();
+      glUniformMatrix4fv(depth_instanced_loc_, 1, GL_FALSE, &light[0][0]);
+      glBindVertexArray(item.instances->lods[static_cast<size_t>(item.lod)].vao);
+      GpuInstanceCache::point_at(*item.instances, item.first);
+      glDrawElementsInstanced(GL_TRIANGLES, item.gpu->index_count, item.gpu->index_type, nullptr,
+                              static_cast<GLsizei>(item.count));
+      depth_.use();
+      ++stats_.shadow_casters;
+      continue;
+    }
     glm::mat4 m = light * item.model;
     glUniformMatrix4fv(depth_model_loc_, 1, GL_FALSE, &m[0][0]);
     glBindVertexArray(item.gpu->vao);
@@ -355,6 +411,7 @@ bool Renderer::reached_by_lamps(const Item& item) const {
 // smoothstep over w metres, at most 6 / w^2 (and only where the item reaches it). Kept
 // under about two steps of an 8-bit colour either way.
 bool Renderer::needs_pixel_fog(const Item& item) const {
+  if (item.instances) return false;  // scenery's shapes are small: no copies variant has it
   constexpr float kMostOff = 1.0f / 128.0f;
   const float edge2 = item.edge * item.edge;
   if (edge2 * 2.0f * fog_k2_ / 8.0f > kMostOff) return true;
@@ -373,9 +430,10 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
   for (const Item* item : items) {
     const bool pixel_fog = needs_pixel_fog(*item);
     stats_.pixel_fog += pixel_fog ? 1 : 0;
-    const bool detail = detail_on_ && item->detail != 0;
+    const bool detail = detail_on_ && item->detail != 0 && !item->instances;
     const LitProgram& p = lit_[(shadows ? kShadows : kPlain) | (reached_by_lamps(*item) ? kLamps : kPlain) |
-                               (pixel_fog ? kPixelFog : kPlain) | (detail ? kDetail : kPlain)];
+                               (pixel_fog ? kPixelFog : kPlain) | (detail ? kDetail : kPlain) |
+                               (item->instances ? kInstanced : kPlain)];
     if (&p != in_use) {
       in_use = &p;
       p.program.use();
@@ -393,6 +451,16 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
     glUniform1i(u.unlit, item->unlit ? 1 : 0);
     glUniform1f(u.wrap, item->wrap);
     if (detail) glUniform1i(u.detail_kind, item->detail);
+    if (item->instances) {
+      glBindVertexArray(item->instances->lods[static_cast<size_t>(item->lod)].vao);
+      GpuInstanceCache::point_at(*item->instances, item->first);
+      glDrawElementsInstanced(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr,
+                              static_cast<GLsizei>(item->count));
+      ++stats_.instanced_draws;
+      stats_.instances += item->count;
+      stats_.instanced_triangles += static_cast<long>(item->count) * (item->gpu->index_count / 3);
+      continue;
+    }
     glBindVertexArray(item->gpu->vao);
     glDrawElements(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr);
   }
@@ -434,6 +502,7 @@ void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, con
     if (lamp_count_ > 0) {
       glUniform4fv(u.lamp, lamp_count_, &lamp_position_[0][0]);
       glUniform3fv(u.lamp_color, lamp_count_, &lamp_color_[0][0]);
+      glUniform4fv(u.lamp_aim, lamp_count_, &lamp_aim_[0][0]);
     }
   }
   if (u.detail_map >= 0) glUniform1i(u.detail_map, 2);
@@ -660,7 +729,8 @@ void Renderer::draw() {
   fade_width2_ = std::max((fade.y - fade.x) * (fade.y - fade.x), 1e-6f);
   fog_k2_ = fog_density * fog_density;
   for (int v = 0; v < kLitVariants; ++v)
-    if (((v & kShadows) != 0) == shadows && (!(v & kLamps) || lamp_count_ > 0) && (!(v & kDetail) || detail_on_))
+    if (((v & kShadows) != 0) == shadows && (!(v & kLamps) || lamp_count_ > 0) && (!(v & kDetail) || detail_on_) &&
+        variant_used(v))
       set_frame_uniforms(lit_[v], view_proj, eye, to_sun, sun_color, fog_color, fog_density, fade, light);
   if (detail_on_) {
     glActiveTexture(GL_TEXTURE2);
@@ -723,6 +793,7 @@ void Renderer::warm_up() {
   for (int v = 0; v < kLitVariants; ++v) {
     if ((v & kShadows) && !shadows) continue;
     if ((v & kDetail) && !detail_on_) continue;
+    if (!variant_used(v)) continue;
     LitProgram& p = lit_[v];
     p.program.use();
     glUniformMatrix4fv(p.u.view_proj, 1, GL_FALSE, &identity[0][0]);
@@ -735,12 +806,18 @@ void Renderer::warm_up() {
     }
     glBindVertexArray(tri->vao);
     for (bool blended : {false, true}) {
+      if (blended && (v & kInstanced)) continue;  // copies are never see-through
       if (blended) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
       }
-      glDrawElements(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr);
+      // The copies' variants draw one copy of the triangle: their place attributes read
+      // the vertex array's defaults (no size), so nothing shows.
+      if (v & kInstanced)
+        glDrawElementsInstanced(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr, 1);
+      else
+        glDrawElements(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr);
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
@@ -772,6 +849,9 @@ void Renderer::warm_up() {
     glUniformMatrix4fv(depth_model_loc_, 1, GL_FALSE, &identity[0][0]);
     glBindVertexArray(tri->vao);
     glDrawElements(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr);
+    depth_instanced_.use();
+    glUniformMatrix4fv(depth_instanced_loc_, 1, GL_FALSE, &identity[0][0]);
+    glDrawElementsInstanced(GL_TRIANGLES, tri->index_count, tri->index_type, nullptr, 1);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthFunc(GL_LEQUAL);
     scene_.bind();

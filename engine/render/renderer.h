@@ -32,6 +32,7 @@
 
 #include "engine/render/detail_texture.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/gpu_instance_cache.h"
 #include "engine/render/gpu_mesh_cache.h"
 #include "engine/render/render_targets.h"
 
@@ -41,6 +42,7 @@ class Engine;
 class Window;
 struct RenderSettings;
 class MeshRenderer;
+class InstancedMesh;
 class Camera;
 class PointLight;
 
@@ -77,6 +79,9 @@ class Renderer {
     int pixel_fog = 0;      // drawn meshes fogged per pixel (their triangles are large)
     int msaa_samples = 0;
     int shadow_map_size = 0;
+    int instanced_draws = 0;  // cells of instanced scenery drawn in the main pass
+    long instances = 0;       // copies they drew
+    long instanced_triangles = 0;
     bool had_camera = false;
   };
   const Stats& last_stats() const { return stats_; }
@@ -97,12 +102,18 @@ class Renderer {
     float radius;
     float view_distance;
     float edge;        // its longest triangle edge in world space
+    // A cell of an InstancedMesh: `count` copies from `first` on, of its level `lod`
+    // (model is then the identity: the copies stand in world space).
+    const GpuInstances* instances = nullptr;
+    int lod = 0;
+    uint32_t first = 0, count = 0;
   };
   // Where the lit programs keep their uniforms, looked up once when they are built.
   struct LitUniforms {
     GLint model = -1, normal_matrix = -1, tint = -1, unlit = -1, emissive = -1, wrap = -1;
     GLint view_proj = -1, camera_pos = -1, to_sun = -1, sun_color = -1, ambient = -1, ambient_down = -1;
     GLint fog_color = -1, fog_density = -1, fade = -1, lamp_count = -1, lamp = -1, lamp_color = -1;
+    GLint lamp_aim = -1;
     GLint light_view_proj = -1, shadow_offset = -1, shadow_texel = -1, shadow_map = -1;
     GLint detail_kind = -1, detail_map = -1;
     void find(GlProgram& program);
@@ -124,13 +135,17 @@ class Renderer {
   };
   // With kDetail, the ground's and the road's fine detail (built with the first level that
   // draws it). The variants come in four families, by their shadow and detail bits.
-  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kPixelFog = 4, kDetail = 8, kLitVariants = 16 };
+  // kInstanced: the copies of an InstancedMesh, placed by their own attributes (built
+  // without the pixel fog and the detail, which scenery never needs).
+  enum LitVariant { kPlain = 0, kLamps = 1, kShadows = 2, kPixelFog = 4, kDetail = 8, kInstanced = 16, kLitVariants = 32 };
+  static bool variant_used(int v) { return !(v & kInstanced) || !(v & (kPixelFog | kDetail)); }
   void apply_quality(int level);
   bool build_lit_programs(int family);
   bool ensure_family(int family);
   void refresh_lists();
   Camera* active_camera() const;
   void collect(const glm::vec3& eye);
+  void collect_instances(const glm::vec3& eye);
   void choose_lamps(const glm::vec3& eye);
   glm::mat4 shadow_pass(const Camera& camera, const glm::vec3& to_sun);
   void set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, const glm::vec3& eye, const glm::vec3& to_sun,
@@ -154,7 +169,7 @@ class Renderer {
   bool gl_alive_ = true;
 
   std::array<LitProgram, kLitVariants> lit_;
-  GlProgram sky_, sun_, depth_;
+  GlProgram sky_, sun_, depth_, depth_instanced_;
   SkyUniforms sky_u_;
   GLuint empty_vao_ = 0;
   GLuint dome_vao_ = 0, dome_vertices_ = 0, dome_indices_ = 0;
@@ -167,6 +182,7 @@ class Renderer {
   bool detail_on_ = false;  // this level draws the detail, and its programs built
   DetailTexture detail_map_;
   GpuMeshCache meshes_;
+  GpuInstanceCache instances_;
   SceneTarget scene_;
   ShadowMap shadow_;
   int applied_quality_ = -1;
@@ -179,6 +195,7 @@ class Renderer {
   // components changes, so a frame walks no component lists and casts no types.
   uint64_t listed_version_ = ~uint64_t{0};
   std::vector<MeshRenderer*> renderers_;
+  std::vector<InstancedMesh*> instanced_;
   std::vector<Camera*> cameras_;
   std::vector<PointLight*> lamps_;
 
@@ -189,6 +206,7 @@ class Renderer {
     float distance;
     glm::vec4 position_reach;
     glm::vec3 color;
+    glm::vec4 aim;  // world direction and the cone's cosine; w below -1: all round
   };
   std::vector<Lamp> lamp_choice_;
   int lamp_count_ = 0;
@@ -196,8 +214,9 @@ class Renderer {
   float fade_width2_ = 1.0f, fog_k2_ = 0.0f;
   std::array<glm::vec4, 8> lamp_position_{};
   std::array<glm::vec3, 8> lamp_color_{};
+  std::array<glm::vec4, 8> lamp_aim_{};
   Stats stats_;
-  GLint depth_model_loc_ = -1;
+  GLint depth_model_loc_ = -1, depth_instanced_loc_ = -1;
 };
 
 }  // namespace engine

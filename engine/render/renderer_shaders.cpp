@@ -24,6 +24,12 @@ const char* const lit_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
+#ifdef INSTANCED
+// One copy of the shape: where it stands and its turn about +y, its size along its own
+// axes and a shade for its colours (u_model and u_normal_matrix are not read).
+layout(location = 3) in vec4 a_place;
+layout(location = 4) in vec4 a_size;
+#endif
 uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform mat4 u_view_proj;
@@ -61,7 +67,7 @@ out vec4 v_light;
 uniform int u_detail_kind;  // 1 a road, 2 the ground
 out vec2 v_detail_uv;
 out vec4 v_detail_mix;
-void detail_at(vec3 world, vec3 n, vec3 c, float distance) {
+void detail_at(vec3 world, vec3 n, vec3 c, float distance, float wear) {
   // Past a hundred metres the mip levels have gone grey anyway: fade it out before.
   float near = 1.0 - smoothstep(50.0, 150.0, distance);
   vec4 mixw;
@@ -70,6 +76,8 @@ void detail_at(vec3 world, vec3 n, vec3 c, float distance) {
     v_detail_uv = world.xz * 0.3;
     float paint = smoothstep(0.5, 0.6, max(c.r, max(c.g, c.b)));
     mixw = vec4(0.17, 0.0, 0.05, 0.0) * (1.0 - paint) + vec4(0.03, 0.0, 0.0, 0.0) * paint;
+    // Worn wheel tracks are polished: less grain, fewer stones.
+    mixw *= 1.0 - 0.7 * wear;
   } else {
     // The ground reads its kind from its colour: green is grass, near white snow, the
     // rest (sand, gravel, mud) grain and pebbles; a steep face is rock, in strata.
@@ -91,6 +99,7 @@ void detail_at(vec3 world, vec3 n, vec3 c, float distance) {
 uniform int u_lamp_count;
 uniform vec4 u_lamp[MAX_LAMPS];        // xyz position, w reach in metres
 uniform vec3 u_lamp_color[MAX_LAMPS];
+uniform vec4 u_lamp_aim[MAX_LAMPS];    // a beam's direction and its cone's cosine (w < -1: all round)
 vec3 lamps_at(vec3 world, vec3 n) {
   vec3 sum = vec3(0.0);
   for (int i = 0; i < MAX_LAMPS; ++i) {
@@ -99,8 +108,14 @@ vec3 lamps_at(vec3 world, vec3 n) {
     float d = length(to_lamp);
     float reach = u_lamp[i].w;
     float fall = clamp(1.0 - d / reach, 0.0, 1.0);
-    float facing = d > 1e-4 ? max(dot(n, to_lamp / d), 0.0) * 0.7 + 0.3 : 1.0;
-    sum += u_lamp_color[i] * (fall * fall * facing);
+    vec3 from_lamp = d > 1e-4 ? -to_lamp / d : vec3(0.0);
+    float facing = d > 1e-4 ? max(dot(n, -from_lamp), 0.0) * 0.7 + 0.3 : 1.0;
+    // A beam lights its cone, brightest down its middle, softly to its edge; there its
+    // light also falls off more slowly, so it carries down the road.
+    float cone = u_lamp_aim[i].w;
+    float beam = cone < -1.5 ? 1.0 : smoothstep(cone, mix(cone, 1.0, 0.45), dot(from_lamp, u_lamp_aim[i].xyz));
+    float spread = cone < -1.5 ? fall * fall : fall;
+    sum += u_lamp_color[i] * (spread * facing * beam);
   }
   return sum;
 }
@@ -119,9 +134,22 @@ float pow40(float x) {
 }
 
 void main() {
+#ifdef INSTANCED
+  float turn_c = cos(a_place.w), turn_s = sin(a_place.w);
+  vec3 p = a_position * a_size.xyz;
+  vec4 world = vec4(a_place.xyz + vec3(turn_c * p.x + turn_s * p.z, p.y, turn_c * p.z - turn_s * p.x), 1.0);
+  vec3 m = a_normal / a_size.xyz;  // the inverse transpose of a turn times a size
+  vec3 n = normalize(vec3(turn_c * m.x + turn_s * m.z, m.y, turn_c * m.z - turn_s * m.x));
+  vec4 color = vec4(a_color.rgb * a_size.w, a_color.a) * u_tint;
+#else
   vec4 world = u_model * vec4(a_position, 1.0);
   vec3 n = normalize(u_normal_matrix * a_normal);
   vec4 color = a_color * u_tint;
+#endif
+  // A road's worn wheel tracks come in its colour's alpha, past 1 (2 + wear, see
+  // RibbonStyle::wheel_tracks): darker there, and (with the detail) smoother.
+  float wear = a_color.a > 1.5 ? clamp(a_color.a - 2.0, 0.0, 1.0) : 0.0;
+  if (a_color.a > 1.5) color = vec4(color.rgb * (1.0 - 0.2 * wear), u_tint.a);
   vec3 base, sun;
   if (u_unlit == 1) {
     base = color.rgb + u_emissive;
@@ -158,7 +186,7 @@ void main() {
 #endif
 #endif
 #ifdef DETAIL
-  detail_at(world.xyz, n, a_color.rgb, length(world.xyz - u_camera_pos));
+  detail_at(world.xyz, n, a_color.rgb, length(world.xyz - u_camera_pos), wear);
 #endif
 #ifdef SHADOWS
   // Looking the shadow up a little off the surface keeps it from shadowing itself.
@@ -337,7 +365,17 @@ void main() {
 const char* const depth_vertex = R"(
 layout(location = 0) in vec3 a_position;
 uniform mat4 u_light_model;
+#ifdef INSTANCED
+layout(location = 3) in vec4 a_place;
+layout(location = 4) in vec4 a_size;
+void main() {
+  vec3 p = a_position * a_size.xyz;
+  float c = cos(a_place.w), s = sin(a_place.w);
+  gl_Position = u_light_model * vec4(a_place.xyz + vec3(c * p.x + s * p.z, p.y, c * p.z - s * p.x), 1.0);
+}
+#else
 void main() { gl_Position = u_light_model * vec4(a_position, 1.0); }
+#endif
 )";
 
 const char* const depth_fragment = R"(
