@@ -25,9 +25,12 @@ constexpr float kShellFriction = 0.4f;
 // Paint lit round its shaded side (the sky and the road light a car from every side), so
 // the van's orange stays orange on the flank turned from the sun.
 constexpr float kPaintWrap = 0.8f;
-// The headlights' lamp: this far ahead of the nose, reaching this far.
-constexpr float kBeamAhead = 9.0f;
-constexpr float kBeamReach = 17.0f;
+// The headlights' beam: from just ahead of the nose, at the lamps' height, a cone of this
+// half angle a little down onto the road, reaching this far.
+constexpr float kBeamAhead = 0.3f;
+constexpr float kBeamHeight = 0.5f;  // over the car's origin, which rides 0.4 m over the road
+constexpr float kBeamReach = 55.0f;
+constexpr float kBeamHalfAngle = 0.45f;  // radians
 
 engine::GameObject& child(engine::World& world, engine::GameObject& parent, const char* name) {
   engine::GameObject& o =
@@ -75,12 +78,14 @@ engine::ObjectTemplate car_template(const CarData& spec) {
     shade.tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.99f);  // see-through: drawn with the blended ones
     auto& head = lamp("Head Lights", model->head_lights);
     auto& tail = lamp("Tail Lights", model->tail_lights);
-    // The headlights' light on the road: a lamp ahead of the nose, off until dark.
+    // The headlights' light on the road: a beam from the nose, off until dark.
     auto& beam = child(world, car, "Headlamp").add<engine::PointLight>();
-    beam.offset = {0.0f, 2.2f, spec.body_size.z * 0.5f + kBeamAhead};
+    beam.offset = {0.0f, kBeamHeight, spec.body_size.z * 0.5f + kBeamAhead};
+    beam.aim = glm::normalize(glm::vec3(0.0f, -0.07f, 1.0f));
+    beam.cone_cos = std::cos(kBeamHalfAngle);
     beam.range = kBeamReach;
     beam.color = {1.0f, 0.93f, 0.78f};
-    beam.intensity = 1.3f;
+    beam.intensity = 3.2f;
     beam.enabled = false;
     car.add<CarLights>().set_parts(head, tail, beam);
     static const char* const kWheelNames[CarController::wheel_count] = {

@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "race/level/LevelParser.h"
+#include "race/level/PropShapes.h"
+#include "race/level/SceneryScatter.h"
 #include "engine/core/parallel.h"
 #include "engine/render/mesh_builder.h"
 
@@ -202,8 +204,15 @@ void make_road_collision(LevelGeometry& g) {
 // The drawn road and the bridges: deck undersides, piers and railings (the railings also
 // collide, so they are made for the physics too).
 void make_road(LevelGeometry& g, LevelMeshes meshes) {
-  if (meshes == LevelMeshes::drawn)
-    g.road_meshes = split_into_tiles(engine::make_road_ribbon(road_points(g), road_style(g)), kSceneryTile);
+  if (meshes == LevelMeshes::drawn) {
+    // Worn wheel tracks in each lane: a car's wheels 1.6 m apart either side of the lane's
+    // middle, the lanes a half of the road each.
+    engine::RibbonStyle style = road_style(g);
+    const float half = std::max(0.5f * road_widest(g), 2.0f);
+    for (float lane : {-0.5f, 0.5f})
+      for (float wheel : {-0.8f, 0.8f}) style.wheel_tracks.push_back(lane + wheel / half);
+    g.road_meshes = split_into_tiles(engine::make_road_ribbon(road_points(g), style), kSceneryTile);
+  }
 
   engine::MeshData rails, piers;
   const glm::vec4 rail_color(0.78f, 0.78f, 0.8f, 1.0f);
@@ -291,12 +300,53 @@ void make_surfaces(LevelGeometry& g) {
 }
 
 // --- scenery ------------------------------------------------------------------------------
+// The decoration kinds drawn as copies of a shape (PropShapes), and which shape.
+bool as_copies(const Decoration& d, Prop* prop) {
+  switch (d.kind) {
+    case DecorationKind::tree: *prop = Prop::broadleaf; return true;
+    case DecorationKind::pine: *prop = Prop::pine; return true;
+    case DecorationKind::snow_pine: *prop = Prop::snow_pine; return true;
+    case DecorationKind::rock: *prop = Prop::rock; return true;
+    case DecorationKind::cactus: *prop = Prop::cactus; return true;
+    case DecorationKind::autumn_tree: {
+      static const Prop leaves[] = {Prop::autumn_orange, Prop::autumn_red, Prop::autumn_gold, Prop::autumn_red};
+      *prop = leaves[static_cast<int>(hash01(d.at.y, d.at.x) * 3.99f)];
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Copies grouped by shape into instance sets.
+void make_copies(LevelGeometry& g, const std::vector<PropPlacement>& props, bool optional) {
+  std::vector<std::vector<engine::Instance>> by_prop(kPropCount);
+  for (const PropPlacement& p : props)
+    by_prop[static_cast<size_t>(p.prop)].push_back({p.position, p.yaw_radians, p.scale, p.shade, p.rank});
+  for (int k = 0; k < kPropCount; ++k) {
+    if (by_prop[size_t(k)].empty()) continue;
+    const Prop prop = static_cast<Prop>(k);
+    g.copies.push_back({engine::make_instance_set(prop_lods(prop, g.level.setting, g.dark), std::move(by_prop[size_t(k)])),
+                        prop_glows(prop), optional});
+  }
+}
+
 void make_scenery(LevelGeometry& g, SceneryParts& parts, LevelMeshes meshes) {
   const SurfaceHeight height = [&g](float x, float z) { return g.surface_height(x, z); };
   SceneryLook look;
   look.dark = g.dark;
   look.setting = g.level.setting;
+  std::vector<PropPlacement> own;
   for (const Decoration& d : g.level.decorations) {
+    Prop prop;
+    if (as_copies(d, &prop)) {
+      // Its solids as ever; its shape a copy among the others of its kind.
+      const float y = height(d.at.x, d.at.y);
+      for (const SolidBox& b : decoration_solids(d, y, look.setting)) parts.solids.push_back(b);
+      if (meshes == LevelMeshes::drawn)
+        own.push_back({prop, glm::vec3(d.at.x, y, d.at.y), glm::radians(d.yaw_degrees), glm::vec3(d.scale),
+                       0.85f + 0.3f * hash01(d.at.x, d.at.y), 0.0f});
+      continue;
+    }
     add_decoration(parts, d, height, look);
     if (meshes == LevelMeshes::for_physics) parts.drop_meshes();
   }
@@ -319,6 +369,7 @@ void make_scenery(LevelGeometry& g, SceneryParts& parts, LevelMeshes meshes) {
   for (const ResetZone& z : g.level.reset_zones) checkpoint(z.reset);
   for (const Obstacle& o : g.level.obstacles)
     if (o.reset) checkpoint(*o.reset);
+  make_copies(g, own, false);
 }
 
 // Hazards read at every hour: reflector posts mark where water, mud and drops begin; after
@@ -541,6 +592,7 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes me
               g->solids = std::move(parts.solids);
               g->lights = std::move(parts.lights);
               if (meshes == LevelMeshes::drawn) {
+                make_copies(*g, scatter_scenery(*g), true);
                 g->scenery_meshes = split_into_tiles(parts.lit, kSceneryTile);
                 g->glow_meshes = split_into_tiles(parts.glow, kSceneryTile);
                 g->pools_meshes = split_into_tiles(parts.pools, kSceneryTile);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/physics_mesh.h"
+#include "engine/render/instance_set.h"
 #include "engine/render/mesh.h"
 #include "race/level/Level.h"
 #include "race/level/RoadPath.h"
@@ -44,6 +45,15 @@ struct LevelGeometry {
   std::vector<MeshPtr> scenery_meshes;
   std::vector<MeshPtr> glow_meshes;   // what shines by itself: lamps, lit windows, reflectors
   std::vector<MeshPtr> pools_meshes;  // see-through light on the ground (lamps after dark, puddles)
+  // Trees, rocks and the like drawn as copies of one shape in levels of detail: the
+  // course's own (always drawn whole) and the land's scenery around it (SceneryScatter,
+  // optional: each quality level draws its share).
+  struct Copies {
+    std::shared_ptr<const engine::InstanceSet> set;
+    bool unlit = false;
+    bool optional = false;
+  };
+  std::vector<Copies> copies;
   MeshPtr sea_mesh;                 // open water beyond the course, when the level has a sea
   std::vector<LightSpot> lights;    // the patches of ground lit after dark
   std::vector<SolidBox> solids;     // the scenery that stops a car

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/collider.h"
+#include "engine/render/instanced_mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 
@@ -124,6 +125,15 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
   // What shines by itself is drawn at full colour; light on the ground is see-through.
   tiles("SceneryGlow", g.glow_meshes, true, false);
   tiles("LightPools", g.pools_meshes, true, true);
+  for (size_t i = 0; i < g.copies.size(); ++i) {
+    engine::GameObject& o = engine.world.create("SceneryCopies" + std::to_string(i));
+    o.transform().set_parent(&scenery.transform());
+    auto& im = o.add<engine::InstancedMesh>();
+    im.set = g.copies[i].set;
+    im.unlit = g.copies[i].unlit;
+    im.cast_shadows = !g.copies[i].unlit;
+    im.optional = g.copies[i].optional;
+  }
   if (g.sea_mesh) drawn(engine, "Sea", g.sea_mesh).get<engine::MeshRenderer>()->cast_shadows = false;
   add_solid_tiles(engine, scenery, g.solids);
   const Finish& f = g.level.finish;

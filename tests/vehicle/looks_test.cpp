@@ -73,13 +73,21 @@ TEST_P(EveryCarLooks, HeadlightsLightTheLensesAndTheRoadAhead) {
   EXPECT_GT(glow(tail), 0.1f) << "the tail lights glow with the headlights";
   EXPECT_LT(glow(tail), glow(head));
   EXPECT_TRUE(beam->enabled);
-  // The lamp stands ahead of the nose, in the car's own axes.
+  // A beam from the nose, in the car's own axes: down the road ahead, a little down onto
+  // it, in a cone that takes the road 20 m ahead and leaves the car's flanks dark.
   const engine::Transform& t = car.object().transform();
   const glm::vec3 lamp = beam->object().transform().position() + t.rotation() * beam->offset;
   const float ahead = glm::dot(lamp - t.position(), t.forward());
-  EXPECT_GT(ahead, car.spec().body_size.z * 0.5f + 3.0f);
-  EXPECT_LT(beam->range, 30.0f);
-  EXPECT_GT(beam->range, ahead - car.spec().body_size.z * 0.5f) << "its light reaches back to the bumper";
+  EXPECT_GT(ahead, car.spec().body_size.z * 0.5f - 0.5f);
+  EXPECT_LT(ahead, car.spec().body_size.z * 0.5f + 1.5f) << "it shines from the nose";
+  const glm::vec3 aim = t.rotation() * glm::normalize(beam->aim);
+  EXPECT_GT(glm::dot(aim, t.forward()), 0.98f);
+  EXPECT_LT(glm::dot(aim, t.up()), 0.0f) << "aimed down onto the road";
+  auto in_cone = [&](glm::vec3 p) { return glm::dot(glm::normalize(p - lamp), aim) > beam->cone_cos; };
+  const glm::vec3 road_ahead = t.position() + t.forward() * (ahead + 20.0f) - t.up() * 0.4f;
+  EXPECT_TRUE(in_cone(road_ahead));
+  EXPECT_FALSE(in_cone(t.position() + t.right() * 3.0f)) << "beside the car it is dark";
+  EXPECT_GT(beam->range, 30.0f) << "it carries down the road";
 }
 
 // The drawn front wheels turn by the controller's steering angle, the rear ones not at all.
