@@ -4,12 +4,14 @@
 #include <string>
 #include <variant>
 
+#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/Game.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/prefs/pref_store.h"
 #include "vehicle/car_controller.h"
 
@@ -48,6 +50,13 @@ std::string state_json(Game& game) {
     c["yaw_deg"] = std::atan2(forward.x, forward.z) * 180.0 / 3.14159265358979;
     if (auto* controller = car->get<vehicle::CarController>()) c["speed"] = controller->speed();
     out["car"] = c;
+  }
+  if (auto* renderer = e.services.get<engine::Renderer>()) {
+    // The last frame's 3D view, and the first GL error flagged since the last look (read
+    // only when the page asks: a frame never waits for it).
+    const engine::Renderer::Stats& s = renderer->last_stats();
+    out["render"] = {{"drawn", s.drawn}, {"instanced_draws", s.instanced_draws}, {"instances", s.instances},
+                     {"quality", renderer->applied_quality_level()}, {"gl_error", static_cast<int>(glGetError())}};
   }
   if (auto* prefs = e.services.get<engine::PrefStore>()) {
     nlohmann::json p = nlohmann::json::object();

@@ -297,14 +297,90 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       break;
     }
     case DecorationKind::building: {
+      // The solid box is 12 x h x 11 (DecorationSolids); each building takes a shape of its
+      // own within it: a block with a setback upper part, a slab with a pitched roof, a
+      // block with a corner turret, or three stepped tiers; a shop front along the
+      // street floor, cornices, parapets and roof plant.
       float h = building_height(d);
       float w = 12.0f * s, dp = 11.0f * s;
       static const glm::vec4 walls[] = {{0.55f, 0.55f, 0.58f, 1}, {0.58f, 0.36f, 0.28f, 1}, {0.72f, 0.66f, 0.55f, 1}, {0.4f, 0.44f, 0.5f, 1}};
       glm::vec4 wall = shade(walls[static_cast<int>(hash01(d.at.x, d.at.y * 1.3f) * 3.99f)], tint);
+      const glm::vec4 trim = shade(wall, 0.7f);
       glm::mat4 at = placed(base, yaw);
-      engine::append(lit, engine::make_box({w, h + 4.0f, dp}, wall), at * glm::translate(glm::mat4(1.0f), {0, h * 0.5f - 2.0f, 0}));
-      engine::append(lit, engine::make_box({w + 0.6f, 0.6f, dp + 0.6f}, shade(wall, 0.7f)), at * glm::translate(glm::mat4(1.0f), {0, h, 0}));
-      windows(parts, at, w, h, dp, 0.0f, look.dark, d.at.x * 0.13f + d.at.y);
+      auto block = [&](glm::vec3 centre, glm::vec3 size, glm::vec4 c) {
+        engine::append(lit, engine::make_box(size, c), at * glm::translate(glm::mat4(1.0f), centre));
+      };
+      const float seed = d.at.x * 0.13f + d.at.y;
+      static const int tall_shapes[] = {0, 2, 3};
+      const int shape = h < 15.0f ? 1 : tall_shapes[static_cast<int>(hash01(d.at.y * 0.41f, d.at.x * 0.77f) * 2.99f)];
+      const float shop = 3.6f;
+      // The street floor: a darker base, a band of shop windows all round, an awning.
+      block({0, shop * 0.5f - 2.0f, 0}, {w + 0.1f, shop + 4.0f, dp + 0.1f}, shade(wall, 0.62f));
+      for (int face = 0; face < 4; ++face) {
+        const bool along_x = face < 2;
+        const float sign = face % 2 == 0 ? 1.0f : -1.0f;
+        const float span = (along_x ? w : dp) * 0.4f, out = (along_x ? dp : w) * 0.5f + 0.1f;
+        glm::vec3 c = along_x ? glm::vec3(0, 1.6f, sign * out) : glm::vec3(sign * out, 1.6f, 0);
+        glm::vec3 r = along_x ? glm::vec3(sign * span, 0, 0) : glm::vec3(0, 0, -sign * span);
+        const bool shop_lit = look.dark && hash01(seed, static_cast<float>(face)) < 0.8f;
+        quad(shop_lit ? parts.glow : lit, glm::vec3(at * glm::vec4(c, 1)), glm::mat3(at) * r, glm::mat3(at) * glm::vec3(0, 1.0f, 0),
+             shop_lit ? glm::vec4(1.0f, 0.88f, 0.62f, 1) : glm::vec4(0.2f, 0.26f, 0.3f, 1));
+        glm::vec3 awning = along_x ? glm::vec3(0, shop - 0.6f, sign * (out + 0.5f)) : glm::vec3(sign * (out + 0.5f), shop - 0.6f, 0);
+        glm::vec3 awning_size = along_x ? glm::vec3(span * 2.2f, 0.15f, 1.1f) : glm::vec3(1.1f, 0.15f, span * 2.2f);
+        block(awning, awning_size, hash01(seed, 3.0f) < 0.5f ? glm::vec4(0.62f, 0.16f, 0.14f, 1) : glm::vec4(0.16f, 0.36f, 0.3f, 1));
+      }
+      auto cornice = [&](float y, float bw, float bd) { block({0, y, 0}, {bw + 0.6f, 0.5f, bd + 0.6f}, trim); };
+      auto plant = [&](float y, float bw, float bd) {
+        block({bw * 0.2f, y + 0.9f, -bd * 0.15f}, {bw * 0.3f, 1.8f, bd * 0.3f}, {0.6f, 0.6f, 0.62f, 1});
+        engine::append(lit, upright_cylinder(1.0f, 2.0f, 8, {0.45f, 0.35f, 0.28f, 1}),
+                       at * glm::translate(glm::mat4(1.0f), {-bw * 0.25f, y + 2.6f, bd * 0.2f}));
+        for (float x : {-0.6f, 0.6f}) block({-bw * 0.25f + x, y + 0.8f, bd * 0.2f}, {0.15f, 1.6f, 0.15f}, trim);
+      };
+      switch (shape) {
+        case 1: {  // a slab under a pitched roof, with a chimney
+          block({0, 0.5f * (shop + h), 0}, {w, h - shop, dp}, wall);
+          windows(parts, at, w, h, dp, shop, look.dark, seed);
+          ridge_roof(lit, at, w, dp, h, std::min(0.35f * w, 4.5f), shade({0.35f, 0.22f, 0.18f, 1}, tint));
+          block({w * 0.25f, h + 2.4f, dp * 0.25f}, {0.9f, 3.0f, 0.9f}, trim);
+          break;
+        }
+        case 2: {  // a block with a round turret at its corner and a cone on it
+          block({0, 0.5f * (shop + h), 0}, {w, h - shop, dp}, wall);
+          windows(parts, at, w, h, dp, shop, look.dark, seed);
+          cornice(h, w, dp);
+          const glm::vec3 corner(0.5f * w - 0.6f, 0, 0.5f * dp - 0.6f);
+          engine::append(lit, upright_cylinder(2.2f * s, h + 3.0f - shop, 10, shade(wall, 1.08f)),
+                         at * glm::translate(glm::mat4(1.0f), corner + glm::vec3(0, 0.5f * (shop + h + 3.0f), 0)));
+          engine::append(lit, cone(2.6f * s, 3.5f * s, 10, trim), at * glm::translate(glm::mat4(1.0f), corner + glm::vec3(0, h + 3.0f, 0)));
+          plant(h + 0.25f, w, dp);
+          break;
+        }
+        case 3: {  // three stepped tiers
+          const float h1 = shop + 0.5f * (h - shop), h2 = shop + 0.8f * (h - shop);
+          block({0, 0.5f * (shop + h1), 0}, {w, h1 - shop, dp}, wall);
+          block({0, 0.5f * (h1 + h2), 0}, {w * 0.8f, h2 - h1, dp * 0.8f}, shade(wall, 1.04f));
+          block({0, 0.5f * (h2 + h), 0}, {w * 0.58f, h - h2, dp * 0.58f}, shade(wall, 1.08f));
+          windows(parts, at, w, h1, dp, shop, look.dark, seed);
+          windows(parts, at, w * 0.8f, h2, dp * 0.8f, h1, look.dark, seed + 1.0f);
+          windows(parts, at, w * 0.58f, h, dp * 0.58f, h2, look.dark, seed + 2.0f);
+          cornice(h1, w, dp);
+          cornice(h2, w * 0.8f, dp * 0.8f);
+          cornice(h, w * 0.58f, dp * 0.58f);
+          block({0, h + 4.0f, 0}, {0.25f, 8.0f, 0.25f}, {0.7f, 0.7f, 0.72f, 1});  // a mast
+          break;
+        }
+        default: {  // a block whose upper floors step in, with roof plant
+          const float h1 = shop + 0.62f * (h - shop);
+          block({0, 0.5f * (shop + h1), 0}, {w, h1 - shop, dp}, wall);
+          block({0, 0.5f * (h1 + h), 0}, {w * 0.72f, h - h1, dp * 0.72f}, shade(wall, 1.06f));
+          windows(parts, at, w, h1, dp, shop, look.dark, seed);
+          windows(parts, at, w * 0.72f, h, dp * 0.72f, h1, look.dark, seed + 1.0f);
+          cornice(h1, w, dp);
+          cornice(h, w * 0.72f, dp * 0.72f);
+          plant(h + 0.25f, w * 0.72f, dp * 0.72f);
+          break;
+        }
+      }
       break;
     }
     case DecorationKind::house: {
@@ -315,6 +391,13 @@ void add_decoration(SceneryParts& parts, const Decoration& d, const SurfaceHeigh
       engine::append(lit, engine::make_box({w, h + 2.0f, dp}, wall), at * glm::translate(glm::mat4(1.0f), {0, h * 0.5f - 1.0f, 0}));
       ridge_roof(lit, at, w, dp, h, 2.6f * s, {0.55f, 0.2f, 0.14f, 1});
       windows(parts, at, w, h + 1.0f, dp, -0.8f, look.dark, d.at.y * 0.21f + d.at.x);
+      // A chimney through the roof and a front door under a little porch roof.
+      engine::append(lit, engine::make_box({0.8f * s, 2.6f * s, 0.8f * s}, {0.5f, 0.3f, 0.24f, 1}),
+                     at * glm::translate(glm::mat4(1.0f), {w * 0.22f, h + 1.7f * s, dp * 0.2f}));
+      quad(lit, glm::vec3(at * glm::vec4(0, 1.05f * s, dp * 0.5f + 0.05f, 1)), glm::mat3(at) * glm::vec3(0.55f * s, 0, 0),
+           glm::mat3(at) * glm::vec3(0, 1.05f * s, 0), {0.36f, 0.22f, 0.14f, 1});
+      engine::append(lit, engine::make_box({2.0f * s, 0.15f, 1.2f * s}, shade({0.55f, 0.2f, 0.14f, 1}, 0.8f)),
+                     at * glm::translate(glm::mat4(1.0f), {0, 2.45f * s, dp * 0.5f + 0.55f * s}));
       break;
     }
     case DecorationKind::barn: {
