@@ -10,6 +10,7 @@
 
 #include "app/Game.h"
 #include "engine/core/engine.h"
+#include "engine/gui/gui.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/prefs/pref_store.h"
@@ -67,6 +68,18 @@ std::string state_json(Game& game) {
   if (auto* input = e.services.get<engine::Input>()) {
     const glm::vec3 a = input->acceleration();
     out["tilt"] = {{"x", a.x}, {"y", a.y}, {"z", a.z}, {"state", tilt_state_name(input->tilt_state())}};
+  }
+  // The buttons of the last pass, where a finger finds them: each caption with its
+  // rectangle as fractions of the screen from the top left (tests tap them by name).
+  if (auto* gui = e.services.get<engine::Gui>(); gui && gui->screen_width() > 0 && gui->screen_height() > 0) {
+    const float w = static_cast<float>(gui->screen_width()), h = static_cast<float>(gui->screen_height());
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const engine::Gui::ControlRecord& c : gui->drawn_controls()) {
+      if (c.text.empty()) continue;
+      buttons.push_back({{"text", c.text}, {"x", c.rect.x / w}, {"y", c.rect.y / h}, {"w", c.rect.width / w},
+                         {"h", c.rect.height / h}});
+    }
+    out["buttons"] = buttons;
   }
   return out.dump();
 }

@@ -10,6 +10,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "engine/device/device.h"
 #include "engine/gui/skin.h"
 #include "menus/AccessPage.h"
 #include "shell/LanguageChoice.h"
@@ -93,12 +94,8 @@ class OrvelMainSelectorScene : public engine::Component {
   AccessPage access_;
   float calibrated_until_ = -1.0f;  // game time the calibration's note shows until
 
-  // The title page's "Quit": on a desktop, where the window has no system back button.
-#if defined(__ANDROID__)
-  bool desktop_quit_ = false;
-#else
-  bool desktop_quit_ = true;
-#endif
+  // The title page's "Quit": where the platform offers one (a desktop window).
+  bool desktop_quit_ = engine::Device::offers_quit();
 };
 
 }  // namespace quendal

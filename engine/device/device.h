@@ -51,6 +51,11 @@ class Device {
   // Both, when there is no window (default: unknown, no touch screen).
   void set_headless_screen_dpi(float dpi, bool touch_screen);
 
+  // Whether the game offers its own way out ("Quit"): a desktop window has no system back
+  // button; a page is closed with the browser's tab, and a page that stopped itself would
+  // only stand frozen.
+  static bool offers_quit();
+
   // true: the system's own screen-sleep setting; false: the screen is kept on.
   void set_sleep_allowed(bool allowed);
   bool sleep_allowed() const { return sleep_allowed_; }

@@ -19,6 +19,8 @@ extern char** environ;
 
 namespace engine {
 
+bool Device::offers_quit() { return true; }
+
 void Device::set_sleep_allowed(bool allowed) {
   sleep_allowed_ = allowed;
   // Both are harmless without a video subsystem.

@@ -13,6 +13,8 @@ void quendal_keep_awake(int on);  // the screen wake lock, where the browser has
 
 namespace engine {
 
+bool Device::offers_quit() { return false; }
+
 void Device::set_sleep_allowed(bool allowed) {
   sleep_allowed_ = allowed;
   quendal_keep_awake(allowed ? 0 : 1);

@@ -8,8 +8,9 @@ chosen) and the car store into that race; the accelerator held in the lower-righ
 tilting left turns it the way the Left key does and tilting right the other way; hiding the page pauses the
 race, and it stays paused when the page shows again; a reload keeps progress and scheme.
 
-Tap targets are fractions of the screen, measured on the menus as drawn (they scale with
-the screen): see TAPS."""
+Taps go to the buttons where the game last drew them (the page's state lists each caption
+with its rectangle); between two screens, to the fractions of the screen in TAPS. The title
+page offers no "Quit" in a page."""
 import math
 import os
 import sys
@@ -40,12 +41,21 @@ def shot(game, name):
         game.page.screenshot(os.path.join(SHOTS, "%s-%dx%d.png" % (name, game.page.width, game.page.height)))
 
 
+def button_at(game, button):
+    """The middle of the button with that caption as the game last drew it, else its place
+    in TAPS (a screen between two scenes)."""
+    for b in game.state().get("buttons", []):
+        if b["text"] == button:
+            return (b["x"] + b["w"] / 2, b["y"] + b["h"] / 2)
+    return TAPS[button]
+
+
 def tap(game, button, until, timeout=60):
     """Taps a button until one of the scenes in `until` shows (a tap on a screen still
     sliding in may be taken by nothing; a second tap then goes to the same button)."""
     deadline = time.time() + timeout
     while True:
-        game.page.tap(*TAPS[button])
+        game.page.tap(*button_at(game, button))
         try:
             return game.page.wait_for("%s to lead to %s" % (button, "/".join(until)),
                                       lambda: game.scene() in until and game.scene(), 6)
@@ -128,6 +138,9 @@ def phone(browser, server, width, height, angle):
 
     game.wait_scene("MenuReal")
     time.sleep(1)  # the title page's buttons slide in
+    captions = [b["text"] for b in game.state().get("buttons", [])]
+    assert "Start Game" in captions, "%s: the title page's buttons: %s" % (where, captions)
+    assert "Quit" not in captions, "%s: a page offers no Quit (it would only freeze the tab): %s" % (where, captions)
     choose_tilt(game)
     tap(game, "Start Game", ["StoreLevelReal"])
     time.sleep(1)

@@ -19,10 +19,10 @@ AT = 2.0  # seconds: the buttons have slid in
 # Parts of the title page (fractions, top-left origin) clear of the turning cars behind.
 FACES = {  # a button's face beside its text
     "Start Game": (0.27, 0.26, 0.33, 0.33), "Options": (0.27, 0.45, 0.33, 0.52),
-    "Credits": (0.27, 0.66, 0.33, 0.73), "Quit": (0.27, 0.86, 0.33, 0.93)}
+    "Credits": (0.27, 0.66, 0.33, 0.73)}  # ("Quit" is the desktop's alone)
 TEXTS = {  # a button's text (its brightest pixels) and the title's letters
     "Start Game": (0.36, 0.26, 0.64, 0.33), "Options": (0.40, 0.45, 0.60, 0.52),
-    "Credits": (0.41, 0.66, 0.59, 0.73), "Quit": (0.45, 0.86, 0.55, 0.93),
+    "Credits": (0.41, 0.66, 0.59, 0.73),
     "QUENDAL": (0.30, 0.04, 0.70, 0.16)}
 TOLERANCE = 28  # per channel, of 255: two software rasterisers, one picture
 
