@@ -347,6 +347,10 @@ std::vector<std::filesystem::path> FontLibrary::search_folders() {
 FontLibrary::FontLibrary() : atlas_(std::make_unique<ImFontAtlas>()) {
   atlas_->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   atlas_->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  // The atlas is as tall as its glyphs need: rounded up to a power of two it was up to
+  // twice that, and held more than once while it is baked and uploaded (at 1920x1080 the
+  // race's sizes fill 2048 x 2083, which made 2048 x 4096: 5 MB more at the race's peak).
+  atlas_->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 }
 
 // Two sizes to start from, so the first frame always has something near. They are baked
