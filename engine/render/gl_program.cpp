@@ -32,7 +32,7 @@ GLuint compile(const char* program_name, GLenum type, const char* defines, const
 const char* shader_header() {
   // The context decides, not the build: the desktop can draw through OpenGL ES too.
   if (!epoxy_is_desktop_gl())
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\nprecision highp sampler2DArrayShadow;\n";
   return "#version 330 core\n";
 }
 

@@ -10,7 +10,7 @@ struct QualityLevel {
   std::string name;
   int msaa_samples = 0;         // 0: no multisampling
   float draw_distance = 300.0f; // metres: nothing further is drawn, fog hides the edge
-  int shadow_map_size = 0;      // 0: no sun shadows
+  int shadow_map_size = 0;      // 0: no sun shadows; else the side of each of its two layers
   float shadow_distance = 0.0f; // metres around the camera that receive shadows
   // What a frame costs against one at "Fast", as measured on a software rasteriser (the
   // machines that need the cheap levels; there multisampling and shadows cost the most). The
@@ -22,6 +22,11 @@ struct QualityLevel {
   // detail reaches against its own distance.
   float scenery = 1.0f;
   float detail_reach = 1.0f;
+  // The shadow's near layer: the side in metres of the square fitted to the view's first
+  // few metres (the car, the road round it), and its filter: 2 blends 2x2 look-ups (a soft
+  // edge three texels wide), 3 blends 3x3 (four texels, smoother).
+  float shadow_near = 0.0f;
+  int shadow_taps = 2;
 };
 
 // Always at least five levels: 0 "Fastest" to 4 "Fantastic".

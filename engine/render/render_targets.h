@@ -27,16 +27,21 @@ class SceneTarget {
   glm::ivec2 size_{0};
 };
 
+// The sun's shadow map: two square layers of one depth texture, the near one fitted to the
+// part of the view close to the camera (the car and the road round it, in fine texels),
+// the far one covering the whole shadowed distance.
 class ShadowMap {
  public:
+  static constexpr int kLayers = 2;
   bool ensure(int size);  // 0 releases
   void release();
   int size() const { return size_; }
-  GLuint framebuffer() const { return fbo_; }
-  GLuint texture() const { return texture_; }
+  GLuint framebuffer(int layer) const { return fbo_[static_cast<size_t>(layer)]; }
+  GLuint texture() const { return texture_; }  // a GL_TEXTURE_2D_ARRAY
 
  private:
-  GLuint fbo_ = 0, texture_ = 0;
+  GLuint fbo_[kLayers] = {};
+  GLuint texture_ = 0;
   int size_ = 0;
   int failed_size_ = 0;
 };

@@ -76,6 +76,7 @@ void Renderer::LitUniforms::find(GlProgram& p) {
   shadow_offset = p.location("u_shadow_offset");
   shadow_texel = p.location("u_shadow_texel");
   shadow_map = p.location("u_shadow_map");
+  shadow_taps = p.location("u_shadow_taps");
   detail_kind = p.location("u_detail_kind");
   detail_map = p.location("u_detail_map");
 }
@@ -338,28 +339,57 @@ void Renderer::choose_lamps(const glm::vec3& eye) {
   stats_.lamps = lamp_count_;
 }
 
-glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
-  const QualityLevel& q = quality_levels()[static_cast<size_t>(applied_quality_)];
-  const float half = q.shadow_distance * 0.5f;
-  const Transform& t = camera.object().transform();
-  glm::vec3 ahead = t.forward();
-  ahead.y = 0.0f;
-  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
-  glm::vec3 centre = t.position() + ahead * (half * 0.6f);
-
-  glm::vec3 up = std::abs(to_sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  glm::mat4 view = glm::lookAt(centre + to_sun * kShadowDepthRange, centre, up);
-  glm::mat4 proj = glm::ortho(-half, half, -half, half, 0.0f, kShadowDepthRange * 2.0f);
-  glm::mat4 light = proj * view;
-  // Move in whole texels so the shadow's edges do not crawl as the camera moves.
+// An orthographic view of the sun's, `side` metres square round `centre` (in the light
+// view's x and y), moved in whole texels so the shadow's edges do not crawl as the camera
+// moves.
+glm::mat4 Renderer::fit_layer(const glm::mat4& light_view, glm::vec2 centre, float side) const {
+  const float half = side * 0.5f;
+  glm::mat4 light = glm::ortho(centre.x - half, centre.x + half, centre.y - half, centre.y + half, 0.0f,
+                               kShadowDepthRange * 2.0f) * light_view;
   const float texels = static_cast<float>(shadow_.size()) * 0.5f;
   glm::vec4 origin = light * glm::vec4(0, 0, 0, 1);
   glm::vec2 snapped = glm::round(glm::vec2(origin) * texels) / texels;
-  light = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * light;
+  return glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * light;
+}
 
-  glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer());
+// The two layers of the sun's shadow map. The far one is a square of the shadowed distance
+// a little ahead of the camera, as it looks; the near one is fitted to the view's first
+// metres: the square of the level's near side round what the camera sees up to about half
+// that far, its heights kept to a few metres over the eye (the sky above the road receives
+// no shadow). Both keep their size whatever the camera does, so only their place moves, in
+// whole texels.
+Renderer::LightMatrices Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun, float aspect) {
+  const QualityLevel& q = quality_levels()[static_cast<size_t>(applied_quality_)];
+  const Transform& t = camera.object().transform();
+  const glm::vec3 eye = t.position();
+  glm::vec3 ahead = t.forward();
+  ahead.y = 0.0f;
+  ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : glm::vec3(0, 0, 1);
+
+  const glm::vec3 up = std::abs(to_sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  // The light's view is placed at the eye; each layer is a window of it.
+  const glm::mat4 light_view = glm::lookAt(eye + to_sun * kShadowDepthRange, eye, up);
+  const float far_side = q.shadow_distance;
+  const glm::vec2 far_centre = glm::vec2(light_view * glm::vec4(eye + ahead * (far_side * 0.3f), 1.0f));
+
+  const float near_side = std::min(q.shadow_near > 0.0f ? q.shadow_near : far_side, far_side);
+  const glm::mat4 slice = glm::inverse(camera.projection_matrix(aspect, near_side * 0.55f) * camera.view_matrix());
+  glm::vec2 low(1e30f), high(-1e30f);
+  for (int corner = 0; corner < 8; ++corner) {
+    glm::vec4 p = slice * glm::vec4(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f, corner & 4 ? 1.0f : -1.0f, 1.0f);
+    glm::vec3 world = glm::vec3(p) / p.w;
+    world.y = std::min(world.y, eye.y + 4.0f);
+    const glm::vec2 seen = glm::vec2(light_view * glm::vec4(world, 1.0f));
+    low = glm::min(low, seen);
+    high = glm::max(high, seen);
+  }
+  const glm::vec2 near_centre = (low + high) * 0.5f;
+
+  LightMatrices light = {fit_layer(light_view, near_centre, near_side), fit_layer(light_view, far_centre, far_side)};
+  const std::array<glm::vec2, 2> centres = {near_centre, far_centre};
+  const std::array<float, 2> halves = {near_side * 0.5f, far_side * 0.5f};
+
   glViewport(0, 0, shadow_.size(), shadow_.size());
-  glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
@@ -367,27 +397,34 @@ glm::mat4 Renderer::shadow_pass(const Camera& camera, const glm::vec3& to_sun) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   depth_.use();
-  for (const Item& item : items_) {
-    if (!item.cast_shadows || item.unlit) continue;
-    glm::vec3 c = glm::vec3(view * glm::vec4(item.center, 1.0f));
-    if (std::abs(c.x) > half + item.radius || std::abs(c.y) > half + item.radius) continue;
-    if (-c.z + item.radius < 0.0f || -c.z - item.radius > kShadowDepthRange * 2.0f) continue;
-    if (item.instances) {
-      depth_instanced_.use();
-      glUniformMatrix4fv(depth_instanced_loc_, 1, GL_FALSE, &light[0][0]);
-      glBindVertexArray(item.instances->lods[static_cast<size_t>(item.lod)].vao);
-      GpuInstanceCache::point_at(*item.instances, item.first);
-      glDrawElementsInstanced(GL_TRIANGLES, item.gpu->index_count, item.gpu->index_type, nullptr,
-                              static_cast<GLsizei>(item.count));
-      depth_.use();
+  for (int layer = 0; layer < ShadowMap::kLayers; ++layer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer(layer));
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const glm::vec2 centre = centres[static_cast<size_t>(layer)];
+    const float half = halves[static_cast<size_t>(layer)];
+    const glm::mat4& layer_light = light[static_cast<size_t>(layer)];
+    for (const Item& item : items_) {
+      if (!item.cast_shadows || item.unlit) continue;
+      glm::vec3 c = glm::vec3(light_view * glm::vec4(item.center, 1.0f));
+      if (std::abs(c.x - centre.x) > half + item.radius || std::abs(c.y - centre.y) > half + item.radius) continue;
+      if (-c.z + item.radius < 0.0f || -c.z - item.radius > kShadowDepthRange * 2.0f) continue;
+      if (item.instances) {
+        depth_instanced_.use();
+        glUniformMatrix4fv(depth_instanced_loc_, 1, GL_FALSE, &layer_light[0][0]);
+        glBindVertexArray(item.instances->lods[static_cast<size_t>(item.lod)].vao);
+        GpuInstanceCache::point_at(*item.instances, item.first);
+        glDrawElementsInstanced(GL_TRIANGLES, item.gpu->index_count, item.gpu->index_type, nullptr,
+                                static_cast<GLsizei>(item.count));
+        depth_.use();
+        ++stats_.shadow_casters;
+        continue;
+      }
+      glm::mat4 m = layer_light * item.model;
+      glUniformMatrix4fv(depth_model_loc_, 1, GL_FALSE, &m[0][0]);
+      glBindVertexArray(item.gpu->vao);
+      glDrawElements(GL_TRIANGLES, item.gpu->index_count, item.gpu->index_type, nullptr);
       ++stats_.shadow_casters;
-      continue;
     }
-    glm::mat4 m = light * item.model;
-    glUniformMatrix4fv(depth_model_loc_, 1, GL_FALSE, &m[0][0]);
-    glBindVertexArray(item.gpu->vao);
-    glDrawElements(GL_TRIANGLES, item.gpu->index_count, item.gpu->index_type, nullptr);
-    ++stats_.shadow_casters;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   return light;
@@ -473,7 +510,7 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
 // What every lit item of a frame shares.
 void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, const glm::vec3& eye,
                                   const glm::vec3& to_sun, const glm::vec3& sun_color, const glm::vec3& fog_color,
-                                  float fog_density, const glm::vec2& fade, const glm::mat4& light) {
+                                  float fog_density, const glm::vec2& fade, const LightMatrices& light) {
   const LitUniforms& u = p.u;
   const QualityLevel& q = quality_levels()[static_cast<size_t>(applied_quality_)];
   // The ambient light takes the sky's colour from above and the ground's from below (a
@@ -507,9 +544,14 @@ void Renderer::set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, con
   }
   if (u.detail_map >= 0) glUniform1i(u.detail_map, 2);
   if (u.light_view_proj >= 0) {
-    glUniformMatrix4fv(u.light_view_proj, 1, GL_FALSE, &light[0][0]);
-    glUniform1f(u.shadow_texel, 1.0f / static_cast<float>(std::max(shadow_.size(), 1)));
-    glUniform1f(u.shadow_offset, q.shadow_distance / static_cast<float>(std::max(shadow_.size(), 1)) * 1.5f);
+    // Each layer's look-up starts its own texel and a half off the surface.
+    const float texels = static_cast<float>(std::max(shadow_.size(), 1));
+    const float near_side = std::min(q.shadow_near > 0.0f ? q.shadow_near : q.shadow_distance, q.shadow_distance);
+    const glm::vec2 offset = glm::vec2(near_side, q.shadow_distance) / texels * 1.5f;
+    glUniformMatrix4fv(u.light_view_proj, ShadowMap::kLayers, GL_FALSE, &light[0][0][0]);
+    glUniform1f(u.shadow_texel, 1.0f / texels);
+    glUniform2fv(u.shadow_offset, 1, &offset[0]);
+    glUniform1i(u.shadow_taps, q.shadow_taps >= 3 ? 3 : 2);
     glUniform1i(u.shadow_map, 1);
   }
 }
@@ -672,7 +714,7 @@ void Renderer::draw() {
   refresh_lists();
   Camera* camera = active_camera();
   stats_.had_camera = camera != nullptr;
-  glm::mat4 light(1.0f);
+  LightMatrices light{glm::mat4(1.0f), glm::mat4(1.0f)};
   bool shadows = false;
   glm::mat4 view(1.0f), proj(1.0f);
   glm::vec3 eye(0.0f);
@@ -685,7 +727,7 @@ void Renderer::draw() {
     collect(eye);
     choose_lamps(eye);
     if (shadow_.size() > 0 && to_sun.y > 0.05f) {
-      light = shadow_pass(*camera, to_sun);
+      light = shadow_pass(*camera, to_sun, static_cast<float>(size.x) / static_cast<float>(size.y));
       shadows = true;
     }
   }
@@ -739,7 +781,7 @@ void Renderer::draw() {
   }
   if (shadows) {
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
   }
   draw_items(opaque_, false, shadows);
@@ -782,7 +824,7 @@ void Renderer::warm_up() {
   const bool shadows = shadow_.size() > 0;
   if (shadows) {
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadow_.texture());
+    glBindTexture(GL_TEXTURE_2D_ARRAY, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
   }
   if (detail_on_) {
@@ -841,7 +883,7 @@ void Renderer::warm_up() {
 
   // The shadow map's depth pass (its map is cleared before each use).
   if (shadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.framebuffer(0));
     glViewport(0, 0, shadow_.size(), shadow_.size());
     glDepthFunc(GL_LESS);
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -874,7 +916,7 @@ void Renderer::leave_tidy() {
   glUseProgram(0);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, 0);
   glActiveTexture(GL_TEXTURE3);

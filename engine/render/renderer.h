@@ -114,7 +114,7 @@ class Renderer {
     GLint view_proj = -1, camera_pos = -1, to_sun = -1, sun_color = -1, ambient = -1, ambient_down = -1;
     GLint fog_color = -1, fog_density = -1, fade = -1, lamp_count = -1, lamp = -1, lamp_color = -1;
     GLint lamp_aim = -1;
-    GLint light_view_proj = -1, shadow_offset = -1, shadow_texel = -1, shadow_map = -1;
+    GLint light_view_proj = -1, shadow_offset = -1, shadow_texel = -1, shadow_map = -1, shadow_taps = -1;
     GLint detail_kind = -1, detail_map = -1;
     void find(GlProgram& program);
   };
@@ -147,10 +147,12 @@ class Renderer {
   void collect(const glm::vec3& eye);
   void collect_instances(const glm::vec3& eye);
   void choose_lamps(const glm::vec3& eye);
-  glm::mat4 shadow_pass(const Camera& camera, const glm::vec3& to_sun);
+  using LightMatrices = std::array<glm::mat4, ShadowMap::kLayers>;
+  LightMatrices shadow_pass(const Camera& camera, const glm::vec3& to_sun, float aspect);
+  glm::mat4 fit_layer(const glm::mat4& light_view, glm::vec2 centre, float side) const;
   void set_frame_uniforms(LitProgram& p, const glm::mat4& view_proj, const glm::vec3& eye, const glm::vec3& to_sun,
                           const glm::vec3& sun_color, const glm::vec3& fog_color, float fog_density,
-                          const glm::vec2& fade, const glm::mat4& light);
+                          const glm::vec2& fade, const LightMatrices& light);
   bool reached_by_lamps(const Item& item) const;
   bool needs_pixel_fog(const Item& item) const;
   void draw_items(const std::vector<const Item*>& items, bool blended, bool shadows);

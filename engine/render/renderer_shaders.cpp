@@ -57,9 +57,10 @@ uniform float u_fog_density;  // exponential squared
 uniform vec2 u_fade;          // distances where the far edge fades into the fog
 #endif
 #ifdef SHADOWS
-uniform mat4 u_light_view_proj;
-uniform float u_shadow_offset;
-out vec4 v_light;
+uniform mat4 u_light_view_proj[2];  // the shadow map's near and far layers
+uniform vec2 u_shadow_offset;       // how far off the surface each layer is looked up
+out vec4 v_light_near;
+out vec4 v_light_far;
 #endif
 #ifdef DETAIL
 // The fine detail (see detail_texture.h): which patterns, how strong, and where in the
@@ -190,7 +191,8 @@ void main() {
 #endif
 #ifdef SHADOWS
   // Looking the shadow up a little off the surface keeps it from shadowing itself.
-  v_light = u_light_view_proj * vec4(world.xyz + n * u_shadow_offset, 1.0);
+  v_light_near = u_light_view_proj[0] * vec4(world.xyz + n * u_shadow_offset.x, 1.0);
+  v_light_far = u_light_view_proj[1] * vec4(world.xyz + n * u_shadow_offset.y, 1.0);
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -221,21 +223,48 @@ float detail_gain() { return 1.0 + 2.0 * dot(texture(u_detail_map, v_detail_uv) 
 float detail_gain() { return 1.0; }
 #endif
 #ifdef SHADOWS
-in vec4 v_light;
-uniform float u_shadow_texel;
-uniform sampler2DShadow u_shadow_map;
+in vec4 v_light_near;
+in vec4 v_light_far;
+uniform float u_shadow_texel;  // one texel of a layer, in its coordinates
+uniform int u_shadow_taps;     // 2: 2x2 look-ups, 3: 3x3
+uniform highp sampler2DArrayShadow u_shadow_map;
+
+// The share of the sun's light reaching p in one layer: each look-up compares four texels
+// and blends their answers (the GL's linear filter), and a grid of look-ups a texel apart
+// blends those, so an edge fades over three texels (2x2) or four (3x3), without steps.
+float filtered(vec3 p, float layer) {
+  float t = u_shadow_texel;
+  float s = 0.0;
+  if (u_shadow_taps >= 3) {
+    for (int y = -1; y <= 1; ++y)
+      for (int x = -1; x <= 1; ++x) s += texture(u_shadow_map, vec4(p.xy + vec2(x, y) * t, layer, p.z));
+    return s / 9.0;
+  }
+  s = texture(u_shadow_map, vec4(p.xy + vec2(-0.5, -0.5) * t, layer, p.z));
+  s += texture(u_shadow_map, vec4(p.xy + vec2(0.5, -0.5) * t, layer, p.z));
+  s += texture(u_shadow_map, vec4(p.xy + vec2(-0.5, 0.5) * t, layer, p.z));
+  s += texture(u_shadow_map, vec4(p.xy + vec2(0.5, 0.5) * t, layer, p.z));
+  return s * 0.25;
+}
+
+// How far into a layer's square p lies: 0 at its middle, 1 at its edge (or beyond it, and
+// beyond its depth, more).
+float reach(vec3 p) {
+  vec2 e = abs(p.xy - 0.5) * 2.0;
+  return p.z >= 1.0 ? 2.0 : max(e.x, e.y);
+}
 
 float sun_visibility() {
-  vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = u_shadow_texel;
-  float s = texture(u_shadow_map, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(0.5, -0.5) * t, p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z));
-  s += texture(u_shadow_map, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
-  s *= 0.25;
-  vec2 e = abs(p.xy - 0.5) * 2.0;
-  return mix(s, 1.0, smoothstep(0.8, 1.0, max(e.x, e.y)));
+  vec3 near_p = v_light_near.xyz / v_light_near.w * 0.5 + 0.5;
+  vec3 far_p = v_light_far.xyz / v_light_far.w * 0.5 + 0.5;
+  // The near layer where it reaches, handing over to the far one before its edge; the
+  // far one fades out towards its own edge, where the shadowed distance ends.
+  float near_share = 1.0 - smoothstep(0.8, 0.95, reach(near_p));
+  float far_reach = reach(far_p);
+  float far_seen = 1.0;
+  if (near_share < 1.0 && far_reach < 1.0) far_seen = mix(filtered(far_p, 1.0), 1.0, smoothstep(0.8, 1.0, far_reach));
+  if (near_share <= 0.0) return far_seen;
+  return mix(far_seen, filtered(near_p, 0.0), near_share);
 }
 #endif
 

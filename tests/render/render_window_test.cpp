@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/quaternion.hpp>
 #include <stb_image.h>
 #include <unistd.h>
 
@@ -127,6 +128,66 @@ TEST_F(Scene, ShadowDarkensTheGroundBehindTheBox) {
   }
   EXPECT_GT(darkest, 0.15f);
   EXPECT_GT(lit_ground.g, 0.3f);
+}
+
+// A wall's shadow across the ground seen from above, at each level with shadows: its edge
+// is soft (it fades over a few centimetres, neither a hard step nor a blur of coarse
+// texels) and straight (no blocky steps where it runs across the shadow map's texels).
+TEST_F(Scene, ShadowEdgesAreSoftAndStraight) {
+  settings_.sun_direction = {-1.0f, -1.0f, 0.0f};  // a 2 m wall's shadow reaches 2 m along -x
+  settings_.fog_enabled = false;
+  auto& wall = add(engine_, "wall", engine::make_box({0.1f, 2.0f, 30.0f}, {0.8f, 0.8f, 0.8f, 1}), {2.0f, 1.0f, 2.0f});
+  wall.object().transform().set_rotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0)));
+  const glm::vec3 look = glm::normalize(glm::vec3(0.0f, -1.0f, 0.4f));
+  camera_->object().transform().set_position_and_rotation({0, 5, 0}, demo::look_rotation(look));
+  // Metres of ground a pixel spans in the middle of the picture.
+  const float metres_per_pixel = 2.0f * (5.0f / -look.y) * std::tan(glm::radians(camera_->fov_degrees * 0.5f)) /
+                                 static_cast<float>(height());
+  for (int level = 2; level < static_cast<int>(engine::quality_levels().size()); ++level) {
+    SCOPED_TRACE(engine::quality_levels()[static_cast<size_t>(level)].name);
+    settings_.set_quality_level(level);
+    frame();
+    auto px = frame();
+    ASSERT_FALSE(px.empty());
+    // Along each row: the ground's green from lit to shadowed, and where it crosses halfway.
+    std::vector<glm::vec2> crossings;  // (row, column)
+    float width_px = -1.0f;
+    for (int y = height() / 4; y < height() * 3 / 4; ++y) {
+      // The open ground on the left; the shadow's ground a little past where it starts (the
+      // wall's own faces lie further right).
+      const float lit = pixel(px, 1, y).g;
+      int start = 1;
+      while (start < width() - 1 && pixel(px, start, y).g > lit - 0.02f) ++start;
+      ASSERT_LT(start + 12, width()) << "row " << y << ": no shadow";
+      const float dark = pixel(px, start + 12, y).g;
+      ASSERT_LT(dark, 0.8f * lit) << "row " << y << ": no shadow";
+      // The shadow's outer edge: scanning from the left (the open ground) rightwards.
+      auto first = [&](float share) {
+        const float wanted = lit - (lit - dark) * share;
+        for (int x = 1; x < width(); ++x)
+          if (pixel(px, x, y).g <= wanted && pixel(px, x - 1, y).g > wanted) {
+            const float a = pixel(px, x - 1, y).g, b = pixel(px, x, y).g;
+            return static_cast<float>(x - 1) + (a - wanted) / std::max(a - b, 1e-6f);
+          }
+        return -1.0f;
+      };
+      const float half = first(0.5f);
+      ASSERT_GE(half, 0.0f) << "row " << y;
+      crossings.push_back({static_cast<float>(y), half});
+      if (y == height() / 2) width_px = first(0.9f) - first(0.1f);
+    }
+    const float penumbra = width_px * metres_per_pixel;
+    EXPECT_GT(penumbra, 0.005f) << "a hard edge";
+    EXPECT_LT(penumbra, 0.10f) << "coarse texels blurred into a wide fade";
+    // The halfway points lie on a line: fit column = a * row + b and look at what is left.
+    double sy = 0, sx = 0, syy = 0, syx = 0;
+    for (const glm::vec2& c : crossings) sy += c.x, sx += c.y, syy += c.x * c.x, syx += c.x * c.y;
+    const double n = static_cast<double>(crossings.size());
+    const double a = (n * syx - sy * sx) / (n * syy - sy * sy), b = (sx - a * sy) / n;
+    double worst = 0;
+    for (const glm::vec2& c : crossings) worst = std::max(worst, std::abs(c.y - (a * c.x + b)));
+    EXPECT_LT(worst * metres_per_pixel, 0.012) << "the edge steps by " << worst << " pixels";
+  }
 }
 
 TEST_F(Scene, OnlyWhatIsSeenIsDrawn) {
