@@ -14,8 +14,11 @@
 #include "menus/Rotator.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceScreen.h"
+#include "race/level/RoadPath.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
+#include "shell/OneHandSettings.h"
+#include "shell/OwnBest.h"
 #include "shell/SceneNames.h"
 #include "shell/TimeFigure.h"
 #include "vehicle/car_controller.h"
@@ -82,6 +85,9 @@ void DrivingGui::OrvelSEL() {
   hSliderValue = prefs(*this).get_float("Accelerometer");
   speed_unit_ = quendal::speed_unit(prefs(*this));
   steering_.tilt = TiltSettings::from_prefs(prefs(*this));
+  const OneHandSettings one_hand = OneHandSettings::from_prefs(prefs(*this));
+  auto_accelerate_ = one_hand.auto_accelerate;
+  steering_help_ = one_hand.steering_assist && CourseLine && !CourseLine->empty();
 }
 
 void DrivingGui::setupGui() {
@@ -110,11 +116,13 @@ void DrivingGui::setupGui() {
 
 void DrivingGui::PositionMe() {
   place_car(car_.get(), car_body_.get(), CarPosition);
+  assist_.reset();
 }
 
 bool DrivingGui::PutBackOnRoad() {
   if (GameComplete != 0 || paused || !working || !clock_running() || !car_.get()) return false;
   place_car(car_.get(), car_body_.get(), trail_.put_back_place(CarPosition));
+  assist_.reset();
   add_clock_penalty(kPutBackSeconds);
   put_back_note_until_ = engine().clock.time() + 2.5f;
   engine::Log::info(area_, "the car was put back on the road");
@@ -163,10 +171,19 @@ void DrivingGui::update() {
 void DrivingGui::SendInputA() {
   throttleInput = brakeInput = forwardInput = reverseInput = 0.0f;
   auto* controller = car_controller_.get();
-  const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, steerValueV,
-                                      controller ? controller->speed() : 0.0f, steering_);
+  const float speed = controller ? controller->speed() : 0.0f;
+  // Accelerating by itself: full throttle from "GO" unless the brake is held, which
+  // brakes, and from a standstill reverses, as always.
+  const float pedal = auto_accelerate_ && clock_running() && steerValueV >= 0.0f ? 1.0f : steerValueV;
+  const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, pedal, speed, steering_);
   // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
   steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;
+  if (steering_help_ && controller && car_.get()) {
+    const auto& t = car_.get()->transform();
+    SteeringAssist::Car state{t.position(), t.forward(), speed, controller->max_steer_angle(speed),
+                              controller->spec().wheelbase};
+    steerInput = assist_.steer(*CourseLine, state, steerInput);
+  }
   forwardInput = in.forward;
   reverseInput = in.reverse;
   throttleInput = in.throttle;
@@ -205,9 +222,9 @@ void DrivingGui::record_time() {
   const std::string scene = engine().scenes.current();
   store.set_float(scene + "YT", YourTime);
   // The player's own best, apart from the best time the level's limit counts from (which
-  // starts as the designed time, and which a finish of 20 s or less never lowers).
-  if (YourTime > 0.0f && (!store.has_key(scene + scenes::kOwnBestSuffix) || YourTime < store.get_float(scene + scenes::kOwnBestSuffix)))
-    store.set_float(scene + scenes::kOwnBestSuffix, YourTime);
+  // starts as the designed time, and which a finish of 20 s or less never lowers); a
+  // finish with the steering help is kept as such.
+  record_own_best(store, scene, YourTime, steering_help_);
   if (YourTime > 20.0f && YourTime < BestTime) {
     BestTime = YourTime;
     store.set_float(scene + "ST", YourTime);

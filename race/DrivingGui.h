@@ -4,6 +4,7 @@
 // inputs, righting a car left on its side, the click of the HUD buttons, the scene's light
 // and fog, the pause box and the "II" button. Each controller adds its own outcomes, boxes
 // and texts, and says which music a pause holds.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "race/Placement.h"
 #include "race/RaceHud.h"
 #include "race/RoadTrail.h"
+#include "race/SteeringAssist.h"
 #include "race/SteeringFeel.h"
 #include "race/TurnAxis.h"
 
@@ -26,6 +28,10 @@ class Gui;
 class Skin;
 class SoundPlayer;
 }  // namespace engine
+
+namespace levels {
+class RoadPath;
+}
 
 namespace quendal {
 
@@ -43,6 +49,8 @@ class DrivingGui : public engine::Component, public TurnAxis {
   glm::vec4 FogColor{64.0f / 255.0f, 73.0f / 255.0f, 88.0f / 255.0f, 1.0f};
   float FogDensity = 0.014f;
   glm::vec4 AmbientLight{40.0f / 255.0f, 46.0f / 255.0f, 48.0f / 255.0f, 1.0f};
+  // The course's centre line, which the steering help follows (none: no help).
+  std::shared_ptr<const levels::RoadPath> CourseLine;
 
   // --- written by the scene's other components ---
   float GetSteeringInput = 0.0f;  // the pedal axis: +1 accelerate, -1 brake/reverse, 0
@@ -90,6 +98,11 @@ class DrivingGui : public engine::Component, public TurnAxis {
   const RaceHud& hud() const { return hud_; }
   const RoadTrail& road_trail() const { return trail_; }
   bool put_back_note_shown() const;
+  // The one-hand settings of this race, read when it starts: the car accelerates by
+  // itself, and the steering help is on (it is on only where there is a course line).
+  bool accelerates_by_itself() const { return auto_accelerate_; }
+  bool steering_helped() const { return steering_help_; }
+  const SteeringAssist& steering_assist() const { return assist_; }
 
  protected:
   // `area` names the scene in the log ("race"), `driving` the fallback car's use there
@@ -137,6 +150,9 @@ class DrivingGui : public engine::Component, public TurnAxis {
   float hSliderValue = 0.0f;
   SpeedUnit speed_unit_ = SpeedUnit::mph;  // the speed label's unit, read with the settings
   SteeringFeel steering_;  // calibrated tilt, or the eased wheel on keys and stick
+  SteeringAssist assist_;  // the steering help, when it is on
+  bool auto_accelerate_ = false;
+  bool steering_help_ = false;
   float steerValueV = 0.0f;
   float steerInput = 0.0f, forwardInput = 0.0f, reverseInput = 0.0f;
   float throttleInput = 0.0f, brakeInput = 0.0f, handbrakeInput = 0.0f;

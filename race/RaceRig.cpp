@@ -56,6 +56,7 @@ void set_up_driving_gui(DrivingGui& gui, engine::Engine& engine, const RaceRigSe
   if (settings.fog_color) gui.FogColor = *settings.fog_color;
   if (settings.fog_density) gui.FogDensity = *settings.fog_density;
   if (settings.ambient) gui.AmbientLight = *settings.ambient;
+  gui.CourseLine = settings.course_line;
   if (auto* g = engine.services.get<engine::Gui>()) {
     gui.guiSkinNormal = g->load_skin("normal");
     gui.guiSkinRetina = g->load_skin("retina");

@@ -11,6 +11,7 @@
 //   rig.sky_material = "Evening";
 //   quendal::add_race_rig(engine, rig);
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@
 namespace engine {
 class Engine;
 class ScreenImage;
+}
+
+namespace levels {
+class RoadPath;
 }
 
 namespace quendal {
@@ -44,6 +49,8 @@ struct RaceRigSettings {
   std::vector<engine::ObjectTemplate> cars;
   // The camera rig; empty: the vehicle package's rig, its camera rolling with the tilt.
   engine::ObjectTemplate camera_rig;
+  // The course's centre line, for the steering help; none: the race has no help.
+  std::shared_ptr<const levels::RoadPath> course_line;
 };
 
 // Gives a race's "Main" its share component. The program registers one in the engine's

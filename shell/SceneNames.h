@@ -27,6 +27,9 @@ inline constexpr const char* kLevelPlayedKey = "LevelPlayed";
 // "Level" + n + this: the player's own best finishing time of level n, seconds (the
 // "ST" best time starts as the designed one and sets the time limit).
 inline constexpr const char* kOwnBestSuffix = "PB";
+// "Level" + n + this: the best finishing time of level n driven with the steering help
+// (kept apart: "PB" stays the best without it; shell/OwnBest.h).
+inline constexpr const char* kAssistedBestSuffix = "PBAssisted";
 constexpr int kLevelCount = 30;
 
 }  // namespace quendal::scenes

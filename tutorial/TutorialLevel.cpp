@@ -1,6 +1,7 @@
 #include "tutorial/TutorialLevel.h"
 
 #include <cmath>
+#include <memory>
 
 #include "race/level/LevelWorld.h"
 
@@ -44,6 +45,7 @@ void add_tutorial_level(engine::Engine& engine, const levels::LevelGeometry& g) 
   rig.ambient = g.level.light.ambient;
   rig.rain = g.level.rain;
   rig.rain_position = g.level.start.position;
+  rig.course_line = std::make_shared<const levels::RoadPath>(g.path);
   add_tutorial_rig(engine, rig);
 }
 

@@ -125,6 +125,7 @@ void add_race_level_rig(engine::Engine& engine, const LevelGeometry& g) {
   rig.ambient = g.level.light.ambient;
   rig.rain = g.level.rain;
   rig.rain_position = g.level.start.position;
+  rig.course_line = std::make_shared<const RoadPath>(g.path);
   add_race_rig(engine, rig);
 }
 

@@ -45,6 +45,7 @@ void Autopilot::begin_level() {
   planner_.reset();
   result_.reset();
   ended_for_ = 0.0f;
+  crude_tilt_ = crude_next_ = 0.0f;
   last_positions_.clear();
   main_ = car_ = start_ = engine::ObjectRef();
   obstacles_.clear();
@@ -174,12 +175,22 @@ void Autopilot::update() {
   controls_ = planner_->plan(state, seen, dt);
   if (steer_by == Steering::keys) {
     steer_with_keys(controls_.steer, controller->inputs().steering);
+  } else if (steer_by == Steering::none) {
+    // Hands off the steering.
+  } else if (steer_by == Steering::crude) {
+    if (e.clock.time() >= crude_next_) {
+      crude_next_ = e.clock.time() + kCrudeEvery;
+      crude_tilt_ = controls_.steer > 0.25f ? 1.0f : controls_.steer < -0.25f ? -1.0f : 0.0f;
+    }
+    input->set_acceleration({crude_tilt_, -0.9f, -0.4f});
   } else {
     float sensitivity = race->steering_sensitivity();
     if (sensitivity < 0.05f) sensitivity = 1.2f;
     input->set_acceleration({std::clamp(controls_.steer / sensitivity, -1.5f, 1.5f), -0.9f, -0.4f});
   }
-  hold(controls_.pedal);
+  Pedal pedal = controls_.pedal;
+  if (pedals == Pedals::none || (pedals == Pedals::brake_only && pedal == Pedal::accelerate)) pedal = Pedal::none;
+  hold(pedal);
 }
 
 void Autopilot::on_destroy() { release(); }

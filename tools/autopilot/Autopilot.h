@@ -36,14 +36,22 @@ struct RaceResult {
 std::string result_line(const RaceResult& result);
 
 // How the autopilot steers: by tilting the device, or with the Left and Right keys as a
-// player at a keyboard does (pressing and letting go so the eased wheel follows the plan).
-enum class Steering { tilt, keys };
+// player at a keyboard does (pressing and letting go so the eased wheel follows the plan);
+// or as a player who leaves the steering to the game: not at all (the device is left as
+// it is, level unless someone else tips it), or crudely (the device tipped fully one way or held level, looked at only
+// every kCrudeEvery seconds, as a hand that is slow and knows no half measures).
+enum class Steering { tilt, keys, none, crude };
+inline constexpr float kCrudeEvery = 1.0f;
 
 class Autopilot : public engine::Component {
  public:
   int level = 0;
   Steering steer_by = Steering::tilt;
   bool quit_when_done = false;  // ask the engine to quit once the result is known
+  // Which pedals the autopilot's finger uses: both; only the brake (where the plan asks
+  // for the accelerator the finger stays off: the car that accelerates by itself); none.
+  enum class Pedals { both, brake_only, none };
+  Pedals pedals = Pedals::both;
   PlannerSettings settings;
   std::function<void(const RaceResult&)> on_result;
 
@@ -81,6 +89,8 @@ class Autopilot : public engine::Component {
   Controls controls_;
   Pedal held_ = Pedal::none;
   int key_side_ = 0;
+  float crude_tilt_ = 0.0f;
+  float crude_next_ = 0.0f;  // game time of the crude hand's next look
   std::vector<glm::vec3> last_positions_;
   float ended_for_ = 0.0f;
 };

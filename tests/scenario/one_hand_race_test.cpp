@@ -1,0 +1,260 @@
+// Playing with one hand on the real courses: the car that accelerates by itself finishes a
+// race with the accelerator never touched (and the brake still slows it), and the steering
+// help brings a car whose player steers crudely or not at all to the finish of courses it
+// leaves without the help; steering hard against the help takes the car from it. The
+// same input gives the same race with the help on, to the step.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/paths.h"
+#include "engine/input/input.h"
+#include "race/OrvelGUI.h"
+#include "race/Timer.h"
+#include "race/level/LevelScene.h"
+#include "race/level/RoadPath.h"
+#include "shell/OneHandSettings.h"
+#include "shell/OwnBest.h"
+#include "tests/fixtures/HeadlessGame.h"
+#include "tools/autopilot/Autopilot.h"
+#include "vehicle/car_controller.h"
+
+namespace {
+
+using autopilot::Steering;
+using Pedals = autopilot::Autopilot::Pedals;
+
+class OneHandRace : public ::testing::Test, protected quendal::testing::HeadlessGame {
+ protected:
+  static constexpr double kFrame = 1.0 / 60.0;
+  OneHandRace() : HeadlessGame(kFrame) {}
+
+  void SetUp() override {
+    make_folder("onehand");
+    capture_log();
+    open_driving_game();
+    levels::add_level_scenes(e->scenes.catalogue, levels::race_level_rigs());
+    e->scenes.catalogue.add("StoreLevelReal", {});
+    e->scenes.set_fallback("StoreLevelReal");
+  }
+  void TearDown() override { end_test(); }
+
+  static float designed_time(int level) {
+    std::ifstream in(std::filesystem::path(QUENDAL_CONTENT_DIR) / "boot.json");
+    return nlohmann::json::parse(in).at("BestTimeOfGame").at(static_cast<size_t>(level)).get<float>();
+  }
+
+  struct Race {
+    autopilot::RaceResult result;
+    long steps = 0;          // frames driven
+    float worst_steer = 0;   // the largest steering value the car was given
+  };
+
+  // One race of `level` with the one-hand settings, the autopilot's hands as given, and
+  // `each` called after every frame.
+  Race race(int level, quendal::OneHandSettings one_hand, Steering steer_by, Pedals pedals,
+            const std::function<void(quendal::OrvelGUI&, vehicle::CarController&)>& each = {}) {
+    store->set_float("Accelerometer", 1.2f);
+    store->set_int("SelectedCar", 0);
+    store->set_int("LevelSelected", level);
+    store->set_int("QuendalHighwayLevel", level - 1);
+    store->set_float("Level" + std::to_string(level) + "ST", designed_time(level));
+    one_hand.store(*store);
+    autopilot::Autopilot& pilot = autopilot::attach(*e, level);
+    pilot.steer_by = steer_by;
+    pilot.pedals = pedals;
+    e->scenes.load_now(*e, "Level" + std::to_string(level));
+    Race r;
+    const int frames = static_cast<int>((designed_time(level) + 135.0) / kFrame);
+    for (int i = 0; i < frames && !pilot.result(); ++i) {
+      e->run_frame(kFrame);
+      ++r.steps;
+      auto* main = e->world.find("Main");
+      auto* gui = main ? main->get<quendal::OrvelGUI>() : nullptr;
+      auto* car = e->world.find_with_tag("Player");
+      auto* controller = car ? car->get<vehicle::CarController>() : nullptr;
+      if (!gui || !controller) continue;
+      r.worst_steer = std::max(r.worst_steer, std::abs(controller->inputs().steering));
+      if (each) each(*gui, *controller);
+    }
+    if (pilot.result()) r.result = *pilot.result();
+    autopilot::detach(*e);
+    e->run_frame(kFrame);
+    return r;
+  }
+  static std::string line(const Race& r) { return autopilot::result_line(r.result); }
+};
+
+// The accelerator is never touched: the car goes from "GO" by itself and the autopilot
+// only brakes where its plan slows down. It finishes, within the limit, and every time
+// the brake is held at speed the car slows.
+TEST_F(OneHandRace, TheCarThatAcceleratesByItselfFinishesWithOnlyTheBrake) {
+  const int level = 2;
+  int countdown_frames = 0, braked_frames = 0, braking_for = 0, idle_frames = 0;
+  float speed_shed = 0.0f, last_speed = 0.0f;
+  const Race r = race(level, {true, false}, Steering::tilt, Pedals::brake_only,
+                      [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+                        const float speed = car.speed();
+                        if (gui.GetSteeringInput > 0.0f) ADD_FAILURE() << "the accelerator was touched";
+                        if (!gui.working || gui.GameComplete != 0) return;
+                        if (!e->world.find("Timer")->get<quendal::Timer>()->working) {
+                          // The countdown: the car waits for "GO".
+                          ++countdown_frames;
+                          EXPECT_EQ(car.inputs().throttle, 0.0f);
+                          EXPECT_LT(std::abs(speed), 0.5f);
+                          return;
+                        }
+                        // What the car was given: the brake (the finger on it), else full throttle.
+                        const bool braking = car.inputs().brake > 0.5f;
+                        if (!braking) {
+                          idle_frames += car.inputs().throttle != 1.0f;
+                          braking_for = 0;
+                          return;
+                        }
+                        EXPECT_LE(car.inputs().throttle, 0.0f);
+                        // The speed the brake given in the last frame took off in this one.
+                        if (braking_for++ > 0 && last_speed > 5.0f) {
+                          ++braked_frames;
+                          speed_shed += last_speed - speed;
+                        }
+                        last_speed = speed;
+                      });
+  const float slowing = braked_frames ? speed_shed / (braked_frames * float(kFrame)) : 0.0f;
+  std::printf("%s (accelerating by itself; %d frames on the brake at speed, slowing %.1f m/s2)\n",
+              line(r).c_str(), braked_frames, slowing);
+  EXPECT_EQ(r.result.outcome, 2) << line(r);
+  EXPECT_LT(r.result.time, designed_time(level) + 120.0f) << line(r);
+  EXPECT_GT(countdown_frames, 200);
+  EXPECT_LE(idle_frames, 1) << "off the brake, the car was not always at full throttle";
+  EXPECT_GT(braked_frames, 20) << "the plan never braked at speed: the brake went untested";
+  EXPECT_GT(slowing, 3.0f) << "the brake did not slow the car";
+  // No steering help was asked for: the finish is a plain one.
+  EXPECT_TRUE(store->has_key("Level2PB"));
+  EXPECT_FALSE(quendal::own_best(*store, "Level2").assisted);
+}
+
+// Holding the brake with the car at a standstill reverses it, as without the setting; let
+// go, it drives forward by itself again.
+TEST_F(OneHandRace, TheBrakeStillReversesFromAStandstill) {
+  const int level = 2;
+  float most_backward = 0.0f, forward_after = 0.0f;
+  int phase = 0;
+  long frame = 0;
+  race(level, {true, false}, Steering::none, Pedals::none, [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+    ++frame;
+    if (!gui.working || gui.GameComplete != 0) return;
+    if (!e->world.find("Timer")->get<quendal::Timer>()->working) return;
+    auto* input = e->services.get<engine::Input>();
+    const glm::vec2 screen(input->screen_size());
+    // From "GO": 2 s forward by itself, the brake held to a stop and on backwards for 3 s,
+    // then let go.
+    if (phase == 0 && car.speed() > 3.0f && frame > 120) {
+      input->touch_down(7, {screen.x * 0.1f, screen.y * 0.12f});
+      phase = 1;
+      frame = 0;
+    } else if (phase == 1) {
+      most_backward = std::min(most_backward, car.speed());
+      if (frame > 360) {
+        input->touch_up(7);
+        phase = 2;
+        frame = 0;
+      }
+    } else if (phase == 2) {
+      forward_after = std::max(forward_after, car.speed());
+      if (frame > 240) gui.GameComplete = 1;  // enough: end the race
+    }
+  });
+  EXPECT_LT(most_backward, -1.0f) << "the held brake did not reverse the standing car";
+  EXPECT_GT(forward_after, 3.0f) << "let go, the car did not drive on by itself";
+}
+
+// The steering help on courses with bends the car leaves when nobody steers: the same
+// hands finish with it. The wheels never turn past the car's lock.
+struct HelpCase {
+  int level;
+  Steering steer_by;
+  const char* name;
+};
+
+class SteeringHelp : public OneHandRace, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(SteeringHelp, BringsHandsThatFailWithoutItToTheFinish) {
+  const HelpCase c = GetParam();
+  const Race without = race(c.level, {false, false}, c.steer_by, Pedals::both);
+  std::printf("without the help: %s\n", line(without).c_str());
+  EXPECT_NE(without.result.outcome, 2) << "these hands finish without help: no test of it";
+
+  const Race with = race(c.level, {false, true}, c.steer_by, Pedals::both);
+  std::printf("with the help:    %s\n", line(with).c_str());
+  EXPECT_EQ(with.result.outcome, 2) << line(with);
+  EXPECT_LT(with.result.time, designed_time(c.level) + 120.0f);
+  // Full lock at most (the car turns a steering value into its lock at the speed).
+  EXPECT_LE(with.worst_steer, 1.0f);
+  // The finish is kept as one made with the help.
+  const std::string scene = "Level" + std::to_string(c.level);
+  EXPECT_TRUE(store->has_key(scene + "PBAssisted"));
+  EXPECT_FALSE(store->has_key(scene + "PB"));
+  EXPECT_TRUE(quendal::own_best(*store, scene).assisted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, SteeringHelp,
+                         ::testing::Values(HelpCase{2, Steering::none, "Level2NoSteering"},
+                                           HelpCase{16, Steering::none, "Level16NoSteering"},
+                                           HelpCase{9, Steering::crude, "Level9CrudeSteering"},
+                                           HelpCase{16, Steering::crude, "Level16CrudeSteering"}),
+                         [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
+
+// Both switched on, the autopilot's feet on the brake alone and no steering at all: one
+// hand on the phone is enough on the first race course. And the same again gives the
+// same race, to the frame and the time.
+TEST_F(OneHandRace, BothOnFinishAndTheSameInputGivesTheSameRace) {
+  const Race first = race(2, {true, true}, Steering::none, Pedals::brake_only);
+  const Race second = race(2, {true, true}, Steering::none, Pedals::brake_only);
+  std::printf("both on, twice: %s / %s\n", line(first).c_str(), line(second).c_str());
+  EXPECT_EQ(first.result.outcome, 2) << line(first);
+  EXPECT_EQ(first.result.time, second.result.time);
+  EXPECT_EQ(first.steps, second.steps);
+  EXPECT_EQ(first.result.distance, second.result.distance);
+}
+
+// Steering hard against the help in a bend: the player's steering is what the car gets,
+// and the car leaves the line the help would have kept.
+TEST_F(OneHandRace, SteeringAgainstTheHelpTakesTheCarFromIt) {
+  const int level = 2;
+  int frames = 0, clearly_against = 0;
+  float gap_to_player = 0.0f, widest = 0.0f;
+  float other_way = 0.0f;
+  race(level, {false, true}, Steering::none, Pedals::both, [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+    if (!gui.working || gui.GameComplete != 0) return;
+    const quendal::SteeringAssist& help = gui.steering_assist();
+    auto* input = e->services.get<engine::Input>();
+    if (frames == 0) {
+      if (std::abs(help.help_value()) < 0.3f || car.speed() < 8.0f) return;  // wait for a bend
+      other_way = -std::copysign(1.0f, help.help_value());
+    }
+    // Tilt fully the other way from the help's turn, for two seconds.
+    input->set_acceleration({other_way, -0.9f, -0.4f});
+    if (frames > 2 && help.help_value() * other_way < 0.0f &&
+        std::abs(help.help_value()) >= quendal::SteeringAssist::kClearTurn) {
+      ++clearly_against;
+      gap_to_player = std::max(gap_to_player, std::abs(car.inputs().steering - other_way));
+    }
+    const levels::RoadPath& line = *gui.CourseLine;
+    const levels::RoadProjection q = line.project(e->world.find_with_tag("Player")->transform().position());
+    widest = std::max(widest, std::abs(q.lateral) - 0.5f * line.at(q.distance).width);
+    if (++frames > 120) gui.GameComplete = 1;
+  });
+  ASSERT_GT(frames, 100) << "no bend was reached";
+  std::printf("%d frames against the help, %d of them clearly; %.1f m beyond the road's edge\n", frames,
+              clearly_against, widest);
+  EXPECT_GT(clearly_against, 30);
+  EXPECT_LT(gap_to_player, 0.02f) << "the help kept steering against the player";
+  EXPECT_GT(widest, 1.0f) << "steered against the help, the car still stayed on the road";
+}
+
+}  // namespace
