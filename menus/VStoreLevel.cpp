@@ -13,6 +13,7 @@
 #include "menus/MenuScreen.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
+#include "shell/OwnBest.h"
 #include "shell/SceneNames.h"
 #include "shell/TimeFigure.h"
 
@@ -155,10 +156,11 @@ std::string VStoreLevel::target_and_best(int n) {
   std::string text;
   if (n >= 1 && n < static_cast<int>(DesignedTimes.size()) && DesignedTimes[static_cast<size_t>(n)] > 0.0f)
     text = engine::text_format("levels.target", {time_figure(DesignedTimes[static_cast<size_t>(n)])}) + "\n";
-  const std::string own = level + scenes::kOwnBestSuffix;
-  text += store.has_key(own) ? engine::text_format("levels.your_best", {time_figure(store.get_float(own))})
-                             : engine::text_of("levels.no_best");
-  return text;
+  // A best driven with the steering help is marked, and a line under it says so.
+  const OwnBest best = own_best(store, level);
+  if (!best.has) return text + engine::text_of("levels.no_best");
+  return text + engine::text_format(best.assisted ? "levels.your_best_assisted" : "levels.your_best",
+                                    {time_figure(best.time)});
 }
 
 VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
@@ -166,12 +168,13 @@ VStoreLevel::RowStatus VStoreLevel::row_status(int n) {
   const std::string level = scenes::level(n);
   const bool completed = store.has_key(level + "Completed") && store.get_int(level + "Completed") == 88;
   if (!completed) return {false, engine::text_of("levels.row_new")};
-  // The player's own best; a level finished before it was kept shows its best time.
-  const std::string own = level + scenes::kOwnBestSuffix;
-  const float best = store.has_key(own)             ? store.get_float(own)
+  // The player's own best (marked when driven with the steering help); a level finished
+  // before it was kept shows its best time.
+  const OwnBest own = own_best(store, level);
+  const float best = own.has                       ? own.time
                      : store.has_key(level + "ST") ? store.get_float(level + "ST")
                                                     : 200.0f;
-  return {true, engine::text_format("levels.row_best", {time_figure(best)})};
+  return {true, engine::text_format(own.assisted ? "levels.row_best_assisted" : "levels.row_best", {time_figure(best)})};
 }
 
 void VStoreLevel::update() {

@@ -9,6 +9,7 @@
 #include "menus/MenuScreen.h"
 #include "menus/StoreLevel.h"
 #include "menus/VStoreLevel.h"
+#include "shell/OwnBest.h"
 #include "tests/menus/MenuFixture.h"
 
 using quendal::VStoreLevel;
@@ -421,6 +422,45 @@ TEST_F(LevelList, TheTargetAndThePlayersBestAreNamedApart) {
   EXPECT_EQ(l.target_and_best(3), "Target : 0:35.00\nYour best : 0:39.66");
   EXPECT_TRUE(shown("0:39.66")) << "the row shows the player's own best";
   EXPECT_NE(l.BoxInfo.find("Best Time : 0:35.00"), std::string::npos) << "the box's own text stays";
+}
+
+// A best driven with the steering help is marked beside the time, on its row and in the
+// box, with the line that says so; a plain finish as fast or faster is the best shown from
+// then on, unmarked, and a slower plain finish leaves the help's best shown. Finishes are
+// kept as the race keeps them.
+TEST_F(LevelList, ABestWithTheSteeringHelpIsMarkedUntilAPlainOneMatchesIt) {
+  complete(3);
+  auto& l = open();
+  l.DesignedTimes.assign(l.DesignedTimes.size(), 0.0f);  // no target line: the best alone
+  l.MyLevelNumber = 3;
+  auto row_shown = [&](const std::string& text) {
+    frames(1);
+    for (const auto& t : gui->drawn_texts())
+      if (t.text == text) return true;
+    return false;
+  };
+  struct Finish {
+    float seconds;
+    bool assisted;
+    const char* row;  // the row's text after it
+    const char* box;  // the box's best line after it
+  };
+  const Finish finishes[] = {
+      {41.0f, true, "0:41.00 *", "Your best : 0:41.00 *\n* with the steering assist"},
+      {43.0f, false, "0:41.00 *", "Your best : 0:41.00 *\n* with the steering assist"},
+      {40.0f, true, "0:40.00 *", "Your best : 0:40.00 *\n* with the steering assist"},
+      {40.0f, false, "0:40.00", "Your best : 0:40.00"},
+      {38.0f, true, "0:38.00 *", "Your best : 0:38.00 *\n* with the steering assist"},
+      {37.5f, false, "0:37.50", "Your best : 0:37.50"},
+  };
+  for (const Finish& f : finishes) {
+    quendal::record_own_best(*store, "Level3", f.seconds, f.assisted);
+    EXPECT_TRUE(row_shown(f.row)) << f.seconds << (f.assisted ? " with the help" : " plain");
+    EXPECT_EQ(l.target_and_best(3), f.box) << f.seconds << (f.assisted ? " with the help" : " plain");
+  }
+  // The plain best is kept under the key it always had, the help's beside it.
+  EXPECT_FLOAT_EQ(store->get_float("Level3PB"), 37.5f);
+  EXPECT_FLOAT_EQ(store->get_float("Level3PBAssisted"), 38.0f);
 }
 
 }  // namespace
