@@ -14,10 +14,10 @@
 #include "menus/Rotator.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceScreen.h"
-#include "race/level/RoadPath.h"
+#include "race/level/CourseLine.h"
+#include "shell/AccessSettings.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
-#include "shell/OneHandSettings.h"
 #include "shell/OwnBest.h"
 #include "shell/SceneNames.h"
 #include "shell/TimeFigure.h"
@@ -85,7 +85,7 @@ void DrivingGui::OrvelSEL() {
   hSliderValue = prefs(*this).get_float("Accelerometer");
   speed_unit_ = quendal::speed_unit(prefs(*this));
   steering_.tilt = TiltSettings::from_prefs(prefs(*this));
-  const OneHandSettings one_hand = OneHandSettings::from_prefs(prefs(*this));
+  const AccessSettings one_hand = AccessSettings::from_prefs(prefs(*this));
   auto_accelerate_ = one_hand.auto_accelerate;
   steering_help_ = one_hand.steering_assist && CourseLine && !CourseLine->empty();
 }

@@ -30,7 +30,7 @@ class SoundPlayer;
 }  // namespace engine
 
 namespace levels {
-class RoadPath;
+class CourseLine;
 }
 
 namespace quendal {
@@ -50,7 +50,7 @@ class DrivingGui : public engine::Component, public TurnAxis {
   float FogDensity = 0.014f;
   glm::vec4 AmbientLight{40.0f / 255.0f, 46.0f / 255.0f, 48.0f / 255.0f, 1.0f};
   // The course's centre line, which the steering help follows (none: no help).
-  std::shared_ptr<const levels::RoadPath> CourseLine;
+  std::shared_ptr<const levels::CourseLine> CourseLine;
 
   // --- written by the scene's other components ---
   float GetSteeringInput = 0.0f;  // the pedal axis: +1 accelerate, -1 brake/reverse, 0

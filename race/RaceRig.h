@@ -29,7 +29,7 @@ class ScreenImage;
 }
 
 namespace levels {
-class RoadPath;
+class CourseLine;
 }
 
 namespace quendal {
@@ -50,7 +50,7 @@ struct RaceRigSettings {
   // The camera rig; empty: the vehicle package's rig, its camera rolling with the tilt.
   engine::ObjectTemplate camera_rig;
   // The course's centre line, for the steering help; none: the race has no help.
-  std::shared_ptr<const levels::RoadPath> course_line;
+  std::shared_ptr<const levels::CourseLine> course_line;
 };
 
 // Gives a race's "Main" its share component. The program registers one in the engine's

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "race/level/RoadPath.h"
+#include "race/level/CourseLine.h"
 
 namespace quendal {
 
@@ -19,11 +19,12 @@ float smooth_step(float from, float to, float x) {
 
 }  // namespace
 
-float SteeringAssist::steer(const levels::RoadPath& line, const Car& car, float player) {
+float SteeringAssist::steer(const levels::CourseLine& course, const Car& car, float player) {
   player = std::clamp(player, -1.0f, 1.0f);
   help_ = 0.0f;
   share_ = 1.0f;
-  if (line.empty()) return player;
+  if (course.empty()) return player;
+  const levels::RoadPath& line = course.path();
 
   // Where the car is on the line: near where it was, or anywhere after a put-back.
   levels::RoadProjection here = line.project(car.position, hint_, 30);
@@ -33,12 +34,15 @@ float SteeringAssist::steer(const levels::RoadPath& line, const Car& car, float 
     here = line.project(car.position);
   hint_ = here.index;
 
-  // The point ahead, moved across the road by the player's steering.
+  // The point ahead on the line, moved across the road by the player's steering, and
+  // never nearer the road's edge than the margin.
   const float speed = std::max(car.speed, 0.0f);
   const float look = std::clamp(kLookBase + kLookPerSpeed * speed, kLookMin, kLookMax);
-  const levels::RoadSample ahead = line.at(here.distance + look);
+  const float ahead_at = here.distance + look;
+  const levels::RoadSample ahead = line.at(ahead_at);
   const float room = std::max(0.0f, 0.5f * ahead.width - kEdgeMargin);
-  const glm::vec3 target = ahead.position + ahead.right * (player * room);
+  const float across = std::clamp(course.offset(ahead_at) + player * room, -room, room);
+  const glm::vec3 target = ahead.position + ahead.right * across;
 
   // Pure pursuit: the arc through the car, tangent to its heading, that meets the point.
   glm::vec3 forward = car.forward;

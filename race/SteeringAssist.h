@@ -2,8 +2,9 @@
 // The beginner's steering help: it keeps the car on the road through the bends while the
 // player's own steering picks where on the road to drive.
 //
-// Each step it looks a little way ahead along the course's centre line (further the
-// faster the car goes) and works out the wheel angle that brings the car onto it there,
+// Each step it looks a little way ahead along the course's line (the centre line, moved
+// to the clean side of mud across the road; race/level/CourseLine.h), further the faster
+// the car goes, and works out the wheel angle that brings the car onto it there,
 // the way a driver's eyes lead the hands. The player's steering moves that point across
 // the road (full lock to the right aims a couple of metres inside the right edge), so
 // steering still chooses the line, and a share of the player's own value stays in what
@@ -21,7 +22,7 @@
 #include <glm/vec3.hpp>
 
 namespace levels {
-class RoadPath;
+class CourseLine;
 }
 
 namespace quendal {
@@ -32,7 +33,8 @@ class SteeringAssist {
   static constexpr float kLookBase = 4.5f;
   static constexpr float kLookPerSpeed = 0.85f;  // seconds
   static constexpr float kLookMin = 7.0f, kLookMax = 28.0f;
-  // The player's chosen line keeps this far inside the road's edge (a car is 2 m wide).
+  // The line, moved by the player's steering, keeps this far inside the road's edge (a
+  // car is 2 m wide).
   static constexpr float kEdgeMargin = 2.2f;
   // The share of the player's own steering in what the car gets while the two agree.
   static constexpr float kPlayerShare = 0.25f;
@@ -56,7 +58,7 @@ class SteeringAssist {
   };
 
   // The steering the car gets, -1..1, from the player's `player` (-1..1).
-  float steer(const levels::RoadPath& line, const Car& car, float player);
+  float steer(const levels::CourseLine& line, const Car& car, float player);
 
   // The last step's read-outs: what the help alone asked, and how much of the result was
   // the player's (1: all the player's).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "race/level/CourseLine.h"
 #include "race/level/LevelWorld.h"
 
 namespace tutorial {
@@ -45,7 +46,7 @@ void add_tutorial_level(engine::Engine& engine, const levels::LevelGeometry& g) 
   rig.ambient = g.level.light.ambient;
   rig.rain = g.level.rain;
   rig.rain_position = g.level.start.position;
-  rig.course_line = std::make_shared<const levels::RoadPath>(g.path);
+  rig.course_line = std::make_shared<const levels::CourseLine>(g.level, g.path);
   add_tutorial_rig(engine, rig);
 }
 

@@ -17,6 +17,7 @@
 #include "race/HurdleBox.h"
 #include "race/HurdleGameOverTrigger.h"
 #include "race/RaceRig.h"
+#include "race/level/CourseLine.h"
 #include "race/level/HeadlightBeam.h"
 #include "race/level/LevelParser.h"
 #include "race/level/RainCurtain.h"
@@ -125,7 +126,7 @@ void add_race_level_rig(engine::Engine& engine, const LevelGeometry& g) {
   rig.ambient = g.level.light.ambient;
   rig.rain = g.level.rain;
   rig.rain_position = g.level.start.position;
-  rig.course_line = std::make_shared<const RoadPath>(g.path);
+  rig.course_line = std::make_shared<const CourseLine>(g.level, g.path);
   add_race_rig(engine, rig);
 }
 

@@ -16,9 +16,10 @@
 #include "engine/input/input.h"
 #include "race/OrvelGUI.h"
 #include "race/Timer.h"
+#include "race/level/CourseLine.h"
 #include "race/level/LevelScene.h"
 #include "race/level/RoadPath.h"
-#include "shell/OneHandSettings.h"
+#include "shell/AccessSettings.h"
 #include "shell/OwnBest.h"
 #include "tests/fixtures/HeadlessGame.h"
 #include "tools/autopilot/Autopilot.h"
@@ -28,6 +29,12 @@ namespace {
 
 using autopilot::Steering;
 using Pedals = autopilot::Autopilot::Pedals;
+
+// The two one-hand switches of the Options' "Access" page.
+struct OneHand {
+  bool auto_accelerate = false;
+  bool steering_assist = false;
+};
 
 class OneHandRace : public ::testing::Test, protected quendal::testing::HeadlessGame {
  protected:
@@ -57,14 +64,17 @@ class OneHandRace : public ::testing::Test, protected quendal::testing::Headless
 
   // One race of `level` with the one-hand settings, the autopilot's hands as given, and
   // `each` called after every frame.
-  Race race(int level, quendal::OneHandSettings one_hand, Steering steer_by, Pedals pedals,
+  Race race(int level, OneHand one_hand, Steering steer_by, Pedals pedals,
             const std::function<void(quendal::OrvelGUI&, vehicle::CarController&)>& each = {}) {
     store->set_float("Accelerometer", 1.2f);
     store->set_int("SelectedCar", 0);
     store->set_int("LevelSelected", level);
     store->set_int("QuendalHighwayLevel", level - 1);
     store->set_float("Level" + std::to_string(level) + "ST", designed_time(level));
-    one_hand.store(*store);
+    quendal::AccessSettings access = quendal::AccessSettings::from_prefs(*store);
+    access.auto_accelerate = one_hand.auto_accelerate;
+    access.steering_assist = one_hand.steering_assist;
+    access.store(*store);
     autopilot::Autopilot& pilot = autopilot::attach(*e, level);
     pilot.steer_by = steer_by;
     pilot.pedals = pedals;
@@ -173,8 +183,9 @@ TEST_F(OneHandRace, TheBrakeStillReversesFromAStandstill) {
   EXPECT_GT(forward_after, 3.0f) << "let go, the car did not drive on by itself";
 }
 
-// The steering help on courses with bends the car leaves when nobody steers: the same
-// hands finish with it. The wheels never turn past the car's lock.
+// The steering help on courses with bends the car leaves when nobody steers (or when a
+// slow hand steers crudely), and mud across part of the road: the same hands finish with
+// it, losing no life. The steering never goes past the car's lock.
 struct HelpCase {
   int level;
   Steering steer_by;
@@ -192,6 +203,7 @@ TEST_P(SteeringHelp, BringsHandsThatFailWithoutItToTheFinish) {
   const Race with = race(c.level, {false, true}, c.steer_by, Pedals::both);
   std::printf("with the help:    %s\n", line(with).c_str());
   EXPECT_EQ(with.result.outcome, 2) << line(with);
+  EXPECT_EQ(with.result.lives, 3) << line(with);
   EXPECT_LT(with.result.time, designed_time(c.level) + 120.0f);
   // Full lock at most (the car turns a steering value into its lock at the speed).
   EXPECT_LE(with.worst_steer, 1.0f);
@@ -204,8 +216,8 @@ TEST_P(SteeringHelp, BringsHandsThatFailWithoutItToTheFinish) {
 
 INSTANTIATE_TEST_SUITE_P(Courses, SteeringHelp,
                          ::testing::Values(HelpCase{2, Steering::none, "Level2NoSteering"},
-                                           HelpCase{16, Steering::none, "Level16NoSteering"},
-                                           HelpCase{9, Steering::crude, "Level9CrudeSteering"},
+                                           HelpCase{20, Steering::none, "Level20NoSteering"},
+                                           HelpCase{10, Steering::crude, "Level10CrudeSteering"},
                                            HelpCase{16, Steering::crude, "Level16CrudeSteering"}),
                          [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
@@ -244,7 +256,7 @@ TEST_F(OneHandRace, SteeringAgainstTheHelpTakesTheCarFromIt) {
       ++clearly_against;
       gap_to_player = std::max(gap_to_player, std::abs(car.inputs().steering - other_way));
     }
-    const levels::RoadPath& line = *gui.CourseLine;
+    const levels::RoadPath& line = gui.CourseLine->path();
     const levels::RoadProjection q = line.project(e->world.find_with_tag("Player")->transform().position());
     widest = std::max(widest, std::abs(q.lateral) - 0.5f * line.at(q.distance).width);
     if (++frames > 120) gui.GameComplete = 1;

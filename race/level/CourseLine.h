@@ -1,0 +1,34 @@
+#pragma once
+// The line the steering help follows: the road's centre line, moved across the road
+// where a patch of mud or water lies over part of it, to the middle of the clean part.
+// It is eased in over the metres before the patch and back out after it, so the car
+// drifts across instead of darting. A patch that leaves no room for a car beside it
+// moves nothing.
+#include <vector>
+
+#include "race/level/Level.h"
+#include "race/level/RoadPath.h"
+
+namespace levels {
+
+class CourseLine {
+ public:
+  static constexpr float kLeadIn = 30.0f;   // metres before a patch the line starts across
+  static constexpr float kLeadOut = 8.0f;   // metres after it the line stays across
+  static constexpr float kCarRoom = 3.0f;   // clean road a car needs beside a patch, m
+  static constexpr int kSmoothing = 6;      // samples each side the offsets are averaged over
+
+  CourseLine() = default;
+  CourseLine(const Level& level, RoadPath path);
+
+  const RoadPath& path() const { return path_; }
+  bool empty() const { return path_.empty(); }
+  // Metres to the right of the centre line the line runs at `distance` along it.
+  float offset(float distance) const;
+
+ private:
+  RoadPath path_;
+  std::vector<float> offsets_;  // per sample of the path
+};
+
+}  // namespace levels
