@@ -21,6 +21,7 @@ float smooth_step(float from, float to, float x) {
 
 float SteeringAssist::steer(const levels::CourseLine& course, const Car& car, float player) {
   player = std::clamp(player, -1.0f, 1.0f);
+  player_ = player;
   help_ = 0.0f;
   share_ = 1.0f;
   if (course.empty()) return player;

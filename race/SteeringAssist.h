@@ -60,8 +60,9 @@ class SteeringAssist {
   // The steering the car gets, -1..1, from the player's `player` (-1..1).
   float steer(const levels::CourseLine& line, const Car& car, float player);
 
-  // The last step's read-outs: what the help alone asked, and how much of the result was
-  // the player's (1: all the player's).
+  // The last step's read-outs: the player's steering it was given, what the help alone
+  // asked, and how much of the result was the player's (1: all the player's).
+  float player_value() const { return player_; }
   float help_value() const { return help_; }
   float player_share() const { return share_; }
   // A car put somewhere else: the line is looked for anew at the next step.
@@ -69,6 +70,7 @@ class SteeringAssist {
 
  private:
   int hint_ = -1;  // the line's sample near the car, from the last step
+  float player_ = 0.0f;
   float help_ = 0.0f;
   float share_ = 1.0f;
 };

@@ -1,8 +1,9 @@
 // Playing with one hand on the real courses: the car that accelerates by itself finishes a
 // race with the accelerator never touched (and the brake still slows it), and the steering
 // help brings a car whose player steers crudely or not at all to the finish of courses it
-// leaves without the help; steering hard against the help takes the car from it. The
-// same input gives the same race with the help on, to the step.
+// leaves without the help; steering hard against the help takes the car from it, with
+// tilt, keys, the gamepad's stick or the on-screen arrows. The same input gives the same
+// race with the help on, to the step.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,7 +15,11 @@
 
 #include "engine/core/paths.h"
 #include "engine/input/input.h"
+#include <SDL.h>
+
+#include "race/ButtonRects.h"
 #include "race/OrvelGUI.h"
+#include "race/RaceScreen.h"
 #include "race/Timer.h"
 #include "race/level/CourseLine.h"
 #include "race/level/LevelScene.h"
@@ -234,27 +239,61 @@ TEST_F(OneHandRace, BothOnFinishAndTheSameInputGivesTheSameRace) {
   EXPECT_EQ(first.result.distance, second.result.distance);
 }
 
-// Steering hard against the help in a bend: the player's steering is what the car gets,
-// and the car leaves the line the help would have kept.
-TEST_F(OneHandRace, SteeringAgainstTheHelpTakesTheCarFromIt) {
-  const int level = 2;
+// Steering hard against the help in a bend, with each way of steering: where the help
+// clearly turns the other way, what the car gets is the player's steering itself, the
+// hand reaches full lock, and the car leaves the road the help would have kept it on.
+enum class Hand { tilt, keys, stick, arrows };
+struct AgainstCase {
+  Hand hand;
+  const char* name;
+};
+
+class AgainstTheHelp : public OneHandRace, public ::testing::WithParamInterface<AgainstCase> {
+ protected:
+  // Steers fully to `side` (-1 left, +1 right) with the hand under test.
+  void steer(Hand hand, float side) {
+    auto* input = e->services.get<engine::Input>();
+    switch (hand) {
+      case Hand::tilt: input->set_acceleration({side, -0.9f, -0.4f}); break;
+      case Hand::keys: input->key_down(side < 0.0f ? engine::Key::left : engine::Key::right); break;
+      case Hand::stick: {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERAXISMOTION;
+        ev.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+        ev.caxis.value = static_cast<Sint16>(side * 32767.0f);
+        input->handle_event(ev);
+        break;
+      }
+      case Hand::arrows: {
+        const quendal::RaceScreen screen = quendal::race_screen(*e);
+        const quendal::ButtonRect r = side < 0.0f ? quendal::left_turn_rect(screen.size.x, screen.size.y, screen.tap)
+                                                  : quendal::right_turn_rect(screen.size.x, screen.size.y, screen.tap);
+        input->touch_down(9, {r.x + 0.5f * r.width, r.y + 0.5f * r.height});
+        break;
+      }
+    }
+  }
+};
+
+TEST_P(AgainstTheHelp, TheCarGetsThePlayersSteering) {
+  const AgainstCase c = GetParam();
+  store->set_int("ControlSystem", c.hand == Hand::arrows ? 0 : 2);
   int frames = 0, clearly_against = 0;
-  float gap_to_player = 0.0f, widest = 0.0f;
+  float gap_to_player = 0.0f, widest = 0.0f, most_player = 0.0f;
   float other_way = 0.0f;
-  race(level, {false, true}, Steering::none, Pedals::both, [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+  race(2, {false, true}, Steering::none, Pedals::both, [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
     if (!gui.working || gui.GameComplete != 0) return;
     const quendal::SteeringAssist& help = gui.steering_assist();
-    auto* input = e->services.get<engine::Input>();
     if (frames == 0) {
       if (std::abs(help.help_value()) < 0.3f || car.speed() < 8.0f) return;  // wait for a bend
       other_way = -std::copysign(1.0f, help.help_value());
+      steer(c.hand, other_way);  // and hold it, for two seconds
     }
-    // Tilt fully the other way from the help's turn, for two seconds.
-    input->set_acceleration({other_way, -0.9f, -0.4f});
-    if (frames > 2 && help.help_value() * other_way < 0.0f &&
-        std::abs(help.help_value()) >= quendal::SteeringAssist::kClearTurn) {
+    most_player = std::max(most_player, help.player_value() * other_way);
+    if (help.help_value() * other_way < 0.0f && std::abs(help.help_value()) >= quendal::SteeringAssist::kClearTurn &&
+        help.player_value() * other_way > 0.9f) {
       ++clearly_against;
-      gap_to_player = std::max(gap_to_player, std::abs(car.inputs().steering - other_way));
+      gap_to_player = std::max(gap_to_player, std::abs(car.inputs().steering - help.player_value()));
     }
     const levels::RoadPath& line = gui.CourseLine->path();
     const levels::RoadProjection q = line.project(e->world.find_with_tag("Player")->transform().position());
@@ -262,11 +301,17 @@ TEST_F(OneHandRace, SteeringAgainstTheHelpTakesTheCarFromIt) {
     if (++frames > 120) gui.GameComplete = 1;
   });
   ASSERT_GT(frames, 100) << "no bend was reached";
-  std::printf("%d frames against the help, %d of them clearly; %.1f m beyond the road's edge\n", frames,
-              clearly_against, widest);
+  std::printf("%s: %d frames against the help, %d of them clearly; %.1f m beyond the road's edge\n", c.name,
+              frames, clearly_against, widest);
+  EXPECT_GT(most_player, 0.99f) << "the hand never reached full lock";
   EXPECT_GT(clearly_against, 30);
   EXPECT_LT(gap_to_player, 0.02f) << "the help kept steering against the player";
   EXPECT_GT(widest, 1.0f) << "steered against the help, the car still stayed on the road";
 }
+
+INSTANTIATE_TEST_SUITE_P(Hands, AgainstTheHelp,
+                         ::testing::Values(AgainstCase{Hand::tilt, "Tilt"}, AgainstCase{Hand::keys, "Keys"},
+                                           AgainstCase{Hand::stick, "Stick"}, AgainstCase{Hand::arrows, "Arrows"}),
+                         [](const ::testing::TestParamInfo<AgainstCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
