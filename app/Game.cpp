@@ -35,6 +35,7 @@
 #include "engine/render/window.h"
 #include "menus/MenuScenes.h"
 #include "vehicle/car_telemetry.h"
+#include "shell/AccessSettings.h"
 #include "shell/LanguageChoice.h"
 #include "shell/GameScenes.h"
 #include "shell/StoredRanges.h"
@@ -160,6 +161,12 @@ void Game::start_autoplay() {
   // menus play.
   engine_.scenes.prepare_ahead(scenes::level(level));
   auto& pilot = autopilot::attach(engine_, level, options_.screenshot_file.empty());
+  if (options_.one_hand) {
+    AccessSettings access = AccessSettings::from_prefs(store);
+    access.auto_accelerate = access.steering_assist = true;
+    access.store(store);
+    pilot.pedals = autopilot::Autopilot::Pedals::brake_only;
+  }
   pilot.on_result = [](const autopilot::RaceResult& result) {
     std::printf("%s\n", autopilot::result_line(result).c_str());
     std::fflush(stdout);

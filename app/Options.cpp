@@ -43,6 +43,9 @@ const char* usage_text() {
   --at SECONDS           game time of the screenshot (default 1)
   --autoplay             let the autopilot drive (with --level N: that level)
   --level N              the level to drive with --autoplay
+  --one-hand             with --autoplay: drive with the car accelerating by itself and
+                         the steering assist (both switched on in the preferences, as
+                         the Access page does), the autopilot's finger on the brake alone
   --stats                at exit print frames, median, 99th percentile and longest
                          frame time, frames over 50 ms, peak memory, start to first
                          frame and scene load times, one a line
@@ -85,6 +88,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.vsync = false;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--one-hand") {
+      o.one_hand = true;
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--gles") {
@@ -139,6 +144,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   // The autopilot drives races; level 1 is the tutorial, which has pages to read.
   if (o.autoplay && o.level != 0 && (o.level < 2 || o.level > scenes::kLevelCount)) {
     error = "--autoplay drives the race levels 2 to " + std::to_string(scenes::kLevelCount);
+    return std::nullopt;
+  }
+  if (o.one_hand && !o.autoplay) {
+    error = "--one-hand is a way for --autoplay to drive: use the Access page to play so";
     return std::nullopt;
   }
   if (o.screenshot_file.size() && o.headless) {

@@ -21,6 +21,7 @@ struct Options {
   double screenshot_at = 1.0;
   bool autoplay = false;
   int level = 0;  // with --autoplay: the level to drive
+  bool one_hand = false;  // with --autoplay: both one-hand switches on, the brake alone used
   bool stats = false;  // print frame times, memory and load times at exit
   bool gles = false;   // draw through an OpenGL ES 3.0 context (the phone's renderer)
   std::string record_audio_file;  // the game's own mix, written as a WAV file

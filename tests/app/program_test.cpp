@@ -192,7 +192,7 @@ TEST_F(Program, BadCommandLinesExitWith2AndOneClearLine) {
       {"--bogus"},         {"--frames"},           {"--frames", "ten"}, {"--frames", "-1"},
       {"--window", "big"}, {"--window", "10x10"},  {"--at", "soon"},    {"--level", "0"},
       {"--scene", ""},     {"--headless", "--screenshot", "x.png"},
-      {"--autoplay", "--level", "1"}, {"--autoplay", "--level", "31"},
+      {"--autoplay", "--level", "1"}, {"--autoplay", "--level", "31"}, {"--one-hand"},
   };
   for (const auto& args : cases) {
     Outcome r = run_program(args);
@@ -206,7 +206,7 @@ TEST_F(Program, HelpListsTheOptions) {
   Outcome r = run_program({"--help"});
   EXPECT_EQ(r.code, 0);
   for (const char* option : {"--headless", "--frames", "--data-dir", "--scene", "--input",
-                             "--screenshot", "--autoplay"})
+                             "--screenshot", "--autoplay", "--one-hand"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
