@@ -272,7 +272,9 @@ void HowToPlayGui::on_gui() {
   const bool page = StartA || StartB || StartC || StartE || StartF;
   draw_pages(*gui);
   if (missed_gate_shown() && !paused) {
-    gui->box({0.2f * w, 0.13f * h, 0.6f * w, 0.14f * h}, engine::text_of(kMissedGateText));
+    // Under the clock, whose type grows with the width up to a 7:3 screen (at 2560 x 1080
+    // its plate reached 0.17 h and met the note's text).
+    gui->box({0.2f * w, 0.185f * h, 0.6f * w, 0.14f * h}, engine::text_of(kMissedGateText));
     boxes_shown_.emplace_back(engine::text_of(kMissedGateText));
   }
 

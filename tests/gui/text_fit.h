@@ -217,7 +217,8 @@ inline const std::vector<ScreenSize>& checked_screen_sizes() {
       {480, 800, 233, true},     // a 4-inch phone upright
       {320, 240, 96, false},     // the smallest sane window
       {1080, 2400, 400, true},   // a 6.6-inch phone upright
-      {360, 800, 160, true}};    // a small phone upright
+      {360, 800, 160, true},     // a small phone upright
+      {2560, 1080, 109, false}}; // a 29-inch ultrawide monitor
   return sizes;
 }
 
