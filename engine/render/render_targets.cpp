@@ -83,8 +83,11 @@ bool ShadowMap::ensure(int size) {
   if (size <= 0) return false;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, size, size, kLayers, 0, GL_DEPTH_COMPONENT,
-               GL_UNSIGNED_INT, nullptr);
+  // 16 bits of depth: over the 600 m the sun's view spans a step is under a centimetre, less
+  // than the look-up's own offset off the surface, and the two layers take the memory one
+  // 24-bit map took (32 MB at 2048 would be a phone's whole budget for pictures).
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT16, size, size, kLayers, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_SHORT, nullptr);
   // Linear with the comparison: each look-up is already a blend of four texels' answers.
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
