@@ -184,7 +184,8 @@ void CarStore::darken_locked_cars() {
 bool CarStore::click(float fx, float fy, float fw, float fh, const std::string& text, bool back) {
   engine::Gui& g = *menu::gui(engine());
   g.next.back = back;
-  if (!g.button(frac(engine(), fx, fy, fw, fh), text)) return false;
+  // Its buttons (previous and next, back) change sides with the reading direction.
+  if (!g.button(menu::reading_frac(engine(), fx, fy, fw, fh), text)) return false;
   menu::play(DAudio);
   return true;
 }

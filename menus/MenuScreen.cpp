@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 #include "engine/device/device.h"
+#include "engine/gui/reading_side.h"
 #include "shell/Layout.h"
 
 namespace quendal::menu {
@@ -28,6 +29,10 @@ engine::Gui* gui(const engine::Engine& e) { return e.services.get<engine::Gui>()
 engine::Rect frac(const engine::Engine& e, float fx, float fy, float fw, float fh) {
   ScreenRect r = fraction_rect(screen_width(e), screen_height(e), fx, fy, fw, fh);
   return {r.x, r.y, r.width, r.height};
+}
+
+engine::Rect reading_frac(const engine::Engine& e, float fx, float fy, float fw, float fh) {
+  return engine::reading_side(frac(e, fx, fy, fw, fh), static_cast<float>(screen_width(e)));
 }
 
 void set_font(engine::Skin& skin, std::string_view style, float scale, float factor) {

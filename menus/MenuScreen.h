@@ -21,6 +21,9 @@ engine::Gui* gui(const engine::Engine& e);
 
 // (W*fx, H*fy, W*fw, H*fh) on the current screen.
 engine::Rect frac(const engine::Engine& e, float fx, float fy, float fw, float fh);
+// The same for a control whose side follows the reading direction (back and next, what
+// leads on): mirrored across the screen in a right-to-left language (engine/gui/reading_side.h).
+engine::Rect reading_frac(const engine::Engine& e, float fx, float fy, float fw, float fh);
 
 // Sets a style's font size to trunc(scale * factor).
 void set_font(engine::Skin& skin, std::string_view style, float scale, float factor = 1.0f);

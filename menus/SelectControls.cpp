@@ -38,14 +38,12 @@ float SelectControls::getScale() {
   return warLabelFontSize;
 }
 
-bool SelectControls::click(float fx, float fy, float fw, float fh, const std::string& text, const std::string& says,
-                           bool preferred) {
+bool SelectControls::click(const engine::Rect& r, const std::string& text, const std::string& says, bool preferred) {
   engine::Gui& g = *menu::gui(engine());
   // The leave button ("PLAY", "Close") is what a player most likely wants, and what
   // Escape and GamepadB do.
   g.next.default_focus = g.next.back = preferred;
   // The caption in the button's upper part, and under it, smaller, what the button does.
-  const engine::Rect r = frac(engine(), fx, fy, fw, fh);
   const bool pressed = g.button(r, text, {r.x, r.y, r.width, r.height * 0.62f}, "Button");
   const engine::GuiStyle* button = Guisk->find("Button");
   engine::GuiStyle line = button ? *button : engine::GuiStyle{};
@@ -119,12 +117,12 @@ void SelectControls::on_gui() {
                                                                                           : "schemes.tilt_name");
   const std::string leave_says = LeaveTo == scenes::kLoading ? engine::text_format("schemes.race_with", {stored})
                                                               : engine::text_of("schemes.to_menu");
-  if (click(0.8f, 0.0f, 0.2f, 0.12f, engine::text_of(tilt ? "schemes.close" : "schemes.play"), leave_says, true)) {
+  if (click(frac(engine(), 0.8f, 0.0f, 0.2f, 0.12f), engine::text_of(tilt ? "schemes.close" : "schemes.play"), leave_says, true)) {
     leave();  // the stored scheme stays as it was
     return;
   }
   draw_info(tilt);
-  if (click(0.32f, 0.88f, 0.35f, 0.12f, tilt ? sel : selA, engine::text_of("schemes.choose_this"))) {
+  if (click(frac(engine(), 0.32f, 0.88f, 0.35f, 0.12f), tilt ? sel : selA, engine::text_of("schemes.choose_this"))) {
     prefs(*this).set_int("ControlSystem", tilt ? 2 : 0);
     sel = selA = engine::text_of("schemes.selected");
     leave();
@@ -133,8 +131,9 @@ void SelectControls::on_gui() {
   // With two pages both arrows flip to the other one.
   const std::string other = engine::text_format(
       "schemes.see", {engine::text_of(tilt ? "schemes.buttons_name" : "schemes.tilt_name")});
-  bool next = click(0.73f, 0.88f, 0.27f, 0.12f, engine::text_of("schemes.next"), other);
-  bool back = click(0.0f, 0.88f, 0.27f, 0.12f, engine::text_of("schemes.back"), other);
+  // "Next>>" on the side a reader goes on to, "<<Back" on the other.
+  bool next = click(menu::reading_frac(engine(), 0.73f, 0.88f, 0.27f, 0.12f), engine::text_of("schemes.next"), other);
+  bool back = click(menu::reading_frac(engine(), 0.0f, 0.88f, 0.27f, 0.12f), engine::text_of("schemes.back"), other);
   if (next || back) {
     if (tilt)
       show_button_page();

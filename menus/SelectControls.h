@@ -12,6 +12,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "engine/gui/rect.h"
 #include "engine/gui/skin.h"
 #include "engine/text/texts.h"
 
@@ -42,7 +43,7 @@ class SelectControls : public engine::Component {
  private:
   engine::Routine StartUp();
   // A button with its caption, and under it, smaller, what it does (`says`).
-  bool click(float fx, float fy, float fw, float fh, const std::string& text, const std::string& says,
+  bool click(const engine::Rect& r, const std::string& text, const std::string& says,
              bool preferred = false);
   void draw_info(bool tilt);
   void show_button_page();

@@ -270,7 +270,9 @@ void VStoreLevel::on_gui() {
   }
   engine::ScrollViewOptions list;
   list.drag_content = false;  // the list follows the touches through update()
-  scrollPosition = g->begin_scroll_view(frac(e, 0.05f, 0.12f, 0.4f, 0.88f), scrollPosition,
+  // The screen reads from the list to the level's box to "Continue >>": in a right-to-left
+  // language the three (and "Back" with them) stand mirrored, the list on the right.
+  scrollPosition = g->begin_scroll_view(menu::reading_frac(e, 0.05f, 0.12f, 0.4f, 0.88f), scrollPosition,
                                         {0.0f, 0.0f, frac(e, 0, 0, 0.2f, 0).width, 0.125f * H * numRows}, list);
   for (int i = 1; i <= numRows - 1; ++i) {
     engine::Rect row{0.0f, (i - 1) * 0.125f * H, frac(e, 0, 0, 0.35f, 0).width, 0.125f * H};
@@ -307,7 +309,7 @@ void VStoreLevel::on_gui() {
   BoxInfo = level_info(MyLevelNumber);
   // The box's own text keeps to its upper part; under it, apart, the level's target and
   // the player's own best (the "Best Time" above is the one the time limit counts from).
-  const engine::Rect box = frac(e, 0.455f, 0.15f, 0.54f, 0.64f);
+  const engine::Rect box = menu::reading_frac(e, 0.455f, 0.15f, 0.54f, 0.64f);
   g->box(box, BoxInfo, {box.x, box.y, box.width, box.height * 0.76f});
   const engine::GuiStyle* label = optionsSkin->find("RowStatus");
   engine::GuiStyle note = label ? *label : engine::GuiStyle{};
@@ -316,11 +318,11 @@ void VStoreLevel::on_gui() {
 
   g->next.take_focus = focus_to_continue_;
   focus_to_continue_ = false;
-  if (click(frac(e, 0.6f, 0.82f, 0.4f, 0.18f), engine::text_of("levels.continue"), true)) {
+  if (click(menu::reading_frac(e, 0.6f, 0.82f, 0.4f, 0.18f), engine::text_of("levels.continue"), true)) {
     prefs(*this).save();
     if (is_playable_number(MyLevelNumber)) e.scenes.load(scenes::kCarStore);
   }
-  if (click(frac(e, 0.8f, -0.03f, 0.2f, 0.15f), engine::text_of("common.back"), false, true)) {
+  if (click(menu::reading_frac(e, 0.8f, -0.03f, 0.2f, 0.15f), engine::text_of("common.back"), false, true)) {
     prefs(*this).save();
     e.scenes.load(scenes::kMainMenu);
   }

@@ -11,6 +11,10 @@ struct ButtonRect {
   float x, y, width, height;
 };
 
+// The pedals, the steering arrows and the race's own buttons stand where they are in
+// every language: a car's controls are not mirrored for a right-to-left reader (only what
+// reading decides changes sides, see engine/gui/reading_side.h).
+//
 // The pedals keep the shape they have on the design screen (100 x 160 and 100 x 106 px of
 // 1024 x 768), scaled by the smaller of the width and height rules, so no screen shape
 // squeezes them; each keeps its 8 px margins to its corner.

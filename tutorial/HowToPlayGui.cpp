@@ -7,6 +7,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
 #include "engine/gui/gui.h"
+#include "engine/gui/reading_side.h"
 #include "engine/input/input.h"
 #include "engine/text/number_text.h"
 #include "engine/text/texts.h"
@@ -202,8 +203,10 @@ void HowToPlayGui::draw_pages(engine::Gui& gui) {
   }
   boxes_shown_.emplace_back(text);
   draw_desktop_hint(gui, key);
-  const engine::Rect next{E1, Q1, G1, H1};
-  const engine::Rect skip{Z1, Q1, G2, H1};
+  // "Next >>" and "Skip" change sides with the reading direction.
+  const float width = static_cast<float>(race_screen_size(engine()).x);
+  const engine::Rect next = engine::reading_side({E1, Q1, G1, H1}, width);
+  const engine::Rect skip = engine::reading_side({Z1, Q1, G2, H1}, width);
   // While the pause box shows, only its buttons act: the page's lie beneath it.
   gui.interactive = !paused;
 
