@@ -336,6 +336,11 @@ void OrvelMainSelectorScene::LanguagePage(float s) {
   set_font(*Guisk, "Label", s, 1.1f);
   Title(engine::text_of("language.title"));
   if (languages_.empty()) languages_ = game_languages();
+  // Each name in its own script, whatever the game speaks: the fonts take the few glyphs
+  // of the names from the small faces cut for them (they stay baked after the page).
+  std::vector<engine::FontLibrary::ForeignText> names;
+  for (const LanguageEntry& l : languages_) names.push_back({l.code, l.name, l.name_font, l.name_font_bold});
+  menu::gui(engine())->fonts().set_foreign_texts(std::move(names));
   const std::string& now = engine::texts().language();
   const int rows = std::max(1, static_cast<int>((languages_.size() + 1) / 2));
   const float step = 0.70f / static_cast<float>(rows);

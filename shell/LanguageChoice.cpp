@@ -56,7 +56,7 @@ std::vector<LanguageEntry> game_languages() {
     engine::TextTable table;
     if (!table.load(texts.folder() / (code + ".json"))) continue;
     std::string name = table.about("name");
-    out.push_back({code, name.empty() ? code : name});
+    out.push_back({code, name.empty() ? code : name, table.about("name_font"), table.about("name_font_bold")});
   }
   return out;
 }

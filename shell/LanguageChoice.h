@@ -25,9 +25,10 @@ std::string apply_language(engine::PrefStore& store);
 void choose_language(engine::PrefStore& store, const std::string& code);
 
 // The languages the game has, each with its own name for itself ("Deutsch"), in the order
-// the language page lists them (by code).
+// the language page lists them (by code), and the faces cut to write just that name
+// (regular, bold) where the usual faces lack its script (empty where they have it).
 struct LanguageEntry {
-  std::string code, name;
+  std::string code, name, name_font, name_font_bold;
 };
 std::vector<LanguageEntry> game_languages();
 

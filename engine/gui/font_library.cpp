@@ -482,8 +482,9 @@ bool FontLibrary::prepare_frame() {
 
 bool FontLibrary::bake_requested() {
   ++frame_;
-  if (requested_.empty() && texts().generation() != text_generation_) {
-    // Another language: its characters (and its script's face) are baked in.
+  if (requested_.empty() && (texts().generation() != text_generation_ || foreign_changed_)) {
+    // Another language: its characters (and its script's face) are baked in; or other
+    // foreign texts with theirs.
     build();
     changed_ = false;
     return true;
@@ -537,8 +538,15 @@ void FontLibrary::take_back_font_files() {
 void FontLibrary::prepare_script() {
   const Texts& t = texts();
   text_generation_ = t.generation();
-  full_ranges_ = ranges_with(kFullRanges, t.characters());
-  large_ranges_ = ranges_with(kLargeRanges, t.characters());
+  // The usual faces also draw the foreign texts that need no face of their own (a name
+  // in Cyrillic while English is in use).
+  std::u32string usual = t.characters();
+  for (const ForeignText& f : foreign_texts_)
+    if (f.language != t.language() && f.family.empty()) usual += utf8_to_u32(f.text);
+  std::sort(usual.begin(), usual.end());
+  usual.erase(std::unique(usual.begin(), usual.end()), usual.end());
+  full_ranges_ = ranges_with(kFullRanges, usual);
+  large_ranges_ = ranges_with(kLargeRanges, usual);
   for (int bold = 0; bold < 2; ++bold) {
     script_[bold] = nullptr;
     const std::string family = t.script_family(bold != 0);
@@ -551,16 +559,20 @@ void FontLibrary::prepare_script() {
   std::u32string chars;
   for (char32_t c : t.characters())
     if (c > 0x7E) chars += c;
-  // A face cut for shaping shapes the script's words; the glyphs its texts come out as
-  // are baked (not the whole face).
+  // A face cut for shaping shapes the script's words; the glyphs its texts (and its own
+  // name) come out as are baked (not the whole face). Without one, a foreign text's face
+  // cut for shaping shapes that text.
   const Source* shaping = script_[0] && script_[0]->private_glyphs > 0 ? script_[0] : nullptr;
-  set_shaping_face(shaping ? shaping->bytes : nullptr);
+  prepare_foreign(shaping);
   if (shaping) {
     std::u32string drawn;
-    for (const auto& [key, text] : t.table().entries())
+    auto add_drawn = [&drawn](const std::string& text) {
       if (holds_right_to_left(text))
         for (char32_t c : utf8_to_u32(display_text(text)))
           if (c >= 0xE000 && c < 0xF900) drawn += c;
+    };
+    add_drawn(t.table().about("name"));
+    for (const auto& [key, text] : t.table().entries()) add_drawn(text);
     chars += drawn;
     std::sort(chars.begin(), chars.end());
     chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
@@ -577,18 +589,68 @@ void FontLibrary::prepare_script() {
   // lines (Arabic's tails) is drawn smaller (to 75 %) and raised, so its letters keep
   // within the lines every box is fitted by.
   for (int bold = 0; bold < 2; ++bold) {
-    script_fit_[bold] = {1.0f, 0.0f};
-    if (!script_[bold]) continue;
-    const Source& main = source(bold ? "DejaVuSans-Bold" : "DejaVuSans");
-    const auto [top, bottom] = reach_of(*script_[bold]->bytes, script_ranges_.data());
-    const float line = main.line_per_em, below = main.descent_per_em, above = line - below;
-    if (-bottom <= below + 0.02f) continue;
-    const float scale = std::clamp(line / std::max(top - bottom, 1e-3f), 0.75f, 1.0f);
-    const float raise = std::clamp(-bottom * scale - below, 0.0f, std::max(0.0f, above - 0.7f * scale));
-    script_fit_[bold] = {scale, raise};
-  }
-  for (int bold = 0; bold < 2; ++bold) {
+    script_fit_[bold] = script_[bold] ? fit_below_lines(bold, *script_[bold]->bytes, script_ranges_.data())
+                                      : std::pair{1.0f, 0.0f};
     script_ranges_private_[bold] = script_ranges_;
+  }
+}
+
+std::pair<float, float> FontLibrary::fit_below_lines(int bold, const std::vector<char>& bytes,
+                                                     const unsigned short* ranges) {
+  const Source& main = source(bold ? "DejaVuSans-Bold" : "DejaVuSans");
+  const auto [top, bottom] = reach_of(bytes, ranges);
+  const float line = main.line_per_em, below = main.descent_per_em, above = line - below;
+  if (-bottom <= below + 0.02f) return {1.0f, 0.0f};
+  const float scale = std::clamp(line / std::max(top - bottom, 1e-3f), 0.75f, 1.0f);
+  const float raise = std::clamp(-bottom * scale - below, 0.0f, std::max(0.0f, above - 0.7f * scale));
+  return {scale, raise};
+}
+
+void FontLibrary::set_foreign_texts(std::vector<ForeignText> texts) {
+  if (texts == foreign_texts_) return;
+  foreign_texts_ = std::move(texts);
+  foreign_changed_ = true;
+}
+
+// The faces of the foreign texts of languages not in use, each with the glyphs its texts
+// are drawn with: their characters, or for a face cut for shaping the glyphs the texts are
+// shaped into (with that face, while the language in use has no `shaping` face of its own:
+// the game shapes with one face at a time).
+void FontLibrary::prepare_foreign(const Source* shaping) {
+  foreign_changed_ = false;
+  foreign_faces_.clear();
+  const std::string& now = texts().language();
+  auto face_of = [this](const std::string& family) -> const Source* {
+    if (family.empty()) return nullptr;
+    const Source& s = source(family);
+    return s.file.empty() || s.file.stem() != family ? nullptr : &s;
+  };
+  const Source* foreign_shaping = nullptr;
+  if (!shaping)
+    for (const ForeignText& f : foreign_texts_)
+      if (const Source* s = face_of(f.family); f.language != now && s && s->private_glyphs > 0) {
+        foreign_shaping = s;
+        break;
+      }
+  set_shaping_face(shaping ? shaping->bytes : foreign_shaping ? foreign_shaping->bytes : nullptr);
+  for (const ForeignText& f : foreign_texts_) {
+    if (f.language == now) continue;
+    const Source* regular = face_of(f.family);
+    const bool shaped = regular && regular->private_glyphs > 0;
+    if (shaped && regular != foreign_shaping) continue;  // another face shapes now
+    std::u32string chars;
+    for (char32_t c : utf8_to_u32(shaped ? display_text(f.text) : f.text))
+      if (c > 0x7E && (!shaped || (c >= 0xE000 && c < 0xF900))) chars += c;
+    std::sort(chars.begin(), chars.end());
+    chars.erase(std::unique(chars.begin(), chars.end()), chars.end());
+    for (int bold = 0; bold < 2; ++bold) {
+      const Source* s = bold ? face_of(f.family_bold.empty() ? f.family : f.family_bold) : regular;
+      if (!s) continue;
+      ForeignFace face{s, bold, ranges_with(kNoRanges, chars)};
+      face.largest = largest_size_in(*s->bytes, face.ranges.data());
+      face.fit = fit_below_lines(bold, *s->bytes, face.ranges.data());
+      foreign_faces_.push_back(std::move(face));
+    }
   }
 }
 
@@ -611,20 +673,24 @@ void FontLibrary::bake_all() {
                                             static_cast<int>(b.source->bytes->size()),
                                             config.SizePixels, &config, config.GlyphRanges);
       const int bold = b.source->family.find("Bold") != std::string::npos ? 1 : 0;
-      if (const Source* script = script_[bold]; script && b.size <= script->largest_language) {
+      auto merge = [&](const Source& face, std::pair<float, float> fit, const ImWchar* ranges) {
         ImFontConfig merged;
         merged.FontDataOwnedByAtlas = true;
         merged.MergeMode = true;
         // The same em: each face is asked for its own line height at this size.
-        const auto [scale, raise] = script_fit_[bold];
-        merged.SizePixels = std::round(static_cast<float>(b.size) * scale * script->line_per_em);
+        const auto [scale, raise] = fit;
+        merged.SizePixels = std::round(static_cast<float>(b.size) * scale * face.line_per_em);
         merged.GlyphOffset.y = -std::round(raise * static_cast<float>(b.size));
         merged.OversampleH = merged.OversampleV = 1;
         merged.PixelSnapH = true;
-        merged.GlyphRanges = script_ranges_private_[bold].data();
-        atlas_->AddFontFromMemoryTTF(script->bytes->data(), static_cast<int>(script->bytes->size()),
-                                     merged.SizePixels, &merged, merged.GlyphRanges);
-      }
+        merged.GlyphRanges = ranges;
+        atlas_->AddFontFromMemoryTTF(face.bytes->data(), static_cast<int>(face.bytes->size()), merged.SizePixels,
+                                     &merged, merged.GlyphRanges);
+      };
+      if (const Source* script = script_[bold]; script && b.size <= script->largest_language)
+        merge(*script, script_fit_[bold], script_ranges_private_[bold].data());
+      for (const ForeignFace& f : foreign_faces_)
+        if (f.bold == bold && b.size <= f.largest && f.ranges.size() > 1) merge(*f.source, f.fit, f.ranges.data());
     }
   }
   if (!atlas_->Build()) {

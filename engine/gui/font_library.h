@@ -47,6 +47,18 @@ class FontLibrary {
   // looked up again).
   bool prepare_frame();
 
+  // Texts of other languages than the one in use, drawn among its texts: each language's
+  // own name, in its own script, on the language page. Each comes with its language and
+  // the faces (regular, bold) cut to hold just its glyphs, merged under the usual faces
+  // from the next frame on; a right-to-left one is shaped with its regular face while the
+  // language in use shapes nothing itself. Without faces (`family` empty) the usual faces
+  // draw it. A text of the language in use needs none: the language's own face holds it.
+  struct ForeignText {
+    std::string language, text, family, family_bold;
+    bool operator==(const ForeignText&) const = default;
+  };
+  void set_foreign_texts(std::vector<ForeignText> texts);
+
   // Where nothing draws the glyphs (a run without a window), the atlas can hold their
   // measures alone: every glyph as a drawn atlas measures it, without its pixels (no
   // rendering, no texture). Switching rebuilds what is baked, between frames.
@@ -108,6 +120,19 @@ class FontLibrary {
   std::vector<unsigned short> full_ranges_, large_ranges_, script_ranges_, script_ranges_private_[2];
   const Source* script_[2] = {nullptr, nullptr};
   std::pair<float, float> script_fit_[2] = {{1.0f, 0.0f}, {1.0f, 0.0f}};  // its scale and raise (ems)
+  // The faces of the foreign texts, with the glyphs each bakes.
+  struct ForeignFace {
+    const Source* source = nullptr;
+    int bold = 0;
+    std::vector<unsigned short> ranges;
+    std::pair<float, float> fit{1.0f, 0.0f};
+    int largest = 320;
+  };
+  std::vector<ForeignText> foreign_texts_;
+  std::vector<ForeignFace> foreign_faces_;
+  bool foreign_changed_ = false;
+  void prepare_foreign(const Source* shaping);
+  std::pair<float, float> fit_below_lines(int bold, const std::vector<char>& bytes, const unsigned short* ranges);
 };
 
 }  // namespace engine

@@ -82,8 +82,9 @@ bool Texts::use(std::string_view code) {
   right_to_left_ = table_.about("direction") == "rtl";
   numbers_ = {};
   if (std::string decimal = table_.about("decimal"); !decimal.empty()) numbers_.decimal = decimal;
-  // The characters of the texts, each once, for the fonts to bake.
-  std::u32string all;
+  // The characters of the texts and of the language's own name, each once, for the fonts
+  // to bake.
+  std::u32string all = utf8_to_u32(table_.about("name"));
   for (const auto& [key, text] : table_.entries()) all += utf8_to_u32(text);
   std::sort(all.begin(), all.end());
   all.erase(std::unique(all.begin(), all.end()), all.end());

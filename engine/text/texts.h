@@ -60,7 +60,7 @@ class Texts {
   // The family that draws this language's script beside `family` ("" when the usual faces
   // do): the table's "font" entry, or "font_bold" for a bold family.
   std::string script_family(bool bold) const;
-  // Every character the table's texts use (to bake the glyphs of its script).
+  // Every character the table's texts and its own name use (to bake its script's glyphs).
   const std::u32string& characters() const { return characters_; }
   // Counted each time the language changes, so caches of laid-out text know.
   unsigned generation() const { return generation_; }
