@@ -4,10 +4,16 @@
 #include <array>
 #include <vector>
 
+#include <imgui.h>
+
 #include "audio/MenuMusicDestroyer.h"
+#include "engine/text/text_shaper.h"
+#include "engine/text/texts.h"
 #include "engine/render/quality_level.h"
 #include "menus/GameLinks.h"
 #include "menus/OrvelMainSelectorScene.h"
+#include "shell/LanguageChoice.h"
+#include "tests/gui/languages.h"
 #include "tests/menus/MenuFixture.h"
 
 using quendal::OrvelMainSelectorScene;
@@ -371,6 +377,54 @@ TEST_F(MainMenu, AccessibilitySwitchesAreStoredAtOnce) {
   for (const auto& t : gui->drawn_texts()) shown = shown || t.text == "Text size: 200 %";
   EXPECT_TRUE(shown);
   for (const auto& c : gui->drawn_controls()) EXPECT_NE(c.text, "Rumble: on") << "read back as stored";
+}
+
+}  // namespace
+
+namespace {
+
+// The language page writes every language's own name in its own script, whatever the
+// game speaks: each glyph the name is drawn with is in the atlas, at the size drawn (no
+// missing-glyph boxes, no stand-in), and the Arabic name comes shaped, its letters in
+// their joined forms.
+TEST_F(MainMenu, LanguagePageWritesEveryNameInItsOwnScriptInEveryLanguage) {
+  const std::vector<quendal::LanguageEntry> languages = quendal::game_languages();
+  ASSERT_GE(languages.size(), 10u);
+  for (const char* spoken : {"en", "de", "ja", "ar"}) {
+    const gui_testing::SpokenLanguage language(spoken);
+    OrvelMainSelectorScene& m = open();
+    m.Page = 7;
+    frames(4);  // the names' faces are baked between frames
+    const engine::GuiStyle* button = gui->skin().find("Button");
+    ASSERT_NE(button, nullptr);
+    const std::string& family = gui->skin().family_of(*button);
+    for (const quendal::LanguageEntry& l : languages) {
+      const engine::Gui::TextRecord* drawn = nullptr;
+      for (const auto& t : gui->drawn_texts())
+        if (t.text == l.name || t.text == "[ " + l.name + " ]") drawn = &t;
+      ASSERT_NE(drawn, nullptr) << l.name << " in " << spoken;
+      const engine::FontLibrary::Face face = gui->fonts().get(family, static_cast<int>(drawn->font_size));
+      ASSERT_TRUE(face.font && face.exact) << l.name << " in " << spoken;
+      for (char32_t c : engine::utf8_to_u32(engine::display_text(l.name)))
+        if (c != ' ')
+          EXPECT_NE(face.font->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr)
+              << l.name << " in " << spoken << ": U+" << std::hex << static_cast<unsigned>(c);
+      if (l.code != "ar") continue;
+      // Shaped: every letter a glyph of the Arabic face (its private code points), and
+      // the letters joined, not in the forms they take alone.
+      const std::u32string word = engine::utf8_to_u32(engine::display_text(l.name));
+      std::u32string alone;
+      for (char32_t letter : engine::utf8_to_u32(l.name))
+        alone += engine::utf8_to_u32(engine::display_text(engine::u32_to_utf8(std::u32string(1, letter))));
+      EXPECT_GE(word.size(), 5u) << spoken;
+      int joined = 0;
+      for (char32_t g : word) {
+        EXPECT_GE(g, 0xE000u) << "an unshaped letter in " << spoken;
+        if (alone.find(g) == std::u32string::npos) ++joined;
+      }
+      EXPECT_GE(joined, 5) << "العربية joins its letters (only the alif stands alone) in " << spoken;
+    }
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "TutorialFixture.h"
 #include "tutorial/TutorialTexts.h"
 #include "tutorial/TutorialLevel.h"
+#include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 
 namespace quendal::testing {
@@ -101,6 +102,38 @@ TEST_F(Pages, PageFHasNoSkip) {
   tap_skip();
   EXPECT_TRUE(tutorial().StartF);
   EXPECT_EQ(tutorial().StartCount, 10);
+}
+
+// In Arabic "Next >>" and "Skip" change sides (a tap where English has "Skip" turns the
+// page), and the car's own controls stay: the pedal in the lower right still drives.
+TEST_F(Pages, InArabicNextAndSkipChangeSidesAndThePedalsStay) {
+  const gui_testing::SpokenLanguage arabic("ar");
+  frames(2);
+  const float w = static_cast<float>(device->screen_width());
+  auto rect_of = [this](const std::string& text) {
+    for (const auto& c : gui->drawn_controls())
+      if (c.text == text) return c.rect;
+    ADD_FAILURE() << "no button " << text;
+    return engine::Rect{};
+  };
+  const engine::Rect next = rect_of(engine::text_of("tutorial.next")), skip = rect_of(engine::text_of("tutorial.skip"));
+  EXPECT_NEAR(next.x, w - 0.62f * w, 1.0f);
+  EXPECT_NEAR(skip.x, w - 0.87f * w, 1.0f);
+  EXPECT_LT(skip.x_max(), next.x) << "Skip left of Next";
+  tap(0.7f, 0.62f, 0.17f, 0.12f);  // where English has "Skip": nothing there now
+  EXPECT_TRUE(tutorial().StartA);
+  EXPECT_EQ(tutorial().StartCount, 0);
+  tap(1.0f - 0.62f, 0.62f, 0.31f, 0.12f);  // "Next >>", mirrored
+  EXPECT_TRUE(tutorial().StartB) << "the tap turned the page";
+  EXPECT_EQ(tutorial().StartCount, 1);
+  tap(1.0f - 0.87f, 0.62f, 0.17f, 0.12f);  // "Skip", mirrored: on page B it starts at once
+  ASSERT_FALSE(tutorial().StartB);
+  ASSERT_TRUE(run_until([this] { return pedal().working; }, 1.0));
+  input->touch_down(3, kAcceleratorPoint);
+  frames(90);
+  EXPECT_GT(controller().speed(), 1.0f) << "the accelerator is where it is in every language";
+  input->touch_up(3);
+  frames(2);
 }
 
 TEST_F(Pages, WhileThePagesShowTiltSteersButThePedalDoesNothing) {
