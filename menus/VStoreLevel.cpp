@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/device/device.h"
+#include "engine/gui/reading_side.h"
 #include "engine/input/input.h"
 #include "engine/text/number_text.h"
 #include "engine/text/texts.h"
@@ -283,11 +284,15 @@ void VStoreLevel::on_gui() {
       // short one (a square window, a portrait phone), where the two would not fit side
       // by side at a readable size.
       const bool stacked = row.width < 4.2f * row.height;
-      const engine::Rect caption_area = stacked ? engine::Rect{row.x, row.y, row.width, row.height * 0.62f}
-                                                : engine::Rect{row.x, row.y, row.width * 0.58f, row.height};
-      const engine::Rect status_area = stacked ? engine::Rect{row.x + row.width * 0.3f, row.y + row.height * 0.5f,
-                                                              row.width * 0.7f, row.height * 0.5f}
-                                               : engine::Rect{row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height};
+      // A right-to-left reader meets the caption first, on the row's right.
+      const engine::Rect caption_area = engine::reading_side(
+          stacked ? engine::Rect{row.x, row.y, row.width, row.height * 0.62f}
+                  : engine::Rect{row.x, row.y, row.width * 0.58f, row.height},
+          row.x, row.x_max());
+      const engine::Rect status_area = engine::reading_side(
+          stacked ? engine::Rect{row.x + row.width * 0.3f, row.y + row.height * 0.5f, row.width * 0.7f, row.height * 0.5f}
+                  : engine::Rect{row.x + row.width * 0.58f, row.y, row.width * 0.42f, row.height},
+          row.x, row.x_max());
       if (g->button(row, caption, caption_area, i == MyLevelNumber ? "ChosenRowButton" : "RowButton") &&
           is_playable_number(i)) {
         menu::play(DAudio);

@@ -12,9 +12,11 @@
 #include "engine/device/device.h"
 #include "engine/gui/gui_painter.h"
 #include "engine/gui/gui_renderer.h"
+#include "engine/gui/reading_side.h"
 #include "engine/gui/tap_size.h"
 #include "engine/input/input.h"
 #include "engine/input/input_settings.h"
+#include "engine/text/texts.h"
 
 namespace engine {
 namespace {
@@ -442,6 +444,9 @@ void Gui::draw_styled(const Rect& r, std::string_view text, const GuiStyle& styl
 // of the box, and fits there like any other.
 Rect Gui::text_area(const Rect& box, const GuiStyle& style) {
   Edges p = style.padding;
+  // A text starts on the right in a right-to-left language (see paint::text), and its
+  // padding goes with it: the side a text starts from keeps the padding it has.
+  if (texts().right_to_left()) std::swap(p.left, p.right);
   auto give_way = [](float& a, float& b, float room) {
     if (room <= 0.0f || a + b < 0.8f * room) return;
     const float k = 0.2f * room / std::max(a + b, 1e-3f);
@@ -685,9 +690,10 @@ bool Gui::toggle(const Rect& rect, bool value, std::string_view text, const GuiS
   register_focus(id, r, focus_text, false);
   if (focus_.focused(id) && interactive) i.hit = true;
   if (i.clicked) value = !value;
-  // A check box on the left, the text beside it.
+  // A check box on the left, the text beside it (on the right, before the text, in a
+  // right-to-left language).
   float side = style.fixed_width > 0.0f ? std::min(style.fixed_width, r.height) : r.height * 0.7f;
-  Rect check{r.x + style.padding.left, r.y + (r.height - side) * 0.5f, side, side};
+  Rect check = reading_side({r.x + style.padding.left, r.y + (r.height - side) * 0.5f, side, side}, r.x, r.x_max());
   const StyleLook& base = look_of(style, i);
   const StyleLook& look = value ? style.on : base;
   if (painting) paint::background(*layer_, style, look, check);
