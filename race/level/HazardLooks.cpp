@@ -25,7 +25,7 @@ glm::vec4 reset_tint(ZoneLook look) {
 }
 
 // Cells small enough for a pattern to read on a block, never more than about 40 a side.
-float block_cell(glm::vec3 size) { return std::max(0.25f, std::max({size.x, size.y, size.z}) / 40.0f); }
+float block_cell(glm::vec3 size) { return std::max(0.5f, std::max({size.x, size.y, size.z}) / 24.0f); }
 
 glm::vec4 lighter(glm::vec4 c, float towards_white) {
   return glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.0f), towards_white), c.a);
@@ -36,15 +36,15 @@ glm::vec4 lighter(glm::vec4 c, float towards_white) {
 engine::MeshData obstacle_body(const Obstacle& o) {
   const float cell = block_cell(o.size);
   // A block that costs a life wears warning stripes; one that only glides wears bands.
-  if (o.kind == ObstacleKind::moving) return pattern_box(o.size, cell, diagonal_stripes(o.color, kNearBlack, 2));
-  return pattern_box(o.size, cell, bands(o.color, kWhite, 2));
+  if (o.kind == ObstacleKind::moving) return pattern_box(o.size, cell, diagonal_stripes(o.color, kNearBlack, 1));
+  return pattern_box(o.size, cell, bands(o.color, kWhite, 1));
 }
 
 engine::MeshData reset_zone_surface(glm::vec2 size, glm::vec4 color, ZoneLook look) {
   // Light diamonds on the water or the mud: a still surface of the same colour as the
   // ground around it (mud by a dirt verge, water under a blue sky's light) still shows.
   const glm::vec4 dot = lighter(color, look == ZoneLook::mud ? 0.55f : 0.6f);
-  return pattern_plane(size, 0.5f, diamond_dots(color, dot, 2));
+  return pattern_plane(size, 1.0f, diamond_dots(color, dot, 1));
 }
 
 engine::MeshData reset_zone_frame(glm::vec2 size, ZoneLook look) {
@@ -57,7 +57,7 @@ engine::MeshData reset_zone_frame(glm::vec2 size, ZoneLook look) {
     const bool along_x = k < 2;
     const float length = along_x ? size.x : size.y;
     const float off = 0.5f * ((along_x ? size.y : size.x) - band) * (k % 2 ? 1.0f : -1.0f);
-    engine::MeshData strip = pattern_plane({length, band}, band * 0.5f, dashed, 256);
+    engine::MeshData strip = pattern_plane({length, band}, band * 0.5f, dashed, 128);
     const glm::mat4 at = along_x ? glm::translate(glm::mat4(1.0f), {0.0f, 0.03f, off})
                                  : glm::translate(glm::mat4(1.0f), {off, 0.03f, 0.0f}) *
                                        glm::mat4_cast(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));

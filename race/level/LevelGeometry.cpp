@@ -265,25 +265,33 @@ void make_road(LevelGeometry& g, LevelMeshes meshes) {
 }
 
 // --- water, mud and gorges ----------------------------------------------------------------
-void make_surfaces(LevelGeometry& g) {
+void make_surfaces(LevelGeometry& g, LevelMeshes meshes) {
+  // A run that draws nothing keeps plain surfaces and no frames.
+  const bool drawn = meshes == LevelMeshes::drawn;
   std::vector<ZoneSurface> frames;
   auto surface = [&](const Placement& p, engine::MeshData mesh, float y, LookMask mask) {
     ZoneSurface s;
-    s.mesh = std::make_shared<engine::MeshData>(std::move(mesh));
+    auto made = std::make_shared<engine::MeshData>(std::move(mesh));
+    made->keep_after_upload = false;
+    s.mesh = std::move(made);
     s.position = glm::vec3(p.position.x, y, p.position.z);
     s.rotation = p.rotation();
     s.mask = mask;
     g.surfaces.push_back(s);
   };
   auto reset = [&](const ResetZone& z, glm::vec2 size, float y, glm::vec4 color) {
-    surface(z.placement, reset_zone_surface(size, color, z.look), y, LookMask::reset_zone);
+    surface(z.placement, drawn ? reset_zone_surface(size, color, z.look) : engine::make_plane(size, color), y,
+            LookMask::reset_zone);
+    if (!drawn) return;
     // Its dashed frame shines with the zone's signs.
     ZoneSurface& s = g.surfaces.back();
-    frames.push_back({std::make_shared<engine::MeshData>(reset_zone_frame(size, z.look)), s.position, s.rotation,
-                      LookMask::reset_zone});
+    auto frame = std::make_shared<engine::MeshData>(reset_zone_frame(size, z.look));
+    frame->keep_after_upload = false;
+    frames.push_back({std::move(frame), s.position, s.rotation, LookMask::reset_zone});
   };
   auto deadly = [&](const DeadlyZone& z, glm::vec2 size, float y, glm::vec4 color) {
-    surface(z.placement, deadly_zone_surface(size, color), y, LookMask::deadly_zone);
+    surface(z.placement, drawn ? deadly_zone_surface(size, color) : engine::make_plane(size, color), y,
+            LookMask::deadly_zone);
   };
   for (const ResetZone& z : g.level.reset_zones) {
     float top = z.placement.position.y + z.size.y * 0.5f;
@@ -645,7 +653,7 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes me
             [&] { make_road(*g, meshes); },
             [&] { make_terrain(*g, meshes); },
             [&] {
-              make_surfaces(*g);
+              make_surfaces(*g, meshes);
               make_scenery(*g, parts, meshes);
               make_hazard_lights(*g, parts);
               if (meshes == LevelMeshes::drawn) {

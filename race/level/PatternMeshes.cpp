@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace levels {
 namespace {
@@ -24,19 +26,32 @@ void add_pattern_face(engine::MeshData& out, glm::vec3 centre, glm::vec3 across,
   const glm::vec3 normal = glm::normalize(glm::cross(across, up));
   const glm::vec3 corner = centre - 0.5f * across - 0.5f * up;
   const glm::vec3 du = across / static_cast<float>(cells.x), dv = up / static_cast<float>(cells.y);
-  out.vertices.reserve(out.vertices.size() + static_cast<size_t>(cells.x) * static_cast<size_t>(cells.y) * 12);
+  // Triangles of one colour that meet share their corners: per grid point (the cells'
+  // corners, then their middles) the vertices made there, one per colour.
+  const size_t corners = static_cast<size_t>(cells.x + 1) * static_cast<size_t>(cells.y + 1);
+  std::vector<std::vector<std::pair<glm::vec4, uint32_t>>> made(corners + static_cast<size_t>(cells.x) * static_cast<size_t>(cells.y));
+  auto vertex = [&](size_t point, glm::vec2 at, const glm::vec4& color) {
+    for (const auto& [c, index] : made[point])
+      if (c == color) return index;
+    const auto index = static_cast<uint32_t>(out.vertices.size());
+    out.vertices.push_back({corner + du * at.x + dv * at.y, normal, color});
+    made[point].push_back({color, index});
+    return index;
+  };
+  auto corner_point = [&](int i, int j) { return static_cast<size_t>(j) * static_cast<size_t>(cells.x + 1) + static_cast<size_t>(i); };
   out.indices.reserve(out.indices.size() + static_cast<size_t>(cells.x) * static_cast<size_t>(cells.y) * 12);
   for (int j = 0; j < cells.y; ++j)
     for (int i = 0; i < cells.x; ++i) {
       const glm::vec2 c(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f);
-      // The cell's corners counter-clockwise, then its middle.
-      const glm::vec2 ring[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      const size_t middle = corners + static_cast<size_t>(j) * static_cast<size_t>(cells.x) + static_cast<size_t>(i);
+      // The cell's corners counter-clockwise; each side with the middle is a triangle.
+      const glm::ivec2 ring[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (int k = 0; k < 4; ++k) {
-        const glm::vec2 a = glm::vec2(i, j) + ring[k], b = glm::vec2(i, j) + ring[(k + 1) % 4];
-        const glm::vec4 color = pattern((a + b + c) / 3.0f, cells);
-        const auto base = static_cast<uint32_t>(out.vertices.size());
-        for (const glm::vec2& p : {a, b, c}) out.vertices.push_back({corner + du * p.x + dv * p.y, normal, color});
-        out.indices.insert(out.indices.end(), {base, base + 1, base + 2});
+        const glm::ivec2 a = glm::ivec2(i, j) + ring[k], b = glm::ivec2(i, j) + ring[(k + 1) % 4];
+        const glm::vec4 color = pattern((glm::vec2(a) + glm::vec2(b) + c) / 3.0f, cells);
+        out.indices.insert(out.indices.end(), {vertex(corner_point(a.x, a.y), glm::vec2(a), color),
+                                               vertex(corner_point(b.x, b.y), glm::vec2(b), color),
+                                               vertex(middle, c, color)});
       }
     }
 }
