@@ -43,7 +43,7 @@ engine::MeshData obstacle_body(const Obstacle& o) {
 engine::MeshData reset_zone_surface(glm::vec2 size, glm::vec4 color, ZoneLook look) {
   // Light diamonds on the water or the mud: a still surface of the same colour as the
   // ground around it (mud by a dirt verge, water under a blue sky's light) still shows.
-  const glm::vec4 dot = lighter(color, look == ZoneLook::mud ? 0.55f : 0.6f);
+  const glm::vec4 dot = lighter(color, look == ZoneLook::mud ? 0.7f : 0.75f);
   return pattern_plane(size, 1.0f, diamond_dots(color, dot, 1));
 }
 
