@@ -14,6 +14,8 @@
 #include "menus/Rotator.h"
 #include "race/PauseButton.h"
 #include "race/RaceRig.h"
+#include "race/level/LookMask.h"
+#include "race/level/PatternMeshes.h"
 #include "tutorial/AcceleratorH.h"
 #include "tutorial/CameraH.h"
 #include "tutorial/HowToPlayCounter.h"
@@ -35,15 +37,19 @@ engine::GameObject& add_controller(engine::Engine& engine, const TutorialRigSett
   return main;
 }
 
-// Two posts and a banner over the road, in the gate's own frame (x across, y up).
-std::shared_ptr<const engine::MeshData> gate_mesh(float width, glm::vec4 color) {
+// Two posts and a banner over the road, in the gate's own frame (x across, y up). The
+// posts are striped round in the gate's colour and white; the banner of one gate carries
+// chevrons and of the next level bands, so the next gate stands out from the one after it
+// by its pattern as well as by its colour.
+std::shared_ptr<const engine::MeshData> gate_mesh(float width, glm::vec4 color, bool chevrons) {
   engine::MeshData mesh;
   const float half = width * 0.5f;
   const glm::vec4 white{0.95f, 0.95f, 0.92f, 1.0f};
-  const engine::MeshData post = engine::make_box({0.35f, 4.6f, 0.35f}, white);
+  const engine::MeshData post = levels::pattern_box({0.35f, 4.6f, 0.35f}, 0.175f, levels::diagonal_stripes(color, white, 1));
   engine::append(mesh, post, glm::translate(glm::mat4(1.0f), {-half, 2.3f, 0.0f}));
   engine::append(mesh, post, glm::translate(glm::mat4(1.0f), {half, 2.3f, 0.0f}));
-  engine::append(mesh, engine::make_box({width + 0.35f, 0.9f, 0.15f}, color),
+  const levels::Pattern banner = chevrons ? levels::chevrons(color, white, 2) : levels::bands(color, white, 1);
+  engine::append(mesh, levels::pattern_box({width + 0.35f, 0.9f, 0.15f}, 0.15f, banner),
                  glm::translate(glm::mat4(1.0f), {0.0f, 4.5f, 0.0f}));
   // A chequered strip under the banner so the gate reads from afar.
   const float step = width / 8.0f;
@@ -120,8 +126,9 @@ TutorialCourseObjects add_tutorial_course(engine::Engine& engine, const Tutorial
     o.add<engine::Collider>().set_box({gate.width, 6.0f, 2.0f}, {0.0f, 3.0f, 0.0f}).is_trigger = true;
     o.add<quendal::HowToPlayCounter>().mycount = static_cast<int>(i);
     auto& look = o.add<engine::MeshRenderer>();
-    look.mesh = gate_mesh(gate.width, colors[i % 2]);
+    look.mesh = gate_mesh(gate.width, colors[i % 2], i % 2 == 0);
     look.unlit = true;
+    look.mask = levels::mask_of(levels::LookMask::checkpoint);
     out.checkpoints.push_back(&o);
   }
 

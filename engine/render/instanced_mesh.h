@@ -3,6 +3,7 @@
 // level of detail its distance asks for. The set is shared and its GPU copy lives as long
 // as some InstancedMesh holds it. The copies stand in world space (the object's own
 // placement is not applied).
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -19,6 +20,7 @@ class InstancedMesh : public Component {
   // Optional scenery: a quality level draws only its share of it (QualityLevel::scenery).
   // A course's own scenery is always drawn whole.
   bool optional = false;
+  uint8_t mask = 0;  // as MeshRenderer::mask, for the renderer's mask picture
 };
 
 }  // namespace engine

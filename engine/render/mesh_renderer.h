@@ -28,6 +28,9 @@ class MeshRenderer : public Component {
   // sand, gravel, mud, snow, rock faces with strata).
   enum class Detail : uint8_t { none = 0, road = 1, ground = 2 };
   Detail detail = Detail::none;
+  // What kind of thing it is, for the renderer's mask picture (Renderer::set_mask_view):
+  // each pixel it covers there holds this number. 0 is nothing in particular.
+  uint8_t mask = 0;
 };
 
 }  // namespace engine

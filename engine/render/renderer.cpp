@@ -171,6 +171,8 @@ void Renderer::release_gl() {
   sun_.release();
   depth_.release();
   depth_instanced_.release();
+  mask_.release();
+  mask_instanced_.release();
   if (empty_vao_) glDeleteVertexArrays(1, &empty_vao_);
   if (dome_vao_) glDeleteVertexArrays(1, &dome_vao_);
   if (dome_vertices_) glDeleteBuffers(1, &dome_vertices_);
@@ -277,6 +279,7 @@ void Renderer::collect(const glm::vec3& eye) {
     items_.push_back({gpu, model, mr->tint, mr->emissive, mr->unlit, mr->cast_shadows, mr->wrap,
                       mr->unlit ? 0 : static_cast<int>(mr->detail), centre,
                       gpu->bounds.radius * scale, glm::length(centre - eye), gpu->longest_edge * scale});
+    items_.back().mask = mr->mask;
   }
   collect_instances(eye);
 }
@@ -304,6 +307,7 @@ void Renderer::collect_instances(const glm::vec3& eye) {
       Item item{mesh, glm::mat4(1.0f), glm::vec4(1.0f), glm::vec3(0.0f), im->unlit, im->cast_shadows, 0.0f, 0,
                 cell.center, cell.radius, distance, mesh->longest_edge};
       item.instances = gpu;
+      item.mask = im->mask;
       item.lod = lod;
       item.first = cell.first;
       item.count = count;
@@ -766,6 +770,11 @@ void Renderer::draw() {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  if (mask_view_) {
+    draw_mask(view_proj);
+    leave_tidy();
+    return;
+  }
   const glm::vec2 fade(far_plane * 0.8f, far_plane * 0.98f);
   fade_ = fade;
   fade_width2_ = std::max((fade.y - fade.x) * (fade.y - fade.x), 1e-6f);
@@ -904,6 +913,44 @@ void Renderer::warm_up() {
   glUseProgram(0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
+}
+
+// The opaque items of the frame in their mask numbers over a cleared (0) picture.
+void Renderer::draw_mask(const glm::mat4& view_proj) {
+  // The depth pass's vertex programs, with the mask's colour.
+  if (!mask_.valid()) {
+    if (!mask_.build("mask", shaders::depth_vertex, shaders::mask_fragment) ||
+        !mask_instanced_.build("mask of copies", shaders::depth_vertex, shaders::mask_fragment, "#define INSTANCED\n"))
+      return;
+    mask_mvp_loc_ = mask_.location("u_light_model");
+    mask_value_loc_ = mask_.location("u_mask");
+    mask_instanced_vp_loc_ = mask_instanced_.location("u_light_model");
+    mask_instanced_value_loc_ = mask_instanced_.location("u_mask");
+  }
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  GLenum front = 0;
+  for (const Item* item : opaque_) {
+    GLenum wanted = glm::determinant(glm::mat3(item->model)) < 0.0f ? GL_CCW : GL_CW;
+    if (wanted != front) glFrontFace(front = wanted);
+    const float value = static_cast<float>(item->mask) / 255.0f;
+    if (item->instances) {
+      mask_instanced_.use();
+      glUniformMatrix4fv(mask_instanced_vp_loc_, 1, GL_FALSE, &view_proj[0][0]);
+      glUniform1f(mask_instanced_value_loc_, value);
+      glBindVertexArray(item->instances->lods[static_cast<size_t>(item->lod)].vao);
+      GpuInstanceCache::point_at(*item->instances, item->first);
+      glDrawElementsInstanced(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr,
+                              static_cast<GLsizei>(item->count));
+      continue;
+    }
+    mask_.use();
+    const glm::mat4 mvp = view_proj * item->model;
+    glUniformMatrix4fv(mask_mvp_loc_, 1, GL_FALSE, &mvp[0][0]);
+    glUniform1f(mask_value_loc_, value);
+    glBindVertexArray(item->gpu->vao);
+    glDrawElements(GL_TRIANGLES, item->gpu->index_count, item->gpu->index_type, nullptr);
+  }
 }
 
 void Renderer::leave_tidy() {

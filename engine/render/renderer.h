@@ -71,6 +71,14 @@ class Renderer {
   void prepare_programs() { prepare_pending_ = true; }
   int programs_prepared() const { return programs_prepared_; }
 
+  // While on, each frame draws the mask picture instead of the view: every pixel holds, in
+  // its red channel, the mask number of the MeshRenderer drawn there (0 where none is,
+  // the sky's pixels too), with the same camera, culling and depth as the view. Tools
+  // that measure what a frame shows read it to know which pixels are whose; see-through
+  // meshes are left out (they cover nothing). The program is built on first use.
+  void set_mask_view(bool on) { mask_view_ = on; }
+  bool mask_view() const { return mask_view_; }
+
   struct Stats {
     int drawn = 0;          // meshes drawn in the main pass
     int lamps = 0;          // point lights lighting this frame
@@ -107,6 +115,7 @@ class Renderer {
     const GpuInstances* instances = nullptr;
     int lod = 0;
     uint32_t first = 0, count = 0;
+    uint8_t mask = 0;  // MeshRenderer::mask (InstancedMesh::mask)
   };
   // Where the lit programs keep their uniforms, looked up once when they are built.
   struct LitUniforms {
@@ -162,6 +171,7 @@ class Renderer {
   void build_ridge();
   void leave_tidy();
   void warm_up();
+  void draw_mask(const glm::mat4& view_proj);
 
   Engine& engine_;
   Window* window_;
@@ -219,6 +229,9 @@ class Renderer {
   std::array<glm::vec4, 8> lamp_aim_{};
   Stats stats_;
   GLint depth_model_loc_ = -1, depth_instanced_loc_ = -1;
+  bool mask_view_ = false;
+  GlProgram mask_, mask_instanced_;
+  GLint mask_mvp_loc_ = -1, mask_value_loc_ = -1, mask_instanced_vp_loc_ = -1, mask_instanced_value_loc_ = -1;
 };
 
 }  // namespace engine

@@ -411,4 +411,12 @@ const char* const depth_fragment = R"(
 void main() {}
 )";
 
+// The mask picture (drawn with the depth pass's vertex programs): every pixel in its
+// mesh's mask number (red = number / 255), no light, no fog, no sky.
+const char* const mask_fragment = R"(
+uniform float u_mask;
+layout(location = 0) out vec4 frag_color;
+void main() { frag_color = vec4(u_mask, 0.0, 0.0, 1.0); }
+)";
+
 }  // namespace engine::shaders

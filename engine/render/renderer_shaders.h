@@ -11,5 +11,6 @@ extern const char* const sun_vertex;
 extern const char* const sun_fragment;
 extern const char* const depth_vertex;
 extern const char* const depth_fragment;
+extern const char* const mask_fragment;
 
 }  // namespace engine::shaders

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "race/level/HazardLooks.h"
 #include "race/level/LevelParser.h"
 #include "race/level/PropShapes.h"
 #include "race/level/SceneryScatter.h"
@@ -264,13 +265,33 @@ void make_road(LevelGeometry& g, LevelMeshes meshes) {
 }
 
 // --- water, mud and gorges ----------------------------------------------------------------
-void make_surfaces(LevelGeometry& g) {
-  auto surface = [&](const Placement& p, glm::vec2 size, float y, glm::vec4 color) {
+void make_surfaces(LevelGeometry& g, LevelMeshes meshes) {
+  // A run that draws nothing keeps plain surfaces and no frames.
+  const bool drawn = meshes == LevelMeshes::drawn;
+  std::vector<ZoneSurface> frames;
+  auto surface = [&](const Placement& p, engine::MeshData mesh, float y, LookMask mask) {
     ZoneSurface s;
-    s.mesh = std::make_shared<engine::MeshData>(engine::make_plane(size, color));
+    auto made = std::make_shared<engine::MeshData>(std::move(mesh));
+    made->keep_after_upload = false;
+    s.mesh = std::move(made);
     s.position = glm::vec3(p.position.x, y, p.position.z);
     s.rotation = p.rotation();
+    s.mask = mask;
     g.surfaces.push_back(s);
+  };
+  auto reset = [&](const ResetZone& z, glm::vec2 size, float y, glm::vec4 color) {
+    surface(z.placement, drawn ? reset_zone_surface(size, color, z.look) : engine::make_plane(size, color), y,
+            LookMask::reset_zone);
+    if (!drawn) return;
+    // Its dashed frame shines with the zone's signs.
+    ZoneSurface& s = g.surfaces.back();
+    auto frame = std::make_shared<engine::MeshData>(reset_zone_frame(size, z.look));
+    frame->keep_after_upload = false;
+    frames.push_back({std::move(frame), s.position, s.rotation, LookMask::reset_zone});
+  };
+  auto deadly = [&](const DeadlyZone& z, glm::vec2 size, float y, glm::vec4 color) {
+    surface(z.placement, drawn ? deadly_zone_surface(size, color) : engine::make_plane(size, color), y,
+            LookMask::deadly_zone);
   };
   for (const ResetZone& z : g.level.reset_zones) {
     float top = z.placement.position.y + z.size.y * 0.5f;
@@ -279,11 +300,10 @@ void make_surfaces(LevelGeometry& g) {
     bool on_road = std::abs(q.lateral) < g.path.at(q.distance).width * 0.5f;
     switch (z.look) {
       case ZoneLook::water:
-        surface(z.placement, {z.size.x + 3.0f, z.size.z + 1.0f}, top - 0.2f, {0.16f, 0.36f, 0.58f, 1.0f});
+        reset(z, {z.size.x + 3.0f, z.size.z + 1.0f}, top - 0.2f, {0.16f, 0.36f, 0.58f, 1.0f});
         break;
       case ZoneLook::mud:
-        surface(z.placement, {z.size.x, z.size.z}, on_road ? road_y + 0.06f : road_y - 0.5f,
-                {0.36f, 0.25f, 0.14f, 1.0f});
+        reset(z, {z.size.x, z.size.z}, on_road ? road_y + 0.06f : road_y - 0.5f, {0.36f, 0.25f, 0.14f, 1.0f});
         break;
       case ZoneLook::drop:
       case ZoneLook::plain: break;
@@ -293,10 +313,11 @@ void make_surfaces(LevelGeometry& g) {
     float bottom = z.placement.position.y - z.size.y * 0.5f;
     if (z.look == ZoneLook::drop || z.look == ZoneLook::water)
       // A river far down in the gorge.
-      surface(z.placement, {z.size.x * 0.45f, z.size.z + 30.0f}, bottom + 1.2f, {0.12f, 0.3f, 0.45f, 1.0f});
+      deadly(z, {z.size.x * 0.45f, z.size.z + 30.0f}, bottom + 1.2f, {0.12f, 0.3f, 0.45f, 1.0f});
     else if (z.look == ZoneLook::mud)
-      surface(z.placement, {z.size.x, z.size.z}, bottom + z.size.y * 0.5f, {0.3f, 0.22f, 0.12f, 1.0f});
+      deadly(z, {z.size.x, z.size.z}, bottom + z.size.y * 0.5f, {0.3f, 0.22f, 0.12f, 1.0f});
   }
+  g.zone_frames = std::move(frames);
 }
 
 // --- scenery ------------------------------------------------------------------------------
@@ -350,7 +371,11 @@ void make_scenery(LevelGeometry& g, SceneryParts& parts, LevelMeshes meshes) {
     add_decoration(parts, d, height, look);
     if (meshes == LevelMeshes::for_physics) parts.drop_meshes();
   }
-  // Checkpoint posts: a pair of yellow and black posts at every place a reset puts the car.
+  make_copies(g, own, false);
+}
+
+// Checkpoint posts: a pair at every place a reset puts the car.
+void make_checkpoints(LevelGeometry& g, SceneryParts& marks) {
   std::vector<glm::vec3> seen;
   auto checkpoint = [&](const Placement& p) {
     for (const glm::vec3& s : seen)
@@ -358,18 +383,14 @@ void make_scenery(LevelGeometry& g, SceneryParts& parts, LevelMeshes meshes) {
     seen.push_back(p.position);
     RoadProjection q = g.path.project(p.position);
     RoadSample r = g.path.at(q.distance);
-    for (int side : {-1, 1}) {
-      glm::vec3 b = r.position + r.right * (static_cast<float>(side) * (r.width * 0.5f + 1.2f));
-      for (int k = 0; k < 4; ++k)
-        engine::append(k % 2 ? parts.lit : parts.glow,
-                       engine::make_box({0.3f, 0.5f, 0.3f}, k % 2 ? glm::vec4(0.1f, 0.1f, 0.1f, 1) : glm::vec4(1.0f, 0.82f, 0.1f, 1)),
-                       placed(b + glm::vec3(0, 0.25f + 0.5f * static_cast<float>(k), 0)));
-    }
+    const float yaw = glm::degrees(std::atan2(r.tangent.x, r.tangent.z));
+    for (int side : {-1, 1})
+      add_checkpoint_post(marks.glow, marks.lit, r.position + r.right * (static_cast<float>(side) * (r.width * 0.5f + 1.2f)),
+                          yaw);
   };
   for (const ResetZone& z : g.level.reset_zones) checkpoint(z.reset);
   for (const Obstacle& o : g.level.obstacles)
     if (o.reset) checkpoint(*o.reset);
-  make_copies(g, own, false);
 }
 
 // Hazards read at every hour: reflector posts mark where water, mud and drops begin; after
@@ -428,6 +449,61 @@ void make_hazard_lights(LevelGeometry& g, SceneryParts& parts) {
   }
 }
 
+// The zones' signs, where the road meets them: a diamond on a post at each end of a reset
+// zone, on its side of the road; at a deadly zone chevron boards on both sides at each
+// end and, on a bridge over it, hatched panels all along both railings.
+void make_zone_signs(LevelGeometry& g, SceneryParts& reset_marks, SceneryParts& deadly_marks) {
+  const SurfaceHeight height = [&g](float x, float z) { return g.surface_height(x, z); };
+  auto heading = [](const RoadSample& r) { return glm::degrees(std::atan2(r.tangent.x, r.tangent.z)); };
+  auto beside = [&](const RoadSample& r, float side, float out) {
+    glm::vec3 flat = glm::normalize(glm::vec3(r.right.x, 0, r.right.z));
+    glm::vec3 b = r.position + flat * (side * (r.width * 0.5f + out));
+    b.y = height(b.x, b.z);
+    return b;
+  };
+  for (const ResetZone& z : g.level.reset_zones) {
+    RoadProjection q = g.path.project(z.placement.position);
+    float half = 0.5f * std::max(z.size.x, z.size.z);
+    float side = q.lateral >= 0.0f ? 1.0f : -1.0f;
+    for (float ds : {-half, half}) {
+      RoadSample r = g.path.at(q.distance + ds);
+      add_reset_sign(reset_marks.glow, reset_marks.lit, beside(r, side, 2.0f), heading(r), z.look);
+    }
+  }
+  for (const DeadlyZone& z : g.level.deadly_zones) {
+    RoadProjection q = g.path.project(z.placement.position);
+    const Bridge* over = nullptr;
+    for (const Bridge& b : g.level.bridges)
+      if (q.distance >= b.start - 10.0f && q.distance <= b.end + 10.0f) over = &b;
+    float half = 0.5f * std::max(z.size.x, z.size.z);
+    // A bridge's boards stand on firm ground before its railings begin.
+    float from = over ? over->start - 7.0f : q.distance - half, to = over ? over->end + 7.0f : q.distance + half;
+    for (float end : {-1.0f, 1.0f})
+      for (float side : {-1.0f, 1.0f}) {
+        if (!over && side * q.lateral < 0.0f) continue;  // a zone beside the road: its side only
+        // Where the gorge has eaten the ground beside the road, further out from it, on
+        // ground as high as the road (at most 40 m).
+        float s = end < 0.0f ? from : to;
+        for (int k = 0; k < 20; ++k, s += end * 2.0f) {
+          RoadSample r = g.path.at(s);
+          if (beside(r, side, 2.4f).y > r.position.y - 1.0f) break;
+        }
+        RoadSample r = g.path.at(s);
+        add_deadly_board(deadly_marks.glow, deadly_marks.lit, beside(r, side, over ? 2.4f : 2.0f), heading(r));
+      }
+    if (!over || !over->railings) continue;
+    for (float s = over->start + 1.0f; s + 3.0f <= over->end; s += 5.0f) {
+      RoadSample r = g.path.at(s + 1.5f);
+      for (int side : {-1, 1}) {
+        // On the road side of the railing's lower board (see make_road).
+        glm::vec3 p = r.position + r.right * (static_cast<float>(side) * (r.width * 0.5f + 0.9f - 0.17f)) +
+                      glm::vec3(0, 0.42f, 0);
+        add_railing_hatch(deadly_marks.glow, p, heading(r) + 90.0f, 3.0f);
+      }
+    }
+  }
+}
+
 // Puddles on a wet road: pale patches that catch the sky.
 void make_puddles(LevelGeometry& g, SceneryParts& parts) {
   if (!g.level.rain) return;
@@ -457,14 +533,7 @@ void make_sea(LevelGeometry& g) {
 // --- obstacles and the finish ---------------------------------------------------------------
 void make_obstacles(LevelGeometry& g) {
   for (const Obstacle& o : g.level.obstacles) {
-    engine::MeshData m = engine::make_box(o.size, o.color);
-    // Dark bands so the block reads as a hazard from afar.
-    glm::vec4 band(0.08f, 0.08f, 0.08f, 1.0f);
-    if (o.kind == ObstacleKind::moving) {
-      for (float x = -0.3f; x <= 0.31f; x += 0.3f)
-        engine::append(m, engine::make_box({o.size.x * 0.12f, o.size.y * 1.01f, o.size.z * 1.01f}, band),
-                       glm::translate(glm::mat4(1.0f), glm::vec3(o.size.x * x, 0, 0)));
-    }
+    engine::MeshData m = obstacle_body(o);
     // Two reflective bands all round: they shine in the headlights and under the lamps.
     const glm::vec4 tape = o.kind == ObstacleKind::moving ? glm::vec4(1.0f, 0.86f, 0.2f, 1.0f) : glm::vec4(0.85f, 0.95f, 1.0f, 1.0f);
     engine::MeshData glow;
@@ -485,7 +554,7 @@ void make_finish(LevelGeometry& g) {
   glm::vec4 post(0.85f, 0.85f, 0.88f, 1.0f);
   for (int side : {-1, 1}) {
     glm::vec3 p(static_cast<float>(side) * (half + 0.4f), ground + tall * 0.5f, 0);
-    engine::append(m, engine::make_box({0.6f, tall, 0.6f}, post), glm::translate(glm::mat4(1.0f), p));
+    engine::append(m, finish_post({0.6f, tall, 0.6f}), glm::translate(glm::mat4(1.0f), p));
     // Pennants on top.
     engine::append(m, engine::make_box({0.06f, 1.4f, 0.06f}, post), glm::translate(glm::mat4(1.0f), p + glm::vec3(0, tall * 0.5f + 0.7f, 0)));
     engine::append(m, engine::make_box({0.9f, 0.55f, 0.04f}, {0.9f, 0.15f, 0.12f, 1.0f}),
@@ -511,10 +580,12 @@ void make_finish(LevelGeometry& g) {
       engine::append(banner, engine::make_box({w, 0.5f, 0.3f}, c),
                      glm::translate(glm::mat4(1.0f), glm::vec3(-half + w * (static_cast<float>(i) + 0.5f), banner_y - 0.5f * static_cast<float>(row), 0)));
     }
-  // A painted line on the road.
+  // A chequered line painted on the road, two rows deep.
   for (int i = 0; i < squares; ++i)
-    engine::append(m, engine::make_box({w, 0.03f, 0.7f}, (i % 2) ? glm::vec4(0.05f, 0.05f, 0.05f, 1) : glm::vec4(0.97f, 0.97f, 0.97f, 1)),
-                   glm::translate(glm::mat4(1.0f), glm::vec3(-half + w * (static_cast<float>(i) + 0.5f), ground + 0.04f, 0)));
+    for (int row = 0; row < 2; ++row)
+      engine::append(m, engine::make_box({w, 0.03f, 0.7f}, ((i + row) % 2) ? glm::vec4(0.05f, 0.05f, 0.05f, 1) : glm::vec4(0.97f, 0.97f, 0.97f, 1)),
+                     glm::translate(glm::mat4(1.0f), glm::vec3(-half + w * (static_cast<float>(i) + 0.5f), ground + 0.04f,
+                                                               0.7f * (static_cast<float>(row) - 0.5f))));
   g.finish_mesh = std::make_shared<engine::MeshData>(std::move(m));
   g.finish_glow_mesh = std::make_shared<engine::MeshData>(std::move(glow));
 }
@@ -582,9 +653,21 @@ std::shared_ptr<LevelGeometry> build_geometry(const Level& level, LevelMeshes me
             [&] { make_road(*g, meshes); },
             [&] { make_terrain(*g, meshes); },
             [&] {
-              make_surfaces(*g);
+              make_surfaces(*g, meshes);
               make_scenery(*g, parts, meshes);
               make_hazard_lights(*g, parts);
+              if (meshes == LevelMeshes::drawn) {
+                SceneryParts reset, deadly, checkpoints;
+                make_zone_signs(*g, reset, deadly);
+                make_checkpoints(*g, checkpoints);
+                auto tiles = [](MarkTiles& to, const SceneryParts& from) {
+                  to.lit = split_into_tiles(from.lit, kSceneryTile);
+                  to.glow = split_into_tiles(from.glow, kSceneryTile);
+                };
+                tiles(g->reset_marks, reset);
+                tiles(g->deadly_marks, deadly);
+                tiles(g->checkpoint_marks, checkpoints);
+              }
               if (meshes == LevelMeshes::drawn) make_puddles(*g, parts);
               make_sea(*g);
               make_obstacles(*g);

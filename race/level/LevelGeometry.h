@@ -10,6 +10,7 @@
 #include "engine/render/instance_set.h"
 #include "engine/render/mesh.h"
 #include "race/level/Level.h"
+#include "race/level/LookMask.h"
 #include "race/level/RoadPath.h"
 #include "race/level/SceneryMeshes.h"
 #include "race/level/TerrainField.h"
@@ -24,6 +25,12 @@ struct ZoneSurface {
   MeshPtr mesh;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  LookMask mask = LookMask::scenery;  // the zone it shows, or scenery
+};
+
+// Meshes in tiles of kSceneryTile metres: lit ones, and ones drawn at full colour.
+struct MarkTiles {
+  std::vector<std::shared_ptr<const engine::MeshData>> lit, glow;
 };
 
 inline constexpr float kSceneryTile = 160.0f;
@@ -57,7 +64,11 @@ struct LevelGeometry {
   MeshPtr sea_mesh;                 // open water beyond the course, when the level has a sea
   std::vector<LightSpot> lights;    // the patches of ground lit after dark
   std::vector<SolidBox> solids;     // the scenery that stops a car
+  // The signs of the zones (diamonds by a reset zone, chevron boards and hatched railings
+  // at a deadly one) and the checkpoint posts, each kind apart from the scenery.
+  MarkTiles reset_marks, deadly_marks, checkpoint_marks;
   std::vector<ZoneSurface> surfaces;
+  std::vector<ZoneSurface> zone_frames;  // the reset zones' dashed frames, drawn at full colour
   std::vector<MeshPtr> obstacle_meshes;  // one per obstacle, centred on it
   std::vector<MeshPtr> obstacle_glow_meshes;  // its reflective bands, drawn at full colour
   MeshPtr finish_mesh;              // arch and banner, in the finish's own frame

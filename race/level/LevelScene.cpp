@@ -42,6 +42,14 @@ void add_glow(engine::Engine& engine, engine::GameObject& block, const MeshPtr& 
   auto& r = glow.add<engine::MeshRenderer>();
   r.mesh = mesh;
   r.unlit = true;
+  r.mask = mask_of(LookMask::obstacle);
+}
+
+engine::MeshRenderer& add_block_look(engine::GameObject& block, const MeshPtr& mesh) {
+  auto& r = block.add<engine::MeshRenderer>();
+  r.mesh = mesh;
+  r.mask = mask_of(LookMask::obstacle);
+  return r;
 }
 
 void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
@@ -54,7 +62,7 @@ void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
       engine::GameObject& track = engine.world.create(name + "Track", o.placement.position, o.placement.rotation());
       engine::GameObject& block = engine.world.create(name, o.placement.position, o.placement.rotation());
       block.transform().set_parent(&track.transform());
-      block.add<engine::MeshRenderer>().mesh = g.obstacle_meshes[i];
+      add_block_look(block, g.obstacle_meshes[i]);
       add_glow(engine, block, g.obstacle_glow_meshes[i]);
       block.add<engine::RigidBody>().is_kinematic = true;
       block.add<engine::Collider>().set_box(o.size);
@@ -65,7 +73,7 @@ void add_obstacles(engine::Engine& engine, const LevelGeometry& g) {
       if (o.reset) h.ResetPosition = race_placement(*o.reset);
     } else {
       engine::GameObject& block = engine.world.create(name, o.placement.position, o.placement.rotation());
-      block.add<engine::MeshRenderer>().mesh = g.obstacle_meshes[i];
+      add_block_look(block, g.obstacle_meshes[i]);
       add_glow(engine, block, g.obstacle_glow_meshes[i]);
       block.add<engine::RigidBody>().is_kinematic = true;
       block.add<engine::Collider>().set_box(o.size);

@@ -82,15 +82,16 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
   // Each tile with its detail: the ground's look from its colours, the road's grain.
   using Detail = engine::MeshRenderer::Detail;
   auto tiled = [&](engine::GameObject& parent, const std::string& name, const std::vector<MeshPtr>& meshes,
-                   Detail detail) {
+                   Detail detail, LookMask mask) {
     for (size_t i = 0; i < meshes.size(); ++i) {
       engine::GameObject& tile = drawn(engine, name + std::to_string(i), meshes[i]);
       tile.transform().set_parent(&parent.transform());
       tile.get<engine::MeshRenderer>()->detail = detail;
+      tile.get<engine::MeshRenderer>()->mask = mask_of(mask);
     }
   };
   engine::GameObject& terrain = engine.world.create("Terrain");
-  tiled(terrain, "TerrainTile", g.terrain_meshes, Detail::ground);
+  tiled(terrain, "TerrainTile", g.terrain_meshes, Detail::ground, LookMask::ground);
   // Tyres take their grip from each triangle's surface (grass, sand...); friction 1 here.
   // The ground's grid of heights stands where its shape is centred.
   if (g.terrain_collision && !g.terrain_collision->empty()) {
@@ -99,22 +100,37 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
     solid_mesh(ground, g.terrain_collision, 1.0f);
   }
   engine::GameObject& road = engine.world.create("Road");
-  tiled(road, "RoadTile", g.road_meshes, Detail::road);
+  tiled(road, "RoadTile", g.road_meshes, Detail::road, LookMask::road);
   solid_mesh(road, g.road_collision, 1.0f);
-  if (g.railing_collision) solid_mesh(drawn(engine, "Railings", g.railing_mesh), g.railing_collision, 0.5f);
-  if (g.piers_mesh) drawn(engine, "Piers", g.piers_mesh);
+  if (g.railing_collision) {
+    engine::GameObject& railings = drawn(engine, "Railings", g.railing_mesh);
+    solid_mesh(railings, g.railing_collision, 0.5f);
+    if (auto* r = railings.get<engine::MeshRenderer>()) r->mask = mask_of(LookMask::scenery);
+  }
+  if (g.piers_mesh) drawn(engine, "Piers", g.piers_mesh).get<engine::MeshRenderer>()->mask = mask_of(LookMask::scenery);
   for (size_t i = 0; i < g.surfaces.size(); ++i) {
     engine::GameObject& s = drawn(engine, "Surface" + std::to_string(i), g.surfaces[i].mesh,
                                   g.surfaces[i].position, g.surfaces[i].rotation);
     s.get<engine::MeshRenderer>()->cast_shadows = false;
+    s.get<engine::MeshRenderer>()->mask = mask_of(g.surfaces[i].mask);
+  }
+  for (size_t i = 0; i < g.zone_frames.size(); ++i) {
+    auto* frame = drawn(engine, "ZoneFrame" + std::to_string(i), g.zone_frames[i].mesh, g.zone_frames[i].position,
+                        g.zone_frames[i].rotation)
+                      .get<engine::MeshRenderer>();
+    frame->unlit = true;
+    frame->cast_shadows = false;
+    frame->mask = mask_of(g.zone_frames[i].mask);
   }
   engine::GameObject& scenery = engine.world.create("Scenery");
-  auto tiles = [&](const char* name, const std::vector<MeshPtr>& meshes, bool unlit, bool see_through) {
+  auto tiles = [&](const char* name, const std::vector<MeshPtr>& meshes, bool unlit, bool see_through,
+                   LookMask mask = LookMask::scenery) {
     for (size_t i = 0; i < meshes.size(); ++i) {
       engine::GameObject& tile = drawn(engine, name + std::to_string(i), meshes[i]);
       tile.transform().set_parent(&scenery.transform());
       auto* r = tile.get<engine::MeshRenderer>();
       r->unlit = unlit;
+      r->mask = mask_of(mask);
       if (see_through) {
         r->cast_shadows = false;
         r->tint = glm::vec4(1.0f, 1.0f, 1.0f, 0.99f);  // drawn after the solid world, blended
@@ -133,14 +149,29 @@ engine::GameObject& build_level_world(engine::Engine& engine, const LevelGeometr
     im.unlit = g.copies[i].unlit;
     im.cast_shadows = !g.copies[i].unlit;
     im.optional = g.copies[i].optional;
+    im.mask = mask_of(LookMask::scenery);
   }
-  if (g.sea_mesh) drawn(engine, "Sea", g.sea_mesh).get<engine::MeshRenderer>()->cast_shadows = false;
+  // The zones' signs and the checkpoint posts; their reflective parts at full colour.
+  const std::pair<const char*, const MarkTiles*> marks[] = {
+      {"ResetSigns", &g.reset_marks}, {"DeadlySigns", &g.deadly_marks}, {"CheckpointPosts", &g.checkpoint_marks}};
+  const LookMask mark_masks[] = {LookMask::reset_zone, LookMask::deadly_zone, LookMask::checkpoint};
+  for (size_t k = 0; k < 3; ++k) {
+    tiles(marks[k].first, marks[k].second->lit, false, false, mark_masks[k]);
+    tiles((std::string(marks[k].first) + "Glow").c_str(), marks[k].second->glow, true, false, mark_masks[k]);
+  }
+  if (g.sea_mesh) {
+    auto* sea = drawn(engine, "Sea", g.sea_mesh).get<engine::MeshRenderer>();
+    sea->cast_shadows = false;
+    sea->mask = mask_of(LookMask::scenery);
+  }
   add_solid_tiles(engine, scenery, g.solids);
   const Finish& f = g.level.finish;
   engine::GameObject& arch = drawn(engine, "FinishArch", g.finish_mesh, f.placement.position, f.placement.rotation());
+  if (auto* r = arch.get<engine::MeshRenderer>()) r->mask = mask_of(LookMask::finish);
   if (g.finish_glow_mesh && !g.finish_glow_mesh->indices.empty()) {
     engine::GameObject& lights = drawn(engine, "FinishLights", g.finish_glow_mesh, f.placement.position, f.placement.rotation());
     lights.get<engine::MeshRenderer>()->unlit = true;
+    lights.get<engine::MeshRenderer>()->mask = mask_of(LookMask::finish);
   }
   for (size_t i = 0; i < g.finish_posts.size(); ++i) {
     engine::GameObject& post = engine.world.create("FinishPost" + std::to_string(i), g.finish_posts[i].center,
