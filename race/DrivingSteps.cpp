@@ -122,6 +122,7 @@ void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& lab
   // Every figure at the size the widest fits: the label keeps its size as the speed goes
   // past 100 (and no new font size is made mid-race for it).
   one_line.font_size = gui.fitting_size(rect, speed_label_text(888, unit), one_line);
+  one_line.follows_text_scale = false;  // found at the player's text size already
   one_line.normal.background_top = one_line.normal.background_bottom = kHudPlate;
   gui.label(rect, label, one_line);
 }

@@ -41,6 +41,9 @@ void Starting::on_start() {
   t->layout = [](engine::ScreenText& text, glm::ivec2 screen) {
     text.pixel_offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
     text.font_size = screen_text_font_size(type_width(screen.x, screen.y), 120.0f);
+    // A larger text size grows it up to the ghost's gap line under the clock (20 % of the
+    // height from the top).
+    text.room = {0.0f, 0.8f * static_cast<float>(screen.y) - text.pixel_offset.y};
   };
   t->lay_out(race_screen_size(engine()));
 }

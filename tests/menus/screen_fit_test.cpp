@@ -6,6 +6,7 @@
 #include "menus/OrvelMainSelectorScene.h"
 #include "menus/SelectControls.h"
 #include "menus/VStoreLevel.h"
+#include "tests/fixtures/FitCase.h"
 #include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 #include "tests/menus/MenuFixture.h"
@@ -24,17 +25,18 @@ class ScreenFit : public MenuFixture {
   }
 };
 
-// Each language at every size (a test per language).
-class ScreenFitIn : public ScreenFit, public ::testing::WithParamInterface<std::string> {};
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenFitIn, ::testing::ValuesIn(gui_testing::every_language()),
-                         gui_testing::language_test_name);
+// Each language at every window size, at each text size (a test per language and text size).
+class ScreenFitIn : public ScreenFit, public ::testing::WithParamInterface<quendal::testing::FitCase> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenFitIn, ::testing::ValuesIn(quendal::testing::every_fit_case()),
+                         quendal::testing::fit_case_name);
 
 TEST_P(ScreenFitIn, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
-  const gui_testing::SpokenLanguage language(GetParam());
+  const gui_testing::SpokenLanguage language(GetParam().language);
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     start(size.w, size.h);
     size.use(*device);
+    quendal::testing::use_text_size(*e, *store, GetParam().percent);
     const std::string at = size.name();
     store->set_int("QuendalHighwayLevel", 9);  // every row and car open, times stored
     store->set_float("Level4ST", 123.45f);

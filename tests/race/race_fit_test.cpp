@@ -7,6 +7,7 @@
 #include "engine/overlay/screen_text.h"
 #include "engine/render/camera.h"
 #include "vehicle/camera_controller.h"
+#include "tests/fixtures/FitCase.h"
 #include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 
@@ -43,13 +44,13 @@ class RaceFit : public RaceFixture {
   }
 };
 
-// Each language at every size (a test per language).
-class RaceFitIn : public RaceFit, public ::testing::WithParamInterface<std::string> {};
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, RaceFitIn, ::testing::ValuesIn(gui_testing::every_language()),
-                         gui_testing::language_test_name);
+// Each language at every window size, at each text size (a test per language and text size).
+class RaceFitIn : public RaceFit, public ::testing::WithParamInterface<FitCase> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, RaceFitIn, ::testing::ValuesIn(every_fit_case()), fit_case_name);
 
 TEST_P(RaceFitIn, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
-  const gui_testing::SpokenLanguage language(GetParam());
+  const gui_testing::SpokenLanguage language(GetParam().language);
+  use_text_size(*e, *store, GetParam().percent);
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);
