@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
@@ -77,7 +78,20 @@ int drawn_size(Gui& gui, ScreenText& t, float screen_h) {
     if (fits(mid)) lo = mid;
     else hi = mid - 1;
   }
-  key.size = lo;
+  // The face found is measured as it is (its glyphs placed on whole pixels, its hinting
+  // its own) and made smaller by what it stands out, until it fits.
+  bool exact = true;
+  for (int tries = 0; lo > base && tries < 4; ++tries) {
+    const FontLibrary::Face found = gui.fonts().get(t.font.family, lo);
+    exact = found.exact;
+    const glm::vec2 m = paint::measure(found, widest);
+    if (m.x <= room.x + 0.5f && m.y <= room.y + 0.5f) break;
+    const float k = std::min(room.x / std::max(m.x, 1.0f), room.y / std::max(m.y, 1.0f));
+    lo = std::max(base, std::min(lo - 1, static_cast<int>(std::floor(static_cast<float>(lo) * k))));
+  }
+  // A size the library has not baked yet stands in scaled for a frame: it is measured
+  // again once it is baked.
+  key.size = exact ? lo : 0;
   t.drawn = key;
   return lo;
 }
