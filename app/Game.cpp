@@ -39,6 +39,7 @@
 #include "shell/LanguageChoice.h"
 #include "shell/GameScenes.h"
 #include "shell/StoredRanges.h"
+#include "shell/TextSize.h"
 #include "social/SocialComponents.h"
 #include "tutorial/TutorialLevel.h"
 #include "shell/SceneNames.h"
@@ -309,6 +310,8 @@ void Game::attach_drawing() {
   // Without a window nobody sees the GUI: it runs its logic but paints nothing.
   modules_->gui.painting = windowed_;
   modules_->overlay.attach(engine_);
+  // Every text at the player's size from the first screen on.
+  apply_text_size(engine_);
   if (window) {
     window->add_close_listener([this] {
       modules_->overlay.release_gl();

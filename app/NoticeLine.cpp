@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/device/device.h"
+#include "engine/gui/gui.h"
 #include "engine/overlay/screen_text.h"
 
 namespace quendal {
@@ -33,7 +34,11 @@ void NoticeLine::lay_out() {
   t->color = {1.0f, 0.86f, 0.3f, 1.0f};
   t->shadow = {0.0f, 0.0f, 0.0f, 0.8f};
   t->anchor = engine::TextAnchor::upper_center;
-  t->pixel_offset = {0.5f * static_cast<float>(width), top_ * static_cast<float>(height)};
+  // At a larger text size the race's clock and the ghost's gap take more of the top (see
+  // race/ClockText.h): the line moves down with them, by 15 % of the height at 200 %.
+  const auto* gui = engine().services.get<engine::Gui>();
+  const float lower = gui ? 0.15f * (gui->text_scale() - 1.0f) : 0.0f;
+  t->pixel_offset = {0.5f * static_cast<float>(width), (top_ - lower) * static_cast<float>(height)};
   t->depth = 1000;  // over every screen's own texts
   t->enabled = showing();
 }

@@ -8,6 +8,7 @@
 #include "engine/text/texts.h"
 #include "menus/MenuScreen.h"
 #include "shell/Layout.h"
+#include "shell/TextSize.h"
 
 namespace quendal {
 
@@ -80,6 +81,7 @@ void AccessPage::draw(engine::Engine& e, engine::Skin& skin, float scale, engine
   if (size != settings_.text_size) {
     settings_.text_size = size;
     store(prefs);
+    apply_text_size(e);  // the page itself shows the new size at once
   }
 }
 

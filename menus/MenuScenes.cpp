@@ -85,6 +85,7 @@ void build_level_list(Engine& e, Prepared) {
   auto& pan = pivot.add<rotater>();
   pan.xSpeed = 2.5f;
   pan.ySpeed = pan.zSpeed = 0.0f;
+  pan.reducedMotionShare = 0.0f;  // a moving view is what unsettles; it stands with reduced motion
   engine::GameObject& cam = backdrop::make_camera(w, "Main Camera", {-14.0f, 9.0f, -24.0f}, {6.0f, 0.0f, 40.0f}, 55.0f);
   cam.transform().set_parent(&pivot.transform());
 

@@ -114,7 +114,10 @@ bool OrvelMainSelectorScene::Button(float fx, float fy, float fw, float fh, cons
 }
 
 void OrvelMainSelectorScene::Title(const std::string& text) {
-  menu::gui(engine())->label(frac(engine(), -0.1f, -0.01f, 1.2f, 0.15f), text);
+  // Centred across the screen; its text keeps inside it, which a long title at a larger
+  // text size would otherwise pass.
+  menu::gui(engine())->label(frac(engine(), -0.1f, -0.01f, 1.2f, 0.15f), text,
+                             frac(engine(), 0.02f, -0.01f, 0.96f, 0.15f));
 }
 
 bool OrvelMainSelectorScene::BackToOptions() {

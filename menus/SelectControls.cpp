@@ -108,8 +108,10 @@ void SelectControls::on_gui() {
 
   bool tilt = Page == 8;
   if (!tilt && Page != 9) return;
-  g->label(frac(engine(), -0.1f, 0.0f, 1.0f, 0.12f),
-           engine::text_of(tilt ? "schemes.tilt" : "schemes.buttons"));
+  // The title's text keeps clear of the leave button (from 0.8 of the width) about its
+  // centre.
+  g->label(frac(engine(), -0.1f, 0.0f, 1.0f, 0.12f), engine::text_of(tilt ? "schemes.tilt" : "schemes.buttons"),
+           frac(engine(), 0.01f, 0.0f, 0.78f, 0.12f));
   // What each button does, under its caption: the leave button races with the scheme
   // stored (or, from the options, goes back to the menu), the choose button takes this
   // page's scheme, and both arrows show the other one.

@@ -2,9 +2,16 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/prefs/pref_store.h"
+#include "shell/AccessSettings.h"
 #include "menus/WorldTurn.h"
 
 namespace quendal {
+
+void rotater::on_start() {
+  const auto* store = engine().services.get<engine::PrefStore>();
+  share_ = store && AccessSettings::from_prefs(*store).reduced_motion ? reducedMotionShare : 1.0f;
+}
 
 void rotater::update() {
   float dt = engine().clock.delta_time();
@@ -18,6 +25,7 @@ void rotater::update() {
     if (v != 0.0f) turn_about_world_axis(object(), kWorldRight, v * ySpeed * dt);
     return;
   }
+  dt *= share_;
   turn_about_world_axis(object(), kWorldRight, ySpeed * dt);
   turn_about_world_axis(object(), kWorldUp, xSpeed * dt);
   turn_about_world_axis(object(), kWorldForward, zSpeed * dt);

@@ -4,6 +4,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/prefs/pref_store.h"
+#include "shell/AccessSettings.h"
 
 namespace quendal {
 
@@ -18,9 +20,15 @@ glm::quat euler_zxy(float x, float y, float z) {
 
 }  // namespace
 
+void CameraRotation::on_start() {
+  if (const auto* store = engine().services.get<engine::PrefStore>())
+    steady = AccessSettings::from_prefs(*store).reduced_motion;
+}
+
 void CameraRotation::update() {
   auto* input = engine().services.get<engine::Input>();
   if (input) dir = input->acceleration();
+  if (steady) dir.x = 0.0f;
   // The bank answers a phone held in the hands; with the keys or a gamepad on a fixed
   // screen it only tilts the world, so the horizon stays level.
   if (input && input->tilt_source() != engine::Input::TiltSource::device) dir.x = 0.0f;

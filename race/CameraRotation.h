@@ -1,7 +1,8 @@
 #pragma once
 // Rolls the object it sits on with the device's sideways tilt, easing toward about -36
 // degrees per unit of sideways acceleration. On the race camera it leans the view into
-// the steering; it stands still while paused, when no time passes.
+// the steering; it stands still while paused, when no time passes. With reduced motion on
+// (the Access page) it does not lean at all.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -15,7 +16,10 @@ class CameraRotation : public engine::Component {
   float tiltAngle = 36.0f;  // degrees of roll per unit of sideways acceleration
   glm::vec3 dir{0.0f};      // the latest acceleration reading
   glm::quat target{1.0f, 0.0f, 0.0f, 0.0f};
+  // The player's reduced motion (read when the scene starts): the view keeps level.
+  bool steady = false;
 
+  void on_start() override;
   void update() override;
 };
 

@@ -21,6 +21,7 @@
 #include "shell/OwnBest.h"
 #include "shell/SceneNames.h"
 #include "shell/TimeFigure.h"
+#include "vehicle/camera_controller.h"
 #include "vehicle/car_controller.h"
 
 namespace quendal {
@@ -57,6 +58,8 @@ void DrivingGui::SelectVehicle() {
   car_ = made.car;
   rig_ = made.rig;
   cameraController = made.camera;
+  // Reduced motion: a level, steady hood view (the lean with the tilt is off too).
+  if (cameraController) cameraController->steady = AccessSettings::from_prefs(prefs(*this)).reduced_motion;
   car_controller_ = made.controller;
   car_body_ = made.body;
   engine_sound_ = made.engine_sound;

@@ -111,6 +111,10 @@ void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts) {
   }
 }
 
+float hud_label_height(const engine::Gui& gui, float h) {
+  return 0.1f * h * std::min(gui.text_scale(), 1.5f);
+}
+
 std::string speed_label_text(int figure, SpeedUnit unit) { return speed_figure_text(figure, unit); }
 
 void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label, SpeedUnit unit) {
@@ -118,10 +122,12 @@ void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& lab
   const engine::GuiStyle* skin_label = gui.skin().find("Label");
   engine::GuiStyle one_line = skin_label ? *skin_label : engine::GuiStyle{};
   one_line.word_wrap = false;
-  const engine::Rect rect{0.31f * w, h - 0.1f * h, 0.22f * w, 0.1f * h};
+  const float tall = hud_label_height(gui, h);
+  const engine::Rect rect{0.31f * w, h - tall, 0.22f * w, tall};
   // Every figure at the size the widest fits: the label keeps its size as the speed goes
   // past 100 (and no new font size is made mid-race for it).
   one_line.font_size = gui.fitting_size(rect, speed_label_text(888, unit), one_line);
+  one_line.follows_text_scale = false;  // found at the player's text size already
   one_line.normal.background_top = one_line.normal.background_bottom = kHudPlate;
   gui.label(rect, label, one_line);
 }
@@ -142,7 +148,8 @@ void draw_gear_label(engine::Gui& gui, float w, float h, const std::string& text
   const bool light = color.g > color.r + 0.2f;
   plated.normal.background_top = plated.normal.background_bottom = light ? kHudPlateLight : kHudPlate;
   if (light) plated.text_shadow = glm::vec4(0.0f);
-  gui.label({0.59f * w, h - 0.1f * h, 0.058f * w, 0.1f * h}, text, plated);
+  const float tall = hud_label_height(gui, h);
+  gui.label({0.59f * w, h - tall, 0.058f * w, tall}, text, plated);
   gui.content_color = before;
 }
 

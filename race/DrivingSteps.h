@@ -103,6 +103,9 @@ struct PauseParts {
 void toggle_pause(engine::Engine& e, bool& paused, const PauseParts& parts);
 
 // The speed label at the top of the screen: figure + "  mph ".
+// The speed's and the gear's labels along the bottom edge: a tenth of the height, taller
+// at a larger text size (up to half as tall again) so their figures can grow.
+float hud_label_height(const engine::Gui& gui, float h);
 std::string speed_label_text(int figure, SpeedUnit unit);
 void draw_speed_label(engine::Gui& gui, float w, float h, const std::string& label, SpeedUnit unit);
 

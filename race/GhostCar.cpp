@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/texts.h"
+#include "race/ClockText.h"
 #include "race/GameCompleteFlag.h"
 #include "race/OrvelGUI.h"
 #include "race/RaceScreen.h"
@@ -236,7 +237,8 @@ void GhostCar::on_gui() {
   const glm::vec4 before = gui->content_color;
   // Green while ahead of the ghost, a warm white while behind it.
   gui->content_color = *gap_ <= 0.0f ? glm::vec4(0.55f, 1.0f, 0.55f, 1.0f) : glm::vec4(1.0f, 0.85f, 0.7f, 1.0f);
-  gui->label({0.36f * w, 0.13f * h, 0.28f * w, 0.07f * h}, gap_text_, style);  // under the clock
+  const float top = clock_band_bottom(h, gui->text_scale()) + 0.005f * h;
+  gui->label({0.36f * w, top, 0.28f * w, 0.07f * h * gui->text_scale()}, gap_text_, style);  // under the clock
   gui->content_color = before;
 }
 

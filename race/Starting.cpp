@@ -4,11 +4,13 @@
 
 #include "engine/audio/sound_player.h"
 #include "engine/core/engine.h"
+#include "engine/gui/gui.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/render/render_settings.h"
 #include "engine/text/number_text.h"
 #include "engine/text/texts.h"
 #include "race/Accelerator.h"
+#include "race/ClockText.h"
 #include "race/OrvelGUI.h"
 #include "race/RaceScreen.h"
 #include "race/DrivingSteps.h"
@@ -38,9 +40,16 @@ void Starting::on_start() {
   t->font = fontRetina;
   t->anchor = engine::TextAnchor::lower_center;
   // Laid out again whenever the window changes size.
-  t->layout = [](engine::ScreenText& text, glm::ivec2 screen) {
+  const engine::Engine* e = &engine();
+  t->layout = [e](engine::ScreenText& text, glm::ivec2 screen) {
     text.pixel_offset = {static_cast<float>(screen.x) * 0.5f, percent_y(screen.y, 54.6875f)};
     text.font_size = screen_text_font_size(type_width(screen.x, screen.y), 120.0f);
+    // A larger text size grows it up to the ghost's gap line under the clock.
+    const auto* gui = e->services.get<engine::Gui>();
+    const float scale = gui ? gui->text_scale() : 1.0f;
+    const float h = static_cast<float>(screen.y);
+    const float gap_bottom = clock_band_bottom(h, scale) + 0.075f * h * scale;
+    text.room = {0.0f, h - gap_bottom - text.pixel_offset.y};
   };
   t->lay_out(race_screen_size(engine()));
 }

@@ -12,6 +12,7 @@
 #include "engine/text/number_text.h"
 #include "engine/text/texts.h"
 #include "race/ButtonRects.h"
+#include "race/ClockText.h"
 #include "race/DrivingSteps.h"
 #include "race/RaceRules.h"
 #include "race/RaceScreen.h"
@@ -276,8 +277,10 @@ void HowToPlayGui::on_gui() {
   draw_pages(*gui);
   if (missed_gate_shown() && !paused) {
     // Under the clock, whose type grows with the width up to a 7:3 screen (at 2560 x 1080
-    // its plate reached 0.17 h and met the note's text).
-    gui->box({0.2f * w, 0.185f * h, 0.6f * w, 0.14f * h}, engine::text_of(kMissedGateText));
+    // its plate reached 0.17 h and met the note's text), and below the clock's band, which
+    // a larger text size makes taller.
+    const float top = std::max(0.185f * h, clock_band_bottom(h, gui->text_scale()) + 0.005f * h);
+    gui->box({0.2f * w, top, 0.6f * w, 0.14f * h}, engine::text_of(kMissedGateText));
     boxes_shown_.emplace_back(engine::text_of(kMissedGateText));
   }
 

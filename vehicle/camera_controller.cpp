@@ -132,8 +132,20 @@ void CameraController::snap() {
   last_target_ = target_.get()->transform().position();
   look_ = v.look_at;
   tr.set_position(v.position);
-  tr.set_rotation(v.rigid ? v.rotation : look_rotation(v.position, look_, glm::vec3(0, 1, 0)));
+  if (v.rigid && steady) tr.set_rotation(steady_rotation(v.position, -1.0f));
+  else tr.set_rotation(v.rigid ? v.rotation : look_rotation(v.position, look_, glm::vec3(0, 1, 0)));
   placed_ = true;
+}
+
+glm::quat CameraController::steady_rotation(const glm::vec3& eye, float seconds) {
+  const glm::vec3 f = target_.get()->transform().forward();
+  const float flat = std::sqrt(f.x * f.x + f.z * f.z);
+  // Pointing straight up or down the car has no heading: the last one stands.
+  const glm::vec3 ahead = flat > 0.1f ? glm::vec3(f.x, 0.0f, f.z) / flat : heading_;
+  const float slope = flat > 0.1f ? f.y / flat : steady_slope_;
+  steady_slope_ = seconds < 0.0f ? slope : glm::mix(steady_slope_, slope, follow(steady_pitch_damping, seconds));
+  look_ = eye + glm::normalize(ahead + glm::vec3(0.0f, steady_slope_, 0.0f)) * 10.0f;
+  return look_rotation(eye, look_, glm::vec3(0, 1, 0));
 }
 
 void CameraController::on_start() {
@@ -151,6 +163,14 @@ void CameraController::late_update() {
   const float dt = engine().clock.delta_time();
   View v = wanted_view(dt);
   engine::Transform& tr = object().transform();
+  if (v.rigid && steady) {
+    // Across the ground the eye stays on the bonnet; only its height eases.
+    glm::vec3 pos = v.position;
+    pos.y = glm::mix(tr.position().y, v.position.y, follow(steady_height_damping, dt));
+    tr.set_position(pos);
+    tr.set_rotation(steady_rotation(pos, dt));
+    return;
+  }
   if (v.rigid) {
     look_ = v.look_at;
     tr.set_position(v.position);

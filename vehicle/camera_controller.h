@@ -49,6 +49,17 @@ class CameraController : public engine::Component {
   void snap();
   float teleport_distance = 15.0f;
 
+  // A steady view for a player whom motion makes unwell: the hood view no longer sits
+  // fixed to the body, rolling and shaking with every bump, but keeps the horizon level,
+  // looks where the car heads, up or down the road's slope as the car takes it, and eases
+  // after the body's bounce (the behind views never roll).
+  bool steady = false;
+  // Rates per second of the steady hood view: its eye's height (quick enough to stay over
+  // the bonnet on a climb, slow enough to smooth out ridges in the road) and its aim up or
+  // down (slow enough that the body's pitching on the springs does not show).
+  float steady_height_damping = 18.0f;
+  float steady_pitch_damping = 4.0f;
+
   // Rates of the exponential follow, per second.
   float position_damping = 7.0f;
   float look_damping = 12.0f;
@@ -70,7 +81,11 @@ class CameraController : public engine::Component {
   // (at most 0.6).
   float portrait_share() const;
 
+  // The steady hood view's aim (see steady): level with the world's up, rising `slope`.
+  glm::quat steady_rotation(const glm::vec3& eye, float seconds);
+
   engine::ObjectRef target_;
+  float steady_slope_ = 0.0f;  // rise per metre ahead, eased
   CameraMode mode_ = CameraMode::chase;
   glm::vec3 heading_{0, 0, 1};  // the target's flattened forward, smoothed
   glm::vec3 look_{0.0f};

@@ -410,7 +410,16 @@ const GuiStyle& Gui::named(std::string_view name) {
 }
 
 FontLibrary::Face Gui::face_of(const GuiStyle& style) {
-  return fonts_.get(skin_->family_of(style), skin_->font_size_of(style));
+  return fonts_.get(skin_->family_of(style), scaled_size(skin_->font_size_of(style), style));
+}
+
+void Gui::set_text_scale(float scale) {
+  text_scale_ = std::isfinite(scale) ? std::clamp(scale, 1.0f, 2.0f) : 1.0f;
+}
+
+int Gui::scaled_size(int size, const GuiStyle& style) const {
+  if (!style.follows_text_scale || text_scale_ == 1.0f) return size;
+  return std::max(size, static_cast<int>(std::lround(static_cast<float>(size) * text_scale_)));
 }
 
 const StyleLook& Gui::look_of(const GuiStyle& style, const Interaction& i) const {
@@ -467,7 +476,7 @@ int Gui::fitting_size(const Rect& rect, std::string_view text, const GuiStyle& s
 // size at which it fits (the size follows the box where the width rule makes it too big).
 FontLibrary::Face Gui::fitting_face(const GuiStyle& style, const Rect& area, std::string_view text) {
   const std::string& family = skin_->family_of(style);
-  const int wanted = skin_->font_size_of(style);
+  const int wanted = scaled_size(skin_->font_size_of(style), style);
   // A screen fits the same few texts into the same boxes frame after frame: the faces
   // found lately are asked for again in the same order (so the library keeps the same
   // sizes), and the search is skipped while the library hands out the same faces.
@@ -636,6 +645,11 @@ void Gui::label(const Rect& rect, std::string_view text, const GuiStyle& style) 
 }
 void Gui::label(const Rect& rect, std::string_view text, std::string_view style) {
   label(rect, text, named(style));
+}
+void Gui::label(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style) {
+  const Rect area = to_screen(text_area);
+  record_cover(to_screen(rect), named(style).normal);
+  draw_styled(to_screen(rect), text, named(style), named(style).normal, &area);
 }
 void Gui::box(const Rect& rect, std::string_view text, const GuiStyle& style) {
   record_cover(to_screen(rect), style.normal);

@@ -79,7 +79,11 @@ class Gui {
   // --- widgets: call them from on_gui ---
   void label(const Rect& rect, std::string_view text, const GuiStyle& style);
   void label(const Rect& rect, std::string_view text, std::string_view style = "Label");
-  // The pixel size a label draws `text` at in `rect`: the style's, or the largest that fits.
+  // A label whose text keeps to a part of it (a title centred over the whole screen that
+  // must keep clear of a button beside it).
+  void label(const Rect& rect, std::string_view text, const Rect& text_area, std::string_view style = "Label");
+  // The pixel size a label draws `text` at in `rect`: the style's at the text size, or the
+  // largest that fits. A style given that size keeps it (set follows_text_scale false).
   int fitting_size(const Rect& rect, std::string_view text, const GuiStyle& style);
   void box(const Rect& rect, std::string_view text, const GuiStyle& style);
   void box(const Rect& rect, std::string_view text, std::string_view style = "Box");
@@ -140,6 +144,16 @@ class Gui {
   // The skin content/skins/<name>.json, read once and shared by every screen that asks
   // (screens set its style font sizes each pass). nullptr when it cannot be read.
   Skin* load_skin(std::string_view name);
+
+  // The player's text size: every text is drawn at this many times its style's size (1 to
+  // 2; 1 as the styles give it), or at the largest size that fits its box where that is
+  // less, so a larger text grows where there is room and wraps or stays within its box
+  // where there is not. Screen-space texts grow the same way (overlay.h).
+  void set_text_scale(float scale);
+  float text_scale() const { return text_scale_; }
+  // A style's size as drawn at the text size (before fitting): the style's own where it
+  // is already the drawn size (GuiStyle::follows_text_scale false).
+  int scaled_size(int size, const GuiStyle& style) const;
 
   // --- the screen ---
   // The device's live size when a Device is registered, else the fixed size below
@@ -349,6 +363,7 @@ class Gui {
   std::vector<Rect> last_window_rects_;
   std::vector<CoverRecord> covers_;  // this pass's
   float tap_size_ = 20.0f;
+  float text_scale_ = 1.0f;
   glm::vec2 wheel_{0.0f};
 };
 

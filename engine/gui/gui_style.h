@@ -33,6 +33,9 @@ struct GuiStyle {
   std::string name;
   std::string font_family;  // empty: the skin's font
   int font_size = 0;        // pixels; 0: the skin's size
+  // The size grows with the player's text size (Gui::set_text_scale). False where the size
+  // was found for the text as drawn (Gui::fitting_size), so it is not grown twice.
+  bool follows_text_scale = true;
 
   StyleLook normal;
   StyleLook hover;   // the pointer is over it

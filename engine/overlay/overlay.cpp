@@ -5,6 +5,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -25,6 +28,72 @@ Rect glyph_extent(const ImDrawList& list, int first) {
     x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
   }
   return x1 < x0 ? Rect{} : Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The size a screen text draws at: its own times the player's text size where the room
+// holds it, else the largest between the two that the room holds.
+int drawn_size(Gui& gui, ScreenText& t, float screen_h) {
+  const int base = t.size();
+  const float scale = gui.text_scale();
+  if (scale <= 1.0f || base <= 0) return base;
+  const std::string_view widest = t.plate_fit.empty() ? std::string_view(t.text) : std::string_view(t.plate_fit);
+  ScreenText::Drawn key;
+  key.base = base;
+  key.scale = scale;
+  key.screen = {gui.screen_width(), gui.screen_height()};
+  key.offset = t.pixel_offset;
+  key.room = t.room;
+  key.text_hash = std::hash<std::string_view>{}(widest);
+  key.size = t.drawn.size;
+  if (t.drawn == key && key.size > 0) return key.size;
+
+  const float w = static_cast<float>(key.screen.x);
+  const glm::vec2 at{t.pixel_offset.x, screen_h - t.pixel_offset.y};
+  const int column = static_cast<int>(t.anchor) % 3, row = static_cast<int>(t.anchor) / 3;
+  // Up to the screen's edges from the anchor, less a margin.
+  const float margin = 0.01f * std::min(w, screen_h);
+  auto reach = [margin](int side, float from, float extent) {
+    const float room = side == 0 ? extent - from : side == 1 ? 2.0f * std::min(from, extent - from) : from;
+    return std::max(0.0f, room - 2.0f * margin);
+  };
+  glm::vec2 room{reach(column, at.x, w), reach(row, at.y, screen_h)};
+  if (t.room.x > 0.0f) room.x = std::min(room.x, t.room.x);
+  if (t.room.y > 0.0f) room.y = std::min(room.y, t.room.y);
+  const bool plate = t.plate.a > 0.0f;
+  room -= plate ? 2.0f * t.plate_padding : glm::vec2(0.0f);
+
+  // Measured with the own size's face scaled (type scales with its size), so no face is
+  // made for the sizes tried.
+  const FontLibrary::Face face = gui.fonts().get(t.font.family, base);
+  const glm::vec2 own = paint::measure(face, widest);
+  const float em = face.em > 0.0f ? face.em : static_cast<float>(base);
+  auto fits = [&](int size) {
+    const glm::vec2 m = own * (static_cast<float>(size) / em);
+    return m.x <= room.x + 0.5f && m.y <= room.y + 0.5f;
+  };
+  int lo = base, hi = std::max(base, static_cast<int>(std::lround(static_cast<float>(base) * scale)));
+  if (fits(hi)) lo = hi;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (fits(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  // The face found is measured as it is (its glyphs placed on whole pixels, its hinting
+  // its own) and made smaller by what it stands out, until it fits.
+  bool exact = true;
+  for (int tries = 0; lo > base && tries < 4; ++tries) {
+    const FontLibrary::Face found = gui.fonts().get(t.font.family, lo);
+    exact = found.exact;
+    const glm::vec2 m = paint::measure(found, widest);
+    if (m.x <= room.x + 0.5f && m.y <= room.y + 0.5f) break;
+    const float k = std::min(room.x / std::max(m.x, 1.0f), room.y / std::max(m.y, 1.0f));
+    lo = std::max(base, std::min(lo - 1, static_cast<int>(std::floor(static_cast<float>(lo) * k))));
+  }
+  // A size the library has not baked yet stands in scaled for a frame: it is measured
+  // again once it is baked.
+  key.size = exact ? lo : 0;
+  t.drawn = key;
+  return lo;
 }
 
 }  // namespace
@@ -179,7 +248,7 @@ void Overlay::build() {
       const glm::ivec2 screen{gui->screen_width(), gui->screen_height()};
       if (t->layout && t->laid_out_for != screen) t->lay_out(screen);
       if (t->text.empty()) continue;
-      FontLibrary::Face face = gui->fonts().get(t->font.family, t->size());
+      FontLibrary::Face face = gui->fonts().get(t->font.family, drawn_size(*gui, *t, screen_h));
       // The anchor point lies on the matching corner or edge of the text's block.
       constexpr float kRoom = 100000.0f;
       int column = static_cast<int>(t->anchor) % 3, row = static_cast<int>(t->anchor) / 3;

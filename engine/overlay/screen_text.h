@@ -31,6 +31,11 @@ class ScreenText : public Component {
   glm::vec2 plate_padding{0.0f};
   std::string plate_fit;
   int depth = 0;  // higher draws later (on top); equal depths keep creation order
+  // How wide and tall its block (with the plate) may grow at a larger text size
+  // (Gui::set_text_scale), in pixels; 0: as far as the screen's edges allow from the
+  // anchor. The text grows up to the text size where that room holds it, and never draws
+  // smaller than its own size.
+  glm::vec2 room{0.0f};
 
   // Places the text for a screen size (offset, font size). The overlay calls it again in
   // the frame the screen's size changes, so a text laid out this way follows a resized
@@ -43,6 +48,19 @@ class ScreenText : public Component {
   }
 
   int size() const { return font_size > 0 ? font_size : font.size; }
+
+  // The size last drawn at and what it was found for (the overlay's, so a steady text
+  // is not measured again every frame).
+  struct Drawn {
+    int size = 0;
+    int base = 0;
+    float scale = 1.0f;
+    glm::ivec2 screen{0};
+    glm::vec2 offset{0.0f}, room{0.0f};
+    size_t text_hash = 0;
+    bool operator==(const Drawn&) const = default;
+  };
+  Drawn drawn;
 };
 
 }  // namespace engine

@@ -321,6 +321,47 @@ TEST_F(GuiFixture, GlyphHeightFollowsTheFontSizeSetInEachPass) {
   EXPECT_TRUE(gui.fonts().is_baked(gui.skin().family_of(style), 40)) << "and it is baked for later";
 }
 
+// The player's text size: a text with room grows by the whole factor, one without grows
+// only as far as its box holds it (a wrapped one takes more lines), none is drawn smaller
+// than its style says, and a size found for the text as drawn is not grown again.
+TEST_F(GuiFixture, TextSizeGrowsEachTextAsFarAsItsBoxHolds) {
+  GuiStyle style = plain_text_style(20);
+  GuiStyle wrapped = style;
+  wrapped.word_wrap = true;
+  GuiStyle found = style;
+  found.follows_text_scale = false;
+  struct Case {
+    const char* what;
+    Rect box;
+    const GuiStyle* style;
+    float at_150, at_200;  // the size drawn
+  } cases[] = {
+      {"room", {0, 0, 600, 100}, &style, 30, 40},
+      {"a box one and a third of the text's height", {0, 200, 600, 32}, &style, 27, 27},
+      {"wrapped in a narrow box", {0, 300, 150, 200}, &wrapped, 30, 40},
+      {"a size found for the drawn text", {0, 600, 600, 100}, &found, 20, 20},
+  };
+  for (float scale : {1.0f, 1.5f, 2.0f}) {
+    gui.set_text_scale(scale);
+    on_gui([&](Gui& g) {
+      for (const Case& c : cases) g.label(c.box, "Words to read", *c.style);
+    });
+    frame();
+    ASSERT_EQ(gui.drawn_texts().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Gui::TextRecord& t = gui.drawn_texts()[i];
+      const float wanted = scale == 1.0f ? 20.0f : scale == 1.5f ? cases[i].at_150 : cases[i].at_200;
+      EXPECT_NEAR(t.font_size, wanted, 1.0f) << cases[i].what << " at " << scale;
+      EXPECT_LE(t.drawn.y_max(), t.box.y_max() + 1.5f) << cases[i].what << " stays in its box";
+    }
+  }
+  // Out of range: the nearest end.
+  gui.set_text_scale(5.0f);
+  EXPECT_EQ(gui.text_scale(), 2.0f);
+  gui.set_text_scale(0.5f);
+  EXPECT_EQ(gui.text_scale(), 1.0f);
+}
+
 TEST_F(GuiFixture, TextIsAlignedInsideThePadding) {
   struct Case {
     TextAnchor anchor;

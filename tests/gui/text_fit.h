@@ -222,4 +222,18 @@ inline const std::vector<ScreenSize>& checked_screen_sizes() {
   return sizes;
 }
 
+// The shapes a slow check (a whole race per shape) takes at the larger text sizes: every
+// kind of screen above (phones either way up, a tablet, the smallest window, a 5:1 and a
+// 4K desktop) with one of each kind, as every shape at every size would take minutes.
+inline std::vector<ScreenSize> one_screen_of_each_kind() {
+  std::vector<ScreenSize> kinds;
+  for (const ScreenSize& s : checked_screen_sizes()) {
+    const bool kept = (s.w == 800 && s.h == 480) || (s.w == 1024 && s.h == 768) || (s.w == 1600 && s.h == 720) ||
+                      (s.w == 720 && s.h == 1280) || (s.w == 3840 && s.h == 768) || (s.w == 3840 && s.h == 2160) ||
+                      (s.w == 320 && s.h == 240) || (s.w == 360 && s.h == 800);
+    if (kept) kinds.push_back(s);
+  }
+  return kinds;
+}
+
 }  // namespace gui_testing

@@ -13,6 +13,7 @@
 #include "menus/rotater.h"
 #include "menus/rotatorV.h"
 #include "audio/GameAudioObjects.h"
+#include "shell/AccessSettings.h"
 #include "tests/menus/MenuFixture.h"
 
 using namespace quendal;
@@ -96,6 +97,28 @@ TEST_F(Dressing, TurnersKeepToTheirRatesWhateverTheFrameRate) {
     e->world.destroy(slow);
     e->world.destroy(table);
     frames(1);
+  }
+}
+
+// Reduced motion on the real screens: the level list's view stops panning and the title
+// page's display cars turn at a quarter of their pace; off, both move as before.
+TEST_F(Dressing, ReducedMotionStopsThePanAndSlowsTheCars) {
+  for (bool reduced : {false, true}) {
+    store->set_int(AccessSettings::kReducedMotion, reduced ? 1 : 0);
+    load("StoreLevelReal");
+    engine::GameObject* pivot = e->world.find("Camera Pivot");
+    ASSERT_NE(pivot, nullptr);
+    const glm::vec3 view = pivot->transform().forward();
+    load("MenuReal");
+    engine::GameObject* table = e->world.find("Podium Left Turntable");
+    ASSERT_NE(table, nullptr);
+    const glm::vec3 car = table->transform().forward();
+    seconds(4);
+    EXPECT_NEAR(turned(*table, car), reduced ? 14.0f : 56.0f, 0.5f) << "the car, reduced " << reduced;
+    load("StoreLevelReal");
+    pivot = e->world.find("Camera Pivot");
+    seconds(4);
+    EXPECT_NEAR(turned(*pivot, view), reduced ? 0.0f : 10.0f, 0.05f) << "the view, reduced " << reduced;
   }
 }
 

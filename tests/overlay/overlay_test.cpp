@@ -133,6 +133,38 @@ TEST_F(OverlayTest, TextSitsOnItsOffsetAtItsSize) {
   EXPECT_EQ(overlay.texts_drawn(), 0);
 }
 
+// The player's text size grows a screen text up to its room, from its anchor to the
+// screen's edges or the room it is given, and never below its own size.
+TEST_F(OverlayTest, TextSizeGrowsAScreenTextWithinItsRoom) {
+  auto& t = engine.world.create("Clock").add<ScreenText>();
+  t.text = "TIME";
+  t.font_size = 40;
+  t.pixel_offset = {100, 300};
+  gui.set_text_scale(2.0f);
+  auto drawn = [&](float x, glm::vec2 room) {
+    t.pixel_offset.x = x;
+    t.room = room;
+    frame();
+    EXPECT_EQ(gui.drawn_texts().size(), 1u);
+    return gui.drawn_texts().empty() ? Gui::TextRecord{} : gui.drawn_texts()[0];
+  };
+  EXPECT_EQ(drawn(100, {}).font_size, 80.0f) << "room enough on a 1024 px screen";
+  // 64 px to the right edge: not even its own size has room, and it keeps that.
+  EXPECT_EQ(drawn(960, {}).font_size, 40.0f);
+  // A narrow or a low room: it grows until its block fills it.
+  const Gui::TextRecord narrow = drawn(100, {150, 0});
+  EXPECT_GT(narrow.font_size, 40.0f);
+  EXPECT_LT(narrow.font_size, 80.0f);
+  EXPECT_LE(narrow.block.width, 150.5f);
+  EXPECT_GT(narrow.block.width, 0.9f * 150);
+  const Gui::TextRecord low = drawn(100, {0, 60});
+  EXPECT_GT(low.font_size, 40.0f);
+  EXPECT_LE(low.block.height, 60.5f);
+  EXPECT_GT(low.block.height, 0.9f * 60);
+  gui.set_text_scale(1.0f);
+  EXPECT_EQ(drawn(100, {}).font_size, 40.0f);
+}
+
 // A text laid out for its screen follows a resized window in the frame of the change,
 // drawn or not (headless runs keep the layout tests read).
 TEST_F(OverlayTest, ATextWithALayoutIsLaidOutAgainWhenTheScreenChanges) {

@@ -2,11 +2,14 @@
 // lies under a button or another text or is cut by the screen's edge,
 // the boxes hide what lies under them, the round buttons stay round, and a window resized
 // during a race is laid out again at once.
+#include <map>
+
 #include "RaceFixture.h"
 #include "engine/overlay/screen_image.h"
 #include "engine/overlay/screen_text.h"
 #include "engine/render/camera.h"
 #include "vehicle/camera_controller.h"
+#include "tests/fixtures/FitCase.h"
 #include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 
@@ -43,15 +46,19 @@ class RaceFit : public RaceFixture {
   }
 };
 
-// Each language at every size (a test per language).
-class RaceFitIn : public RaceFit, public ::testing::WithParamInterface<std::string> {};
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, RaceFitIn, ::testing::ValuesIn(gui_testing::every_language()),
-                         gui_testing::language_test_name);
+// Each language at every window size, at each text size (a test per language and text size;
+// the larger sizes at one shape of each kind).
+class RaceFitIn : public RaceFit, public ::testing::WithParamInterface<FitCase> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, RaceFitIn, ::testing::ValuesIn(every_fit_case()), fit_case_name);
 
 TEST_P(RaceFitIn, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
-  const gui_testing::SpokenLanguage language(GetParam());
+  const gui_testing::SpokenLanguage language(GetParam().language);
+  use_text_size(*e, *store, GetParam().percent);
   gui_testing::FaultList faults;
-  for (const auto& size : gui_testing::checked_screen_sizes()) {
+  // At the larger text sizes one shape of each kind (a race each is slow).
+  const std::vector<gui_testing::ScreenSize> sizes =
+      GetParam().percent == 100 ? gui_testing::checked_screen_sizes() : gui_testing::one_screen_of_each_kind();
+  for (const auto& size : sizes) {
     size.use(*device);
     const std::string at = size.name();
     // One race for the racing HUD, the pause box and the finish, one for the two boxes of
@@ -77,6 +84,41 @@ TEST_P(RaceFitIn, NoTextStandsOutOfItsBoxInAnyStateAtAnySize) {
     faults.add(at + "time out", check());
   }
   EXPECT_TRUE(faults.empty()) << faults.text();
+}
+
+// A larger text size makes the race's texts larger where they have room: at 1280 x 720
+// none is smaller at 200 % than at 100 %, and the clock and the finish box's buttons grow
+// by a quarter or more (the speed, the gear and "II" already fill their plates).
+TEST_F(RaceFit, ALargerTextSizeMakesTheHudLarger) {
+  device->set_headless_screen_size(1280, 720);
+  auto sizes_at = [&](int percent) {
+    use_text_size(*e, *store, percent);
+    std::map<std::string, float> sizes;
+    auto take = [&](const std::string& state) {
+      frames(2);
+      for (const auto& t : gui->drawn_texts()) sizes.emplace(state + ": " + t.text, t.font_size);
+    };
+    load();
+    finish_countdown();
+    take("racing");
+    race().GameComplete = 2;
+    EXPECT_TRUE(run_until([this] { return race().finish_box_ready(); }, 5.0));
+    take("finish");
+    return sizes;
+  };
+  const auto before = sizes_at(100);
+  const auto after = sizes_at(200);
+  for (const auto& [text, size] : before)
+    if (after.count(text)) EXPECT_GE(after.at(text), size) << text;
+  auto size_of = [](const std::map<std::string, float>& sizes, const std::string& start) {
+    for (const auto& [text, size] : sizes)
+      if (text.rfind(start, 0) == 0) return size;
+    return 0.0f;
+  };
+  for (const char* text : {"racing: Time:", "finish: Time:", "finish: Restart"}) {
+    ASSERT_GT(size_of(before, text), 0.0f) << text;
+    EXPECT_GE(size_of(after, text), 1.25f * size_of(before, text)) << text;
+  }
 }
 
 TEST_F(RaceFit, RoundButtonsStayRoundOnEveryShape) {

@@ -7,6 +7,7 @@
 #include "race/ButtonRects.h"
 #include "social/ShareGame.h"
 #include "social/SocialComponents.h"
+#include "tests/fixtures/FitCase.h"
 #include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 #include "tests/social/SocialFixture.h"
@@ -46,13 +47,14 @@ class ShareNote : public quendal::testing::SocialFixture {
   engine::Gui gui;
 };
 
-// Each language at every size (a test per language).
-class ShareNoteIn : public ShareNote, public ::testing::WithParamInterface<std::string> {};
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShareNoteIn, ::testing::ValuesIn(gui_testing::every_language()),
-                         gui_testing::language_test_name);
+// Each language at every window size, at each text size (a test per language and text size).
+class ShareNoteIn : public ShareNote, public ::testing::WithParamInterface<quendal::testing::FitCase> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShareNoteIn, ::testing::ValuesIn(quendal::testing::every_fit_case()),
+                         quendal::testing::fit_case_name);
 
 TEST_P(ShareNoteIn, FitsItsBoxAndKeepsClearOfThePedalsAtEverySize) {
-  const gui_testing::SpokenLanguage language(GetParam());
+  const gui_testing::SpokenLanguage language(GetParam().language);
+  quendal::testing::use_text_size(*e, *store, GetParam().percent);
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);

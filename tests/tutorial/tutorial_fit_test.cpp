@@ -4,6 +4,7 @@
 // readable as the page above it.
 #include "TutorialFixture.h"
 #include "engine/render/camera.h"
+#include "tests/fixtures/FitCase.h"
 #include "tests/gui/languages.h"
 #include "tests/gui/text_fit.h"
 #include "vehicle/camera_controller.h"
@@ -25,13 +26,13 @@ class TutorialFit : public TutorialFixture {
   }
 };
 
-// Each language at every size (a test per language).
-class TutorialFitIn : public TutorialFit, public ::testing::WithParamInterface<std::string> {};
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, TutorialFitIn, ::testing::ValuesIn(gui_testing::every_language()),
-                         gui_testing::language_test_name);
+// Each language at every window size, at each text size (a test per language and text size).
+class TutorialFitIn : public TutorialFit, public ::testing::WithParamInterface<FitCase> {};
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TutorialFitIn, ::testing::ValuesIn(every_fit_case()), fit_case_name);
 
 TEST_P(TutorialFitIn, NoTextStandsOutOrUnderAButtonOnAnyPageAtAnySize) {
-  const gui_testing::SpokenLanguage language(GetParam());
+  const gui_testing::SpokenLanguage language(GetParam().language);
+  use_text_size(*e, *store, GetParam().percent);
   gui_testing::FaultList faults;
   for (const auto& size : gui_testing::checked_screen_sizes()) {
     size.use(*device);
