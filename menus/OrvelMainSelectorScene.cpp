@@ -140,6 +140,7 @@ void OrvelMainSelectorScene::on_gui() {
     case 6: CreditsPage(s); break;
     case 7: LanguagePage(s); break;
     case 8: AccessibilityPage(s); break;
+    case 9: KeyBindings(s); break;
     default: break;
   }
 }
@@ -276,7 +277,23 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
   hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.235f, 0.8f, 0.12f), hSliderValue, 0.1f, 3.0f,
                                              "musicSlider", "onOffSliderThumb"));
   TiltControls(s);
-  BackToOptions();
+  if (BackToOptions()) return;
+  // The keys and buttons of every action, in the corner beside Back.
+  if (Button(0.75f, 0.86f, 0.24f, 0.12f, engine::text_of("bindings.open"))) {
+    SaveAll();
+    Page = 9;
+  }
+}
+
+void OrvelMainSelectorScene::KeyBindings(float s) {
+  if (!key_bindings_open_) {
+    key_bindings_.open(engine());
+    key_bindings_open_ = true;
+  }
+  if (key_bindings_.draw(engine(), *Guisk, s, DAudio)) {
+    key_bindings_open_ = false;
+    Page = 4;
+  }
 }
 
 void OrvelMainSelectorScene::TiltControls(float s) {
