@@ -69,6 +69,9 @@ void KeyBindingsPage::start_capture(engine::Engine& engine, engine::ActionId act
 
 void KeyBindingsPage::stop_capture(engine::Engine& engine) {
   if (auto* input = engine.services.get<engine::Input>()) input->cancel_capture();
+  // The focus goes back to the slot it left for the wait.
+  refocus_action_ = capture_action_;
+  refocus_slot_ = capture_slot_;
   capture_action_ = capture_slot_ = -1;
 }
 
@@ -174,8 +177,11 @@ void KeyBindingsPage::draw_list(engine::Engine& engine, engine::Gui& gui, engine
             engine::text_of("bindings.gamepad"), head);
 
   scroll_ = gui.begin_scroll_view(view, scroll_, {0.0f, 0.0f, width, content_height});
-  const engine::GuiStyle name = sized(skin, "Label", scale, 0.7f, engine::TextAnchor::middle_left);
-  const engine::GuiStyle section = sized(skin, "Label", scale, 0.75f, engine::TextAnchor::middle_left);
+  engine::GuiStyle name = sized(skin, "Label", scale, 0.7f, engine::TextAnchor::middle_left);
+  engine::GuiStyle section = sized(skin, "Label", scale, 0.75f, engine::TextAnchor::middle_left);
+  // A little room at both ends, for the scripts whose letters reach past their advance.
+  for (engine::GuiStyle* style : {&name, &section})
+    style->padding.left = style->padding.right = std::max(style->padding.right, 0.02f * name_w);
   const engine::GuiStyle cell = sized(skin, "Button", scale, 0.6f);
   float y = 0.0f;
   unsigned shown = 0;
@@ -193,6 +199,10 @@ void KeyBindingsPage::draw_list(engine::Engine& engine, engine::Gui& gui, engine
       const engine::Key k = s[static_cast<size_t>(slot)];
       gui.next.default_focus = first;
       first = false;
+      if (a.id == refocus_action_ && slot == refocus_slot_) {
+        gui.next.take_focus = true;
+        refocus_action_ = refocus_slot_ = -1;
+      }
       // Known to the focus by its place, so it stays there as the caption changes.
       const std::string place = std::string(a.name) + std::to_string(slot);
       gui.next.focus_as = place;

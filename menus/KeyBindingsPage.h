@@ -49,6 +49,8 @@ class KeyBindingsPage {
   bool rumble_ = true;
   engine::ActionId capture_action_ = -1;
   int capture_slot_ = -1;
+  engine::ActionId refocus_action_ = -1;  // the slot the focus comes back to after a wait
+  int refocus_slot_ = -1;
   std::string message_;
   float message_until_ = -1.0f;  // unscaled time the line shows until
   glm::vec2 scroll_{0.0f};
