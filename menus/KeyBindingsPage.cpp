@@ -12,7 +12,6 @@
 #include "shell/ControlBindings.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
-#include "shell/RumbleSetting.h"
 
 namespace quendal {
 
@@ -39,7 +38,6 @@ engine::GuiStyle sized(const engine::Skin& skin, const char* name, float scale, 
 void KeyBindingsPage::open(engine::Engine& engine) {
   engine::PrefStore& store = prefs(engine);
   bindings_ = ControlBindings::from_prefs(store);
-  rumble_ = RumbleSetting::on(store);
   capture_action_ = capture_slot_ = -1;
   message_.clear();
   scroll_ = {};
@@ -131,23 +129,14 @@ bool KeyBindingsPage::draw(engine::Engine& engine, engine::Skin& skin, float sca
   }
 
   const engine::GuiStyle bottom = sized(skin, "Button", scale, 0.85f);
-  if (gui->button(frac(engine, 0.02f, 0.87f, 0.3f, 0.11f), engine::text_of("bindings.reset"), bottom)) {
+  if (gui->button(frac(engine, 0.04f, 0.87f, 0.4f, 0.11f), engine::text_of("bindings.reset"), bottom)) {
     menu::play(click);
     bindings_ = ControlBindings::standard();
     keep(engine);
     say(engine, engine::text_of("bindings.reset_done"));
   }
   gui->next.back = true;
-  const bool back = gui->button(frac(engine, 0.35f, 0.87f, 0.3f, 0.11f), engine::text_of("common.back"), bottom);
-  gui->next.focus_as = "rumble";
-  if (gui->button(frac(engine, 0.68f, 0.87f, 0.3f, 0.11f),
-                  engine::text_of(rumble_ ? "bindings.rumble_on" : "bindings.rumble_off"), bottom)) {
-    menu::play(click);
-    rumble_ = !rumble_;
-    engine::PrefStore& store = prefs(engine);
-    RumbleSetting::set(store, rumble_);
-    store.save();
-  }
+  const bool back = gui->button(frac(engine, 0.56f, 0.87f, 0.4f, 0.11f), engine::text_of("common.back"), bottom);
   if (back) menu::play(click);
   return back;
 }

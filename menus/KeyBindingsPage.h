@@ -5,7 +5,7 @@
 // waiting, "No key" empties the slot. A key that another action live at the same time
 // already has is refused with a line saying which, and the old binding stays. "Standard
 // keys" puts every action back where the game has always had it. Each change is stored
-// and in force at once. Beside them, the switch for rumble and vibration.
+// and in force at once. It opens from the accessibility page.
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -34,7 +34,6 @@ class KeyBindingsPage {
   bool capturing() const { return capture_action_ >= 0; }
   const std::string& message() const { return message_; }
   const engine::KeyBindings& bindings() const { return bindings_; }
-  bool rumble() const { return rumble_; }
 
  private:
   void draw_list(engine::Engine& engine, engine::Gui& gui, engine::Skin& skin, float scale, engine::SoundPlayer* click);
@@ -46,7 +45,6 @@ class KeyBindingsPage {
   void say(engine::Engine& engine, std::string text);
 
   engine::KeyBindings bindings_;
-  bool rumble_ = true;
   engine::ActionId capture_action_ = -1;
   int capture_slot_ = -1;
   engine::ActionId refocus_action_ = -1;  // the slot the focus comes back to after a wait

@@ -277,12 +277,7 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
   hSliderValue = Convert(g.horizontal_slider(frac(engine(), 0.1f, 0.235f, 0.8f, 0.12f), hSliderValue, 0.1f, 3.0f,
                                              "musicSlider", "onOffSliderThumb"));
   TiltControls(s);
-  if (BackToOptions()) return;
-  // The keys and buttons of every action, in the corner beside Back.
-  if (Button(0.75f, 0.86f, 0.24f, 0.12f, engine::text_of("bindings.open"))) {
-    SaveAll();
-    Page = 9;
-  }
+  BackToOptions();
 }
 
 void OrvelMainSelectorScene::KeyBindings(float s) {
@@ -292,7 +287,7 @@ void OrvelMainSelectorScene::KeyBindings(float s) {
   }
   if (key_bindings_.draw(engine(), *Guisk, s, DAudio)) {
     key_bindings_open_ = false;
-    Page = 4;
+    Page = 8;  // back to the accessibility page it was opened from
   }
 }
 
@@ -375,6 +370,10 @@ void OrvelMainSelectorScene::AccessibilityPage(float s) {
   set_font(*Guisk, "Label", s, 1.1f);
   Title(engine::text_of("access.title"));
   access_.draw(engine(), *Guisk, s, DAudio, prefs(*this));
+  if (access_.take_key_bindings_request()) {
+    Page = 9;
+    return;
+  }
   set_font(*Guisk, "Button", s);
   BackToOptions();
 }

@@ -8,8 +8,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "race/DrivingSteps.h"
+#include "shell/AccessSettings.h"
 #include "shell/GameServices.h"
-#include "shell/RumbleSetting.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_pause.h"
 #include "vehicle/surface.h"
@@ -25,7 +25,7 @@ engine::RumbleRequest hit_rumble(float strength) {
 }  // namespace
 
 void CarRumble::on_start() {
-  on_ = RumbleSetting::on(prefs(*this));
+  on_ = AccessSettings::from_prefs(prefs(*this)).rumble;
   car_ = component_of<vehicle::CarController>(&object());
   pause_ = component_of<vehicle::CarPause>(&object());
 }

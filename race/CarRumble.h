@@ -5,7 +5,7 @@
 // mud, snow, water) buzz the light motor for as long as they roll there, a kerb harder.
 // It only asks the input layer to rumble and nothing of the race reads that, so the same
 // input drives the same race with it on or off. Off when the player switched it off
-// (RumbleSetting), and while the car stands paused.
+// (AccessSettings::rumble), and while the car stands paused.
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"

@@ -1,14 +1,13 @@
-// The key binding page of Options, played as a player would: reached from the Controls
-// page, a slot pressed by Return, GamepadA or a finger takes the next key or button (and
-// only that: Escape there cancels instead of leaving the page); a key another live action
-// has is refused with a line that says which, the old binding kept; "Standard keys" puts
-// everything back; every change is in the preference file at once and in force in the
-// menus at once.
+// The key binding page of Options, played as a player would: reached from the
+// accessibility page, a slot pressed by Return, GamepadA or a finger takes the next key
+// or button (and only that: Escape there cancels instead of leaving the page); a key
+// another live action has is refused with a line that says which, the old binding kept;
+// "Standard keys" puts everything back; every change is in the preference file at once
+// and in force in the menus at once.
 #include <algorithm>
 
 #include "menus/OrvelMainSelectorScene.h"
 #include "shell/ControlBindings.h"
-#include "shell/RumbleSetting.h"
 #include "tests/menus/MenuFixture.h"
 
 namespace quendal::testing {
@@ -19,13 +18,16 @@ namespace act = engine::actions;
 
 class KeyBindingsPageTest : public MenuFixture {
  protected:
+  // Options > Accessibility > "Keys and buttons".
   void open_page() {
     load("MenuReal");
-    scene()->Page = 4;  // Options > Controls
+    scene()->Page = 8;
     frames(2);
-    tap_frac(0.75f, 0.86f, 0.24f, 0.12f);  // "Keys and buttons"
+    const engine::Rect* entry = control("keys and buttons");
+    ASSERT_NE(entry, nullptr);
+    tap(*entry);
     frames(2);
-    ASSERT_EQ(scene()->Page, 8);
+    ASSERT_EQ(scene()->Page, 9);
   }
   OrvelMainSelectorScene* scene() { return find<OrvelMainSelectorScene>("MainMenu"); }
   void press(Key k) {
@@ -61,7 +63,7 @@ TEST_F(KeyBindingsPageTest, AKeyPressedAfterTheSlotGoesThereIntoTheFileAndIntoTh
   EXPECT_EQ(stored().slots(act::steer_left)[0], Key::j) << "in the preference file at once";
   EXPECT_TRUE(input->bindings().binds(act::steer_left, Key::j)) << "in force at once";
   EXPECT_FALSE(input->bindings().binds(act::steer_left, Key::left));
-  EXPECT_EQ(scene()->Page, 8) << "J is no menu key: the page stays";
+  EXPECT_EQ(scene()->Page, 9) << "J is no menu key: the page stays";
 
   // A menu action moved: Return presses no more, K does.
   ASSERT_EQ(focused(), "SteerLeft0") << "the focus stays on the slot";
@@ -80,7 +82,7 @@ TEST_F(KeyBindingsPageTest, AKeyPressedAfterTheSlotGoesThereIntoTheFileAndIntoTh
   EXPECT_TRUE(input->capturing()) << "K presses the focused slot";
   press(Key::escape);
   EXPECT_FALSE(input->capturing()) << "Escape stops waiting";
-  EXPECT_EQ(scene()->Page, 8) << "and is taken by the wait, not by the page's Back";
+  EXPECT_EQ(scene()->Page, 9) << "and is taken by the wait, not by the page's Back";
   EXPECT_EQ(stored().slots(act::menu_confirm)[0], Key::k) << "a cancelled wait changes nothing";
 }
 
@@ -137,20 +139,15 @@ TEST_F(KeyBindingsPageTest, AFingerAndTheGamepadUseItTooAndStandardKeysPutsAllBa
   press(Key::gamepad_right_shoulder);
   EXPECT_EQ(stored().slots(act::steer_left)[2], Key::gamepad_right_shoulder);
   EXPECT_EQ(stored().slots(act::steer_left)[0], Key::left);
-  // The rumble switch is stored as it is pressed.
-  const engine::Rect* rumble = control("rumble");
-  ASSERT_NE(rumble, nullptr);
-  tap(*rumble);
-  EXPECT_FALSE(RumbleSetting::on(disk()));
   // Every action back on its standard keys, in the file and in force.
   const engine::Rect* standard = control("Standard keys");
   ASSERT_NE(standard, nullptr);
   tap(*standard);
   EXPECT_EQ(stored(), ControlBindings::standard());
   EXPECT_EQ(input->bindings(), ControlBindings::standard());
-  // Back, by Escape, to the Controls page.
+  // Back, by Escape, to the accessibility page.
   press(Key::escape);
-  EXPECT_EQ(scene()->Page, 4);
+  EXPECT_EQ(scene()->Page, 8);
 }
 
 }  // namespace

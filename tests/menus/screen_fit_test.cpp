@@ -48,7 +48,7 @@ TEST_P(ScreenFitIn, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
       faults.add(at + "main menu page " + std::to_string(page), check());
     }
     // The key binding page: its list, waiting for a key, and a refused key's line.
-    find<quendal::OrvelMainSelectorScene>("MainMenu")->Page = 8;
+    find<quendal::OrvelMainSelectorScene>("MainMenu")->Page = 9;
     faults.add(at + "keys and buttons", check());
     auto press = [&](engine::Key k) {
       input->key_down(k);

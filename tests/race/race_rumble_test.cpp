@@ -7,7 +7,7 @@
 #include "engine/input/rumble.h"
 #include "engine/physics/collider.h"
 #include "race/CarRumble.h"
-#include "shell/RumbleSetting.h"
+#include "shell/AccessSettings.h"
 #include "vehicle/surface.h"
 
 namespace quendal::testing {
@@ -17,7 +17,9 @@ class RaceRumble : public RaceFixture {
  protected:
   // A race with the switch as given, from "GO" on, its rumble recorded.
   void start_race(bool rumble_on) {
-    RumbleSetting::set(*store, rumble_on);
+    AccessSettings access = AccessSettings::from_prefs(*store);
+    access.rumble = rumble_on;
+    access.store(*store);
     load();
     input->rumble_output = &rumble;
     finish_countdown();
