@@ -43,6 +43,10 @@ void KeyBindingsPage::open(engine::Engine& engine) {
   scroll_ = {};
 }
 
+void KeyBindingsPage::close(engine::Engine& engine) {
+  if (capturing()) stop_capture(engine);
+}
+
 void KeyBindingsPage::say(engine::Engine& engine, std::string text) {
   message_ = std::move(text);
   message_until_ = static_cast<float>(engine.clock.real_time()) + kMessageSeconds;

@@ -29,6 +29,8 @@ class KeyBindingsPage {
   // Draws the page in this pass, with `skin`'s styles at the menu scale `scale`. True
   // when its Back was pressed: the page is done.
   bool draw(engine::Engine& engine, engine::Skin& skin, float scale, engine::SoundPlayer* click);
+  // The page goes (left, or its screen ends): a wait for a key stops.
+  void close(engine::Engine& engine);
 
   // What a test or the screen reads.
   bool capturing() const { return capture_action_ >= 0; }

@@ -50,6 +50,10 @@ void OrvelMainSelectorScene::on_start() {
   read_tier();
 }
 
+// A wait for a key on the binding page ends with the menu, so the next screen's keys
+// reach it.
+void OrvelMainSelectorScene::on_destroy() { key_bindings_.close(engine()); }
+
 void OrvelMainSelectorScene::update() {
   const bool shown = Page == 1 || Page == 6;
   for (const engine::ObjectRef& r : display_cars_)
@@ -286,6 +290,7 @@ void OrvelMainSelectorScene::KeyBindings(float s) {
     key_bindings_open_ = true;
   }
   if (key_bindings_.draw(engine(), *Guisk, s, DAudio)) {
+    key_bindings_.close(engine());
     key_bindings_open_ = false;
     Page = 8;  // back to the accessibility page it was opened from
   }

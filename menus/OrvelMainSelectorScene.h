@@ -50,6 +50,7 @@ class OrvelMainSelectorScene : public engine::Component {
 
   void on_start() override;
   void update() override;
+  void on_destroy() override;
   void on_gui() override;
 
   // The settings page's "Calibrate" was pressed lately: the page says so.

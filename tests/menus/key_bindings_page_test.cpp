@@ -84,6 +84,11 @@ TEST_F(KeyBindingsPageTest, AKeyPressedAfterTheSlotGoesThereIntoTheFileAndIntoTh
   EXPECT_FALSE(input->capturing()) << "Escape stops waiting";
   EXPECT_EQ(scene()->Page, 9) << "and is taken by the wait, not by the page's Back";
   EXPECT_EQ(stored().slots(act::menu_confirm)[0], Key::k) << "a cancelled wait changes nothing";
+  // A wait does not outlive the menu: the next screen has its keys.
+  press(Key::k);
+  ASSERT_TRUE(input->capturing());
+  load("StoreLevelReal");
+  EXPECT_FALSE(input->capturing());
 }
 
 TEST_F(KeyBindingsPageTest, AKeyAnotherActionHasIsRefusedWithALineAndTheOldOneStays) {
