@@ -36,6 +36,7 @@
 #include "menus/MenuScenes.h"
 #include "vehicle/car_telemetry.h"
 #include "shell/AccessSettings.h"
+#include "shell/ControlBindings.h"
 #include "shell/LanguageChoice.h"
 #include "shell/GameScenes.h"
 #include "shell/StoredRanges.h"
@@ -99,6 +100,7 @@ Game::Game(const Options& options) : options_(options), modules_(std::make_uniqu
     return glm::ivec2(modules_->device->screen_width(), modules_->device->screen_height());
   };
   attach_tilt_notice(engine_, modules_->input, *modules_->prefs);
+  ControlBindings::apply(engine_);  // the player's keys and buttons, from the first menu on
   modules_->physics.attach(engine_);
   // A machine without a sound card: skip the ALSA probe (it only prints errors) and let
   // the audio system fall back to its loopback output.

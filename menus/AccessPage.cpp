@@ -37,6 +37,8 @@ std::vector<AccessPage::Row> AccessPage::rows() {
       toggle("steering assist", "access.steering_assist", a.steering_assist),
       toggle("reduced motion", "access.reduced_motion", a.reduced_motion),
       toggle("rumble", "access.rumble", a.rumble),
+      // Every action on keys and gamepad buttons of the player's choice: its own page.
+      Row{"keys and buttons", [] { return engine::text_of("bindings.open"); }, [this] { key_bindings_asked_ = true; }},
   };
 }
 

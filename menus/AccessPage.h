@@ -6,6 +6,7 @@
 // `rows()`.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/sound_player.h"
@@ -35,12 +36,16 @@ class AccessPage {
   void draw(engine::Engine& e, engine::Skin& skin, float scale, engine::SoundPlayer* click, engine::PrefStore& prefs);
 
   const AccessSettings& settings() const { return settings_; }
+  // "Keys and buttons" was pressed in this pass: the key binding page is to open (asked
+  // once, then forgotten).
+  bool take_key_bindings_request() { return std::exchange(key_bindings_asked_, false); }
 
  private:
   std::vector<Row> rows();
   void store(engine::PrefStore& prefs) const;
 
   AccessSettings settings_;
+  bool key_bindings_asked_ = false;
 };
 
 }  // namespace quendal

@@ -50,6 +50,10 @@ void OrvelMainSelectorScene::on_start() {
   read_tier();
 }
 
+// A wait for a key on the binding page ends with the menu, so the next screen's keys
+// reach it.
+void OrvelMainSelectorScene::on_destroy() { key_bindings_.close(engine()); }
+
 void OrvelMainSelectorScene::update() {
   const bool shown = Page == 1 || Page == 6;
   for (const engine::ObjectRef& r : display_cars_)
@@ -143,6 +147,7 @@ void OrvelMainSelectorScene::on_gui() {
     case 6: CreditsPage(s); break;
     case 7: LanguagePage(s); break;
     case 8: AccessibilityPage(s); break;
+    case 9: KeyBindings(s); break;
     default: break;
   }
 }
@@ -282,6 +287,18 @@ void OrvelMainSelectorScene::ControlsPage(float s) {
   BackToOptions();
 }
 
+void OrvelMainSelectorScene::KeyBindings(float s) {
+  if (!key_bindings_open_) {
+    key_bindings_.open(engine());
+    key_bindings_open_ = true;
+  }
+  if (key_bindings_.draw(engine(), *Guisk, s, DAudio)) {
+    key_bindings_.close(engine());
+    key_bindings_open_ = false;
+    Page = 8;  // back to the accessibility page it was opened from
+  }
+}
+
 void OrvelMainSelectorScene::TiltControls(float s) {
   engine::Gui& g = *menu::gui(engine());
   const engine::GuiStyle* label = Guisk->find("Label");
@@ -361,6 +378,10 @@ void OrvelMainSelectorScene::AccessibilityPage(float s) {
   set_font(*Guisk, "Label", s, 1.1f);
   Title(engine::text_of("access.title"));
   access_.draw(engine(), *Guisk, s, DAudio, prefs(*this));
+  if (access_.take_key_bindings_request()) {
+    Page = 9;
+    return;
+  }
   set_font(*Guisk, "Button", s);
   BackToOptions();
 }

@@ -13,6 +13,7 @@
 #include "engine/device/device.h"
 #include "engine/gui/skin.h"
 #include "menus/AccessPage.h"
+#include "menus/KeyBindingsPage.h"
 #include "shell/LanguageChoice.h"
 #include "shell/SpeedUnit.h"
 
@@ -25,7 +26,7 @@ class OrvelMainSelectorScene : public engine::Component {
   engine::Skin* Guisk = nullptr;  // the skin in use, chosen at start
 
   int Page = 1;  // 1 title, 2 options, 3 audio, 4 controls, 5 graphics, 6 credits, 7 language,
-                // 8 accessibility
+                // 8 accessibility, 9 keys and buttons
   float hSliderValue = 1.2f;  // steering sensitivity, 0.1 to 3
   float TiltDeadZone = 0.0f;  // sideways g that still reads straight, 0 to 0.3
   float TiltCurve = 1.0f;     // tilt response exponent, 1 (straight) to 3
@@ -49,6 +50,7 @@ class OrvelMainSelectorScene : public engine::Component {
 
   void on_start() override;
   void update() override;
+  void on_destroy() override;
   void on_gui() override;
 
   // The settings page's "Calibrate" was pressed lately: the page says so.
@@ -86,6 +88,9 @@ class OrvelMainSelectorScene : public engine::Component {
   void LanguagePage(float s);
   void AccessibilityPage(float s);
   std::vector<LanguageEntry> languages_;  // read when the language page first shows
+  void KeyBindings(float s);
+  KeyBindingsPage key_bindings_;
+  bool key_bindings_open_ = false;  // read from the store since the page last showed
   bool BackToOptions();
 
   // The display cars of the title page: they stand aside on the settings pages, where

@@ -16,6 +16,7 @@
 #include "race/RaceScreen.h"
 #include "race/level/CourseLine.h"
 #include "shell/AccessSettings.h"
+#include "shell/ControlBindings.h"
 #include "shell/GameServices.h"
 #include "shell/Layout.h"
 #include "shell/OwnBest.h"
@@ -70,6 +71,7 @@ void DrivingGui::SelectVehicle() {
 // When the scene starts.
 
 void DrivingGui::on_start() {
+  ControlBindings::apply(engine());  // the player's keys, as stored
   WAitMe = false;
   ScreenShot = true;
   GameComplete = 0;
@@ -152,10 +154,16 @@ void DrivingGui::update() {
   if (working && GameComplete == 0) {
     auto* controller = car_controller_.get();
     if (car && controller) trail_.update(*car, *controller, engine().clock.time());
-    // R and the gamepad's Back put the car back on the road (the finger has its button).
-    if (const auto* input = engine().services.get<engine::Input>();
-        input && (input->key_pressed(engine::Key::r) || input->key_pressed(engine::Key::gamepad_back)))
-      PutBackOnRoad();
+    // The keys of "Back to Road" (R and the gamepad's Back unless the player moved it)
+    // put the car back on the road (the finger has its button); those of "Restart", when
+    // the player gave it some, start the race again.
+    if (const auto* input = engine().services.get<engine::Input>()) {
+      if (input->action_pressed(ControlBindings::kBackToRoad)) PutBackOnRoad();
+      if (input->action_pressed(ControlBindings::kRestart) && !paused) {
+        restart_race();
+        return;
+      }
+    }
   }
 
   if (working) {
@@ -292,7 +300,7 @@ void DrivingGui::draw_road_controls(engine::Gui& gui) {
 }
 
 void DrivingGui::draw_pause_button(engine::Gui& gui) {
-  if (hud_.draw_pause_button(gui, !paused && GameComplete == 0)) {
+  if (hud_.draw_pause_button(gui)) {
     click();
     PausedMe();
   }

@@ -1,4 +1,5 @@
 #include "race/DrivingSteps.h"
+
 #include "race/RaceRules.h"
 
 #include <glm/geometric.hpp>
@@ -15,6 +16,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/text/texts.h"
 #include "menus/MenuScreen.h"
+#include "race/CarRumble.h"
 #include "race/HudPlates.h"
 #include "race/RaceRules.h"
 #include "vehicle/camera_controller.h"
@@ -171,6 +173,7 @@ DrivenCar create_driven_car(engine::World& world, const engine::ObjectTemplate& 
   made.engine_sound = component_of<vehicle::EngineSound>(&car);
   made.pause = component_of<vehicle::CarPause>(&car);
   made.body = component_of<engine::RigidBody>(&car);
+  car.add<CarRumble>();  // the player's hands feel the hits and the rough ground
   return made;
 }
 

@@ -78,10 +78,9 @@ RaceHud::EndChoice RaceHud::draw_end_buttons(engine::Gui& gui, std::string_view 
   return choice;
 }
 
-bool RaceHud::draw_pause_button(engine::Gui& gui, bool is_back) {
+bool RaceHud::draw_pause_button(engine::Gui& gui) {
   gui.next.focusable = false;
   gui.next.pause = true;
-  gui.next.back = is_back;
   return gui.button(pause_button, "II");
 }
 

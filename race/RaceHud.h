@@ -47,9 +47,9 @@ class RaceHud {
   void draw_gear(engine::Gui& gui, const vehicle::EngineSound* sound);
   // The box over the paused race; Escape and GamepadB continue, like its "Continue".
   PauseChoice draw_pause_box(engine::Gui& gui);
-  // "II" is for the finger: the keys reach it as the pause (P, GamepadStart) and, with
-  // `is_back` (nothing else shows), as the Back (Escape, GamepadB). True when pressed.
-  bool draw_pause_button(engine::Gui& gui, bool is_back);
+  // "II" is for the finger: the keys reach it as the pause (the pause's keys: Escape, P,
+  // GamepadStart and GamepadB unless the player moved them). True when pressed.
+  bool draw_pause_button(engine::Gui& gui);
   // "Back to Road" for the finger (the keys have R and GamepadBack). True when pressed.
   bool draw_road_button(engine::Gui& gui);
   // An end box's buttons: its way on, `caption` (the focus starts there, and Escape and

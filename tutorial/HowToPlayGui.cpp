@@ -21,6 +21,7 @@
 #include "shell/TimeFigure.h"
 #include "tutorial/AcceleratorH.h"
 #include "tutorial/HowToPlayTimer.h"
+#include "tutorial/KeyHints.h"
 #include "tutorial/TutorialTexts.h"
 #include "vehicle/car_pause.h"
 #include "vehicle/engine_sound.h"
@@ -144,12 +145,16 @@ bool HowToPlayGui::missed_gate_shown() const {
 void HowToPlayGui::draw_desktop_hint(engine::Gui& gui, const char* page) {
   auto* input = engine().services.get<engine::Input>();
   if (!input || input->has_accelerometer()) return;
-  // Two short lines, so they keep a size close to the page's on a small or square screen.
-  const std::string& hint = engine::text_of(page == tutorial_text::kPageA   ? "tutorial.keys_a"
-                                            : page == tutorial_text::kPageB ? "tutorial.keys_b"
-                                            : page == tutorial_text::kPageC ? "tutorial.keys_c"
-                                            : page == tutorial_text::kPageE ? "tutorial.keys_e"
-                                                                            : "tutorial.keys_f");
+  // Two short lines, so they keep a size close to the page's on a small or square screen,
+  // with the keys the player has; made again only when the page, the keys or the
+  // language change.
+  if (page != hint_page_ || engine::texts().generation() != hint_generation_ || !(input->bindings() == hint_bindings_)) {
+    hint_page_ = page;
+    hint_generation_ = engine::texts().generation();
+    hint_bindings_ = input->bindings();
+    hint_ = tutorial_text::key_hint(page, hint_bindings_);
+  }
+  const std::string& hint = hint_;
   const glm::ivec2 s = race_screen_size(engine());
   const float w = static_cast<float>(s.x), h = static_cast<float>(s.y);
   // The strip fills the room between the page and the speed label, with a thin margin

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/object_ref.h"
+#include "engine/input/key_bindings.h"
 #include "race/DrivingGui.h"
 
 namespace engine {
@@ -75,6 +76,11 @@ class HowToPlayGui : public DrivingGui {
   float E1 = 0, Q1 = 0, G1 = 0, H1 = 0, Z1 = 0, G2 = 0, I2 = 0, J2 = 0, K2 = 0, L2 = 0;
 
   std::vector<std::string> boxes_shown_;
+  // The key strip as last made, and what it was made from.
+  std::string hint_;
+  const char* hint_page_ = nullptr;
+  unsigned hint_generation_ = 0;
+  engine::KeyBindings hint_bindings_;
   float missed_gate_until_ = -1.0f;  // game time the missed-gate message shows until
 };
 

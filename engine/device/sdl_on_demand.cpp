@@ -91,5 +91,7 @@ SDL_STARTED(void, SDL_SensorUpdate, (void), (), )
 SDL_STARTED(SDL_GameController*, SDL_GameControllerOpen, (int index), (index), nullptr)
 SDL_STARTED(void, SDL_GameControllerClose, (SDL_GameController* pad), (pad), )
 SDL_STARTED(const char*, SDL_GameControllerName, (SDL_GameController* pad), (pad), nullptr)
+SDL_STARTED(int, SDL_GameControllerRumble,
+            (SDL_GameController* pad, Uint16 low, Uint16 high, Uint32 ms), (pad, low, high, ms), -1)
 SDL_STARTED(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController* pad), (pad), nullptr)
 SDL_STARTED(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick* stick), (stick), -1)

@@ -216,18 +216,15 @@ FocusCommands Gui::read_focus_commands() {
   FocusCommands c;
   Input* input = engine_ ? engine_->services.get<Input>() : nullptr;
   if (!input) return c;
-  auto pressed = [&](std::initializer_list<Key> keys) {
-    return std::any_of(keys.begin(), keys.end(), [&](Key k) { return input->key_pressed(k); });
-  };
   auto held = [&](std::initializer_list<Key> keys) {
     return std::any_of(keys.begin(), keys.end(), [&](Key k) { return input->key_held(k); });
   };
   const glm::vec2 stick = input->stick();
   const bool dir[4] = {
-      held({Key::left, Key::gamepad_dpad_left}) || stick.x < -kStickPush,
-      held({Key::right, Key::gamepad_dpad_right}) || stick.x > kStickPush,
-      held({Key::up, Key::gamepad_dpad_up}) || stick.y < -kStickPush,
-      held({Key::down, Key::gamepad_dpad_down}) || stick.y > kStickPush,
+      input->action_held(actions::menu_left) || stick.x < -kStickPush,
+      input->action_held(actions::menu_right) || stick.x > kStickPush,
+      input->action_held(actions::menu_up) || stick.y < -kStickPush,
+      input->action_held(actions::menu_down) || stick.y > kStickPush,
   };
   const float dt = engine_ ? engine_->clock.unscaled_delta_time() : 0.0f;
   for (int d = 0; d < 4; ++d) {
@@ -248,10 +245,14 @@ FocusCommands Gui::read_focus_commands() {
     else c.move_y = d == 2 ? -1 : 1;
   }
   if (input->key_pressed(Key::tab)) c.tab = held({Key::left_shift, Key::right_shift}) ? -1 : 1;
-  c.activate = pressed({Key::enter, Key::space, Key::gamepad_a});
-  c.back = pressed({Key::escape, Key::gamepad_b});
-  c.pause = pressed({Key::p});
-  c.start = pressed({Key::gamepad_start});
+  c.activate = input->action_pressed(actions::menu_confirm);
+  c.back = input->action_pressed(actions::menu_back);
+  // The pause's keys; GamepadStart among them also presses the focused control on a
+  // screen without a pause.
+  for (Key k : input->bindings().slots(actions::pause)) {
+    if (k == Key::unknown || !input->key_pressed(k)) continue;
+    (k == Key::gamepad_start ? c.start : c.pause) = true;
+  }
   return c;
 }
 

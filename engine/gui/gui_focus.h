@@ -4,8 +4,9 @@
 // moves the focus over that list (arrows, d-pad and stick by where the controls are on
 // the screen, Tab and Shift+Tab in drawing order), presses the focused control (Return,
 // Space, GamepadA) and clicks the control a screen marked as its Back (Escape, GamepadB)
-// or its pause (P, GamepadStart). When a window is open, only the controls of the
-// topmost window take part.
+// or its pause (Escape, P, GamepadStart, GamepadB), the keys being those of the input's
+// bindings (the standard ones named here). When a window is open, only the controls of
+// the topmost window take part.
 #include <cstdint>
 #include <string>
 #include <vector>

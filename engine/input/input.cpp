@@ -147,6 +147,13 @@ bool Input::apply(const RawEvent& e, RingQueue<RawEvent>& pending) {
     case K::key_up: {
       KeyState& k = keys_[static_cast<size_t>(e.key)];
       bool down = e.kind == K::key_down;
+      if (down && capturing_ && !k.held && e.key != Key::unknown) {
+        // Taken for the binding being chosen: it goes no further (its release, with the
+        // key never down here, is a release without a press and does nothing).
+        capturing_ = false;
+        captured_ = e.key;
+        return true;
+      }
       if (down == k.held) return true;                  // a repeat, or up without down
       if (down ? k.released : k.pressed) return false;  // second change in one frame
       k.held = down;
@@ -158,37 +165,16 @@ bool Input::apply(const RawEvent& e, RingQueue<RawEvent>& pending) {
   return true;
 }
 
-// What the keys stand in for on a phone.
+// What the keys stand in for on a phone: the pedals and the camera tap, by the bindings.
 void Input::on_key(Key key, bool down, RingQueue<RawEvent>& pending) {
-  switch (key) {
-    case Key::up:
-      hold(accelerator_finger, hold_key_primary, down, settings.accelerator_point, pending);
-      break;
-    case Key::w:
-      hold(accelerator_finger, hold_key_secondary, down, settings.accelerator_point, pending);
-      break;
-    case Key::down:
-      hold(brake_finger, hold_key_primary, down, settings.brake_point, pending);
-      break;
-    case Key::s:
-      hold(brake_finger, hold_key_secondary, down, settings.brake_point, pending);
-      break;
-    case Key::gamepad_right_trigger:
-      hold(accelerator_finger, hold_trigger, down, settings.accelerator_point, pending);
-      break;
-    case Key::gamepad_left_trigger:
-      hold(brake_finger, hold_trigger, down, settings.brake_point, pending);
-      break;
-    case Key::c:
-    case Key::gamepad_x:
-    case Key::gamepad_y:
-      if (down) push_tap(camera_tap_finger, settings.camera_tap_point, pending);
-      break;
-    // Escape, P, Start and the gamepad's A and B are the GUI's own keys (its focus, Back
-    // and pause): they make no touch, so they can never land on whatever lies beneath.
-    default:
-      break;
-  }
+  if (int slot = bindings_.slot_of(actions::accelerate, key); slot >= 0)
+    hold(accelerator_finger, 1u << slot, down, settings.accelerator_point, pending);
+  if (int slot = bindings_.slot_of(actions::brake, key); slot >= 0)
+    hold(brake_finger, 1u << slot, down, settings.brake_point, pending);
+  if (down && bindings_.binds(actions::camera, key))
+    push_tap(camera_tap_finger, settings.camera_tap_point, pending);
+  // The pause and the menu actions are the GUI's own keys (its focus, Back and pause):
+  // they make no touch, so they can never land on whatever lies beneath.
 }
 
 // A pedal touch is down while any of its holders is; the first holder puts it down and
@@ -212,8 +198,8 @@ void Input::push_tap(int finger, glm::vec2 point, RingQueue<RawEvent>& pending) 
 }
 
 void Input::update_tilt(float frame_seconds) {
-  bool left = key_held(Key::left) || key_held(Key::a);
-  bool right = key_held(Key::right) || key_held(Key::d);
+  bool left = action_held(actions::steer_left);
+  bool right = action_held(actions::steer_right);
   float target = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
   if (target != 0.0f) keyboard_tilting_ = true;
 
@@ -245,12 +231,56 @@ void Input::update_tilt(float frame_seconds) {
 void Input::update_axes(float frame_seconds) {
   float stick_y = -stick_.y;  // SDL's stick y grows downward
   horizontal.dead_zone = vertical.dead_zone = settings.stick_dead_zone;
-  horizontal.update(key_held(Key::left) || key_held(Key::a) || key_held(Key::gamepad_dpad_left),
-                    key_held(Key::right) || key_held(Key::d) || key_held(Key::gamepad_dpad_right),
-                    stick_.x, frame_seconds);
-  vertical.update(key_held(Key::down) || key_held(Key::s) || key_held(Key::gamepad_dpad_down),
-                  key_held(Key::up) || key_held(Key::w) || key_held(Key::gamepad_dpad_up),
-                  stick_y, frame_seconds);
+  // The named axes: the keyboard keys of the steering and the pedals, and the d-pad.
+  auto keys = [&](ActionId a) { return any_held(bindings_.slots(a), 0, keyboard_slots); };
+  horizontal.update(keys(actions::steer_left) || key_held(Key::gamepad_dpad_left),
+                    keys(actions::steer_right) || key_held(Key::gamepad_dpad_right), stick_.x, frame_seconds);
+  vertical.update(keys(actions::brake) || key_held(Key::gamepad_dpad_down),
+                  keys(actions::accelerate) || key_held(Key::gamepad_dpad_up), stick_y, frame_seconds);
+}
+
+bool Input::any_held(const BindingSlots& slots, int first, int end) const {
+  for (int i = first; i < end; ++i)
+    if (Key k = slots[static_cast<size_t>(i)]; k != Key::unknown && key_held(k)) return true;
+  return false;
+}
+
+bool Input::action_held(ActionId action) const {
+  return any_held(bindings_.slots(action), 0, binding_slots);
+}
+
+bool Input::action_pressed(ActionId action) const {
+  for (Key k : bindings_.slots(action))
+    if (k != Key::unknown && key_pressed(k)) return true;
+  return false;
+}
+
+void Input::set_bindings(const KeyBindings& bindings) {
+  bindings_ = bindings;
+  // A pedal held by a key or a button lets go (a finger's touch is not the bindings').
+  for (auto [finger, holders] : {std::pair{accelerator_finger, &accelerator_holders_},
+                                 std::pair{brake_finger, &brake_holders_}}) {
+    if (*holders == 0) continue;
+    *holders = 0;
+    touch_up(finger);
+  }
+}
+
+void Input::capture_next_key() {
+  capturing_ = true;
+  captured_.reset();
+}
+
+std::optional<Key> Input::take_captured_key() {
+  std::optional<Key> k = captured_;
+  captured_.reset();
+  return k;
+}
+
+void Input::rumble(const RumbleRequest& request) {
+  last_rumble_ = request;
+  if (rumble_output) rumble_output->play(request);
+  else rumble_device::play(gamepads_, request);
 }
 
 float Input::axis(std::string_view name) const {

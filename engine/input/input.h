@@ -5,18 +5,21 @@
 // Sources, all feeding the same touches:
 //   mouse        the left button is finger 0;
 //   touchscreen  real multi-touch, fingers 1 to 99;
-//   keyboard     Up/W holds a touch on the accelerator point (lower-right quarter),
-//                Down/S one on the brake point (lower-left), Left/Right or A/D tilt the
-//                simulated device, C taps the camera point;
-//   gamepad      left stick x tilts, the triggers hold the pedals, X/Y taps the camera;
-//   (Escape, P, Return, Space, Tab, the arrows, the d-pad and the gamepad's A, B and
-//   Start also move and press the GUI's focus: engine/gui/gui_focus.h)
+//   keyboard     the keys of the bindings (key_bindings.h; standard: Up/W, Down/S,
+//                Left/Right or A/D, C) hold a touch on the accelerator point (lower-right
+//                quarter) or the brake point (lower-left), tilt the simulated device, or
+//                tap the camera point;
+//   gamepad      left stick x tilts; the buttons of the bindings (standard: the triggers
+//                hold the pedals, X/Y taps the camera) as the keys;
+//   (the menu actions of the bindings, Tab and the stick also move and press the GUI's
+//   focus: engine/gui/gui_focus.h)
 //   scripts      timed events (input_script.h), played by play_script;
 //   tests        the inject functions below.
 // Events that arrive between frames take effect at the next frame. Positions are pixels
 // from the bottom-left corner of the screen, y upward.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +32,8 @@
 #include "engine/input/input_script.h"
 #include "engine/input/input_settings.h"
 #include "engine/input/key.h"
+#include "engine/input/key_bindings.h"
+#include "engine/input/rumble.h"
 #include "engine/input/touch.h"
 #include "engine/input/touch_tracker.h"
 #include "engine/input/virtual_axis.h"
@@ -69,6 +74,28 @@ class Input {
   bool key_held(Key key) const { return state(key).held; }
   bool key_pressed(Key key) const { return state(key).pressed; }    // went down this frame
   bool key_released(Key key) const { return state(key).released; }  // went up this frame
+  // An action of the bindings: any of its keys held, or one of them pressed this frame.
+  bool action_held(ActionId action) const;
+  bool action_pressed(ActionId action) const;
+  const KeyBindings& bindings() const { return bindings_; }
+  // New bindings from the next key on. A pedal held by a key lets go, so nothing stays
+  // held by a key that no longer holds it.
+  void set_bindings(const KeyBindings& bindings);
+
+  // Key capture (choosing a key for an action): the next key or gamepad button that goes
+  // down is taken here and reaches nothing else (no key state, no touch, no GUI focus);
+  // captured_key gives it once. cancel_capture stops waiting.
+  void capture_next_key();
+  void cancel_capture() { capturing_ = false; }
+  bool capturing() const { return capturing_; }
+  std::optional<Key> take_captured_key();
+
+  // Shakes the player's hands: every open gamepad's motors and, in a phone's browser, its
+  // vibrator, where they exist. `output`, when set, takes every request instead (tests
+  // record them there). The last request stays readable.
+  void rumble(const RumbleRequest& request);
+  RumbleOutput* rumble_output = nullptr;
+  const RumbleRequest& last_rumble() const { return last_rumble_; }
   // The mouse position even while no button is held (for hover), if a mouse was seen.
   bool has_mouse_position() const { return has_mouse_position_; }
   glm::vec2 mouse_position() const { return mouse_position_; }
@@ -138,8 +165,8 @@ class Input {
     glm::vec2 position{0.0f};
     Key key = Key::unknown;
   };
-  // Synthetic touches held by several sources at once (keys and a trigger).
-  enum Holder : unsigned { hold_key_primary = 1, hold_key_secondary = 2, hold_trigger = 4 };
+  // Synthetic touches held by several sources at once: each slot of the pedal's binding
+  // is one holder (bit 1 << slot).
 
   const KeyState& state(Key key) const { return keys_[static_cast<size_t>(key)]; }
   bool apply(const RawEvent& e, RingQueue<RawEvent>& pending);
@@ -154,6 +181,7 @@ class Input {
   int finger_for_sdl(long long sdl_finger, bool create);
   void read_sensors();
   void close_devices();
+  bool any_held(const BindingSlots& slots, int first, int end) const;
 
   Engine* engine_ = nullptr;
   std::shared_ptr<Input*> hook_target_;
@@ -162,6 +190,10 @@ class Input {
   RingQueue<RawEvent> pending_{64};            // read_frame's working lists
   std::vector<std::pair<int, int>> blocked_;
   std::vector<KeyState> keys_;
+  KeyBindings bindings_;
+  bool capturing_ = false;
+  std::optional<Key> captured_;
+  RumbleRequest last_rumble_;
   unsigned accelerator_holders_ = 0;
   unsigned brake_holders_ = 0;
 

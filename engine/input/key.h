@@ -6,6 +6,8 @@
 
 namespace engine {
 
+// The numbers are kept in preference files (the player's key bindings): a new key goes
+// just before count_, never between the others.
 enum class Key {
   unknown = 0,
   a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,

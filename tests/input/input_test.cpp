@@ -417,3 +417,46 @@ TEST_F(InputTest, LosingFocusLiftsEverythingHeld) {
   frame();
   EXPECT_TRUE(input.touches().empty()) << "no key stays stuck down";
 }
+
+namespace {
+
+// The bindings decide which key holds which pedal: a key moved onto the accelerator holds
+// its touch and the key it replaced none; new bindings let go of a pedal a key held.
+TEST_F(InputTest, TheBindingsPickThePedalKeysAndNewOnesLetGo) {
+  KeyBindings b;
+  b.set_slots(actions::accelerate, {Key::i, Key::unknown, Key::gamepad_right_trigger, Key::unknown});
+  input.set_bindings(b);
+  input.key_down(Key::up);
+  frame();
+  EXPECT_EQ(touch(accelerator_finger), nullptr) << "Up holds the accelerator no more";
+  input.key_up(Key::up);
+  input.key_down(Key::i);
+  frame();
+  ASSERT_NE(touch(accelerator_finger), nullptr) << "I holds it";
+  input.set_bindings(KeyBindings{});  // the standard ones, I held
+  frame();
+  EXPECT_EQ(phase(accelerator_finger), TouchPhase::ended) << "the key's pedal lets go with its binding";
+  input.key_up(Key::i);
+  frame(2);
+  EXPECT_EQ(touch(accelerator_finger), nullptr);
+}
+
+// A key taken for a binding reaches nothing else: no key state, no touch, no steering;
+// the one after it is a key again.
+TEST_F(InputTest, ACapturedKeyReachesNothingElse) {
+  input.capture_next_key();
+  input.key_down(Key::up);
+  frame();
+  EXPECT_FALSE(input.capturing());
+  EXPECT_FALSE(input.key_held(Key::up));
+  EXPECT_EQ(touch(accelerator_finger), nullptr);
+  EXPECT_EQ(input.take_captured_key(), Key::up);
+  EXPECT_EQ(input.take_captured_key(), std::nullopt) << "given once";
+  input.key_up(Key::up);
+  input.key_down(Key::left);
+  frame();
+  EXPECT_TRUE(input.key_held(Key::left));
+  EXPECT_LT(input.acceleration().x, 0.0f);
+}
+
+}  // namespace

@@ -53,6 +53,18 @@ TEST_P(ScreenFitIn, NoTextStandsOutOfItsBoxOnAnyScreenAtAnySize) {
       find<quendal::OrvelMainSelectorScene>("MainMenu")->Page = page;
       faults.add(at + "main menu page " + std::to_string(page), check());
     }
+    // The key binding page: its list, waiting for a key, and a refused key's line.
+    find<quendal::OrvelMainSelectorScene>("MainMenu")->Page = 9;
+    faults.add(at + "keys and buttons", check());
+    auto press = [&](engine::Key k) {
+      input->key_down(k);
+      frames(1);
+      input->key_up(k);
+    };
+    press(engine::Key::enter);
+    faults.add(at + "keys and buttons, waiting for a key", check());
+    press(engine::Key::w);  // the accelerator's: refused
+    faults.add(at + "keys and buttons, a key refused", check());
     load("StoreLevelReal");
     auto* list = find<quendal::VStoreLevel>("LevelList");
     faults.add(at + "level list, rating question", check());

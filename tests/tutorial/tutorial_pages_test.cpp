@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "TutorialFixture.h"
+#include "shell/ControlBindings.h"
 #include "tutorial/TutorialTexts.h"
 #include "tutorial/TutorialLevel.h"
 #include "tests/gui/languages.h"
@@ -209,6 +210,33 @@ TEST_F(Pages, TheLastPageSaysWhatTheDriveAsksFor) {
   EXPECT_NE(std::find(boxes.begin(), boxes.end(), rule), boxes.end());
   EXPECT_EQ(tutorial::kCourseCheckpoints, 6) << "the page's six gates are the real course's";
   EXPECT_TRUE(gui_testing::layout_faults(*gui).empty());
+}
+
+}  // namespace
+}  // namespace quendal::testing
+
+namespace quendal::testing {
+namespace {
+
+// On a desktop the strip under each page names the keys the player has: the standard
+// ones as the game always had them, and a key moved on the binding page in its place.
+TEST_F(Pages, TheKeyStripNamesThePlayersKeys) {
+  auto strip = [&] {
+    for (const std::string& b : tutorial().boxes_shown())
+      if (b.rfind("Keys:", 0) == 0) return b;
+    return std::string("(no strip)");
+  };
+  EXPECT_EQ(strip(), "Keys: Up or W drives, Down or S brakes\nGamepad: right trigger drives, left trigger brakes");
+  engine::KeyBindings b = ControlBindings::standard();
+  ControlBindings::bind(b, engine::actions::accelerate, 0, engine::Key::i);
+  ControlBindings::bind(b, engine::actions::accelerate, 1, engine::Key::unknown);
+  ControlBindings::bind(b, engine::actions::brake, 2, engine::Key::gamepad_left_shoulder);
+  input->set_bindings(b);
+  frames(2);
+  EXPECT_EQ(strip(), "Keys: I drives, Down or S brakes\nGamepad: right trigger drives, LB brakes");
+  tap_next();
+  tap_next();  // page C, the menus' keys
+  EXPECT_EQ(strip(), "Keys: arrows and Return or Space, Esc goes back\nGamepad: d-pad, A and B");
 }
 
 }  // namespace

@@ -71,10 +71,15 @@ void Autopilot::release() {
 void Autopilot::press(int side) {
   if (side == key_side_) return;
   if (auto* input = engine().services.get<engine::Input>()) {
-    if (key_side_ < 0) input->key_up(engine::Key::left);
-    if (key_side_ > 0) input->key_up(engine::Key::right);
-    if (side < 0) input->key_down(engine::Key::left);
-    if (side > 0) input->key_down(engine::Key::right);
+    // The steering's keys as the player has them (Left and Right, unless moved).
+    auto key = [&](int way) {
+      for (engine::Key k : input->bindings().slots(way < 0 ? engine::actions::steer_left : engine::actions::steer_right))
+        if (k != engine::Key::unknown) return k;
+      return engine::Key::unknown;
+    };
+    if (held_key_ != engine::Key::unknown) input->key_up(held_key_);
+    held_key_ = side != 0 ? key(side) : engine::Key::unknown;
+    if (held_key_ != engine::Key::unknown) input->key_down(held_key_);
   }
   key_side_ = side;
 }

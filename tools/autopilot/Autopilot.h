@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
+#include "engine/input/key.h"
 #include "race/level/LevelParser.h"
 #include "tools/autopilot/DrivePlanner.h"
 
@@ -91,6 +92,7 @@ class Autopilot : public engine::Component {
   int key_side_ = 0;
   float crude_tilt_ = 0.0f;
   float crude_next_ = 0.0f;  // game time of the crude hand's next look
+  engine::Key held_key_ = engine::Key::unknown;  // the steering key held now
   std::vector<glm::vec3> last_positions_;
   float ended_for_ = 0.0f;
 };

@@ -26,6 +26,13 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // A phone's vibrator, where the browser lets the page use it (not in every browser).
+  quendal_vibrate: function (ms) {
+    if (navigator.vibrate) {
+      try { navigator.vibrate(ms); } catch (e) {}
+    }
+  },
+
   quendal_tilt_state: function () {
     return QuendalPage.tilt.state;
   },
