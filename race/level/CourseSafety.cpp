@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -327,6 +328,146 @@ std::vector<CourseFault> checkpoint_order_faults(const Level& level, const RoadP
   }
   for (size_t i = 0; i < level.obstacles.size(); ++i)
     if (level.obstacles[i].reset) check(*level.obstacles[i].reset, item("obstacles", i) + ".reset", nullptr, 0.0f);
+  return faults;
+}
+
+namespace {
+
+// What stands under a line of sight at `p`: the road's surface where the line passes over
+// the road (its kerbs included, the nearest sample near `hint`), else the ground when it
+// is known; nothing where neither is.
+struct Under {
+  bool any = false;
+  float height = 0.0f;
+  bool ground = false;
+};
+
+Under under_sight(const RoadPath& path, const TerrainGrid* ground, const glm::vec3& p, int& hint) {
+  const RoadProjection q = path.project(p, hint, 20);
+  hint = q.index;
+  const RoadSample s = path.at(q.distance);
+  if (std::abs(q.lateral) <= s.width * 0.5f + kKerbWidth) return {true, s.position.y + s.right.y * q.lateral, false};
+  if (ground && !ground->empty()) return {true, ground->height_at(p.x, p.z), true};
+  return {};
+}
+
+}  // namespace
+
+HazardSight hazard_sight(const RoadPath& path, float entry, float lateral, const TerrainGrid* ground) {
+  HazardSight out;
+  // The speed the road invites on the way in: what each bend of the last 300 m allows,
+  // gathering speed again after it.
+  float v = kInvitedTop;
+  for (float d = std::max(0.0f, entry - 300.0f); d <= entry; d += 2.0f) {
+    const float c = std::abs(path.at(d).curvature);
+    const float bend = c > 1e-4f ? std::min(kInvitedTop, std::sqrt(kInvitedLateral / c)) : kInvitedTop;
+    v = std::min(v, std::sqrt(bend * bend + 2.0f * kInvitedAcceleration * (entry - d)));
+  }
+  out.invited = v;
+  out.stop = v * 1.0f + v * v / (2.0f * kStopBraking);
+  const float from = entry - out.stop;
+  if (from <= 0.0f) return out;  // the car starts in sight of it
+  // From the eye at the stopping distance to the hazard's first metres on the road (its
+  // very edge on a crest would show only as the crest itself).
+  const RoadSample eye_at = path.at(from), near = path.at(entry + kSeenInto);
+  const glm::vec3 eye = eye_at.position + glm::vec3(0.0f, kEyeHeight, 0.0f);
+  const glm::vec3 seen = near.position + near.right * std::clamp(lateral, -0.5f * near.width, 0.5f * near.width) +
+                         glm::vec3(0.0f, kMarkHeight, 0.0f);
+  int hint = path.project(eye).index;
+  const int steps = std::max(8, static_cast<int>(out.stop / 2.0f));
+  for (int k = 1; k < steps; ++k) {
+    const glm::vec3 p = glm::mix(eye, seen, static_cast<float>(k) / static_cast<float>(steps));
+    const Under under = under_sight(path, ground, p, hint);
+    if (under.any && p.y < under.height - 0.05f) {
+      out.seen = false;
+      out.by_ground = under.ground;
+      out.hidden_by = entry - path.project(p, hint, 20).distance;
+      return out;
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A hazard as the sight check takes it: where it lies, half its length along the road (or
+// more) and half its width.
+struct Spot {
+  glm::vec3 centre{0.0f};
+  float reach = 0.0f;
+  float across = 0.0f;
+};
+
+Spot box_spot(const glm::vec3& centre, float across_size, float along_size) {
+  return {centre, 0.5f * std::max(across_size, along_size), 0.5f * across_size};
+}
+
+Spot zone_spot(const ResetZone& z) { return box_spot(z.placement.position, z.size.x, z.size.z); }
+
+HazardSight spot_sight(const RoadPath& path, const Spot& spot, const TerrainGrid* ground) {
+  const RoadProjection q = path.project(spot.centre);
+  return hazard_sight(path, std::max(0.0f, q.distance - spot.reach), q.lateral, ground);
+}
+
+}  // namespace
+
+HazardSight zone_sight(const RoadPath& path, const ResetZone& zone, const TerrainGrid* ground) {
+  return spot_sight(path, zone_spot(zone), ground);
+}
+
+std::vector<CourseFault> hidden_hazard_faults(const Level& level, const RoadPath& path, const TerrainGrid& grid) {
+  std::vector<CourseFault> faults;
+  if (path.empty()) return faults;
+  // The hazards on the road, nearest the start first; one that begins within kOneHazard
+  // of the end of the one before is part of it (a lane of mud in several zones): a car
+  // that stops for the first stops for all of it.
+  struct Hazard {
+    std::string field;
+    Spot spot;
+    float along = 0.0f;
+    float lateral = 0.0f;
+  };
+  std::vector<Hazard> hazards;
+  auto add = [&](std::string field, const Spot& spot) {
+    const RoadProjection q = path.project(spot.centre);
+    if (std::abs(q.lateral) - spot.across >= path.at(q.distance).width * 0.5f) return;  // beside the road
+    hazards.push_back({std::move(field), spot, q.distance, q.lateral});
+  };
+  for (size_t i = 0; i < level.reset_zones.size(); ++i) add(item("reset_zones", i), zone_spot(level.reset_zones[i]));
+  // A gorge the road bridges is no hazard on the road (its railings or edges are seen).
+  auto bridged = [&](const glm::vec3& p) {
+    const float d = path.project(p).distance;
+    for (const Bridge& b : level.bridges)
+      if (d >= b.start - 20.0f && d <= b.end + 20.0f) return true;
+    return false;
+  };
+  for (size_t i = 0; i < level.deadly_zones.size(); ++i) {
+    const DeadlyZone& z = level.deadly_zones[i];
+    if (z.size.x < 600.0f && z.size.z < 600.0f && !bridged(z.placement.position))
+      add(item("deadly_zones", i), box_spot(z.placement.position, z.size.x, z.size.z));
+  }
+  // Slow ground on the road: anything but the road's own asphalt and kerbs.
+  for (size_t i = 0; i < level.grounds.size(); ++i) {
+    const Ground& g = level.grounds[i];
+    if (g.surface != vehicle::Surface::asphalt && g.surface != vehicle::Surface::kerb)
+      add(item("grounds", i), box_spot(g.placement.position, g.size.x, g.size.y));
+  }
+  std::stable_sort(hazards.begin(), hazards.end(), [](const Hazard& a, const Hazard& b) { return a.along < b.along; });
+  float last_end = -1e9f;
+  for (const Hazard& h : hazards) {
+    const bool part_of_the_last = h.along - h.spot.reach <= last_end + kOneHazard;
+    last_end = std::max(last_end, h.along + h.spot.reach);
+    if (part_of_the_last) continue;
+    const float entry = std::max(0.0f, h.along - h.spot.reach);
+    const HazardSight sight = hazard_sight(path, entry, h.lateral, &grid);
+    if (sight.seen) continue;
+    char speed[16];
+    std::snprintf(speed, sizeof speed, "%.0f", static_cast<double>(sight.invited));
+    faults.push_back({h.field, "cannot be seen from " + metres(sight.stop) + " before it (" + metres(entry) +
+                                   " along the road, where the road invites " + speed + " m/s): the " +
+                                   (sight.by_ground ? "ground's" : "road's") + " rise " + metres(sight.hidden_by) +
+                                   " before it hides it"});
+  }
   return faults;
 }
 

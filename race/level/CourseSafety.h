@@ -66,4 +66,35 @@ std::vector<CourseFault> checkpoint_order_faults(const Level& level, const RoadP
 inline constexpr float kRoadOverGround = 0.02f;
 std::vector<CourseFault> ground_over_road_faults(const RoadPath& path, const TerrainGrid& grid);
 
+// Every hazard on the road that costs a life or holds a car back (a reset or deadly zone,
+// a patch of sand, mud, water or other slow ground) can be seen from as far back as a car
+// needs to stop for it at the speed the road invites there: no crest of the road and no
+// rise of the ground beside it hides it until it is too late. (A block is a knock, and
+// costs a life only when the car stays against it: it is not asked of the blocks.) The speed the road invites is what the bends
+// before it allow (kInvitedLateral in each, gathering kInvitedAcceleration after it, at
+// most kInvitedTop); the stopping distance allows a second of reaction and kStopBraking.
+inline constexpr float kInvitedTop = 33.0f;          // m/s (about 75 mph)
+inline constexpr float kInvitedLateral = 6.0f;       // m/s^2
+inline constexpr float kInvitedAcceleration = 2.5f;  // m/s^2
+inline constexpr float kStopBraking = 7.0f;          // m/s^2 (the cars brake at 0.8-0.9 g)
+inline constexpr float kEyeHeight = 1.1f;            // a driver's eye above the road, m
+inline constexpr float kMarkHeight = 0.1f;           // what is seen of it: its surface on the road, m
+inline constexpr float kOneHazard = 30.0f;           // m between zones that make one hazard
+inline constexpr float kSeenInto = 3.0f;             // m of it that must be in sight
+std::vector<CourseFault> hidden_hazard_faults(const Level& level, const RoadPath& path, const TerrainGrid& grid);
+
+// Whether a hazard that begins `entry` metres along the road, `lateral` from its centre
+// line, is in sight from its stopping distance; and the figures behind the answer.
+// Without `ground` only the road's own rise can hide it.
+struct HazardSight {
+  bool seen = true;
+  float invited = 0.0f;    // m/s the road invites on the way in
+  float stop = 0.0f;       // m a car needs to stop from it
+  float hidden_by = 0.0f;  // m before the hazard, the rise that hides it (when not seen)
+  bool by_ground = false;  // the rise is the ground's beside the road, not the road's
+};
+HazardSight hazard_sight(const RoadPath& path, float entry, float lateral, const TerrainGrid* ground = nullptr);
+// The same for a zone, as the level checker judges it.
+HazardSight zone_sight(const RoadPath& path, const ResetZone& zone, const TerrainGrid* ground = nullptr);
+
 }  // namespace levels

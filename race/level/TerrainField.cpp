@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <map>
 
 #include "engine/core/parallel.h"
@@ -104,6 +105,27 @@ float footprint_distance(const Footprint& f, float x, float z) {
   return outside + std::min(std::max(qx, qz), 0.0f);
 }
 
+// The face of the grid that holds (x, z), as height_at splits the cells: its three
+// corners and each one's weight in the height there.
+struct Face {
+  size_t corner[3];
+  float weight[3];
+  float norm;  // the sum of the weights' squares
+};
+
+Face face_at(const TerrainGrid& grid, float x, float z) {
+  const float gx = std::clamp((x - grid.origin.x) / grid.cell, 0.0f, static_cast<float>(grid.columns - 1) - 1e-4f);
+  const float gz = std::clamp((z - grid.origin.y) / grid.cell, 0.0f, static_cast<float>(grid.rows - 1) - 1e-4f);
+  const size_t c = static_cast<size_t>(gx), r = static_cast<size_t>(gz);
+  const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
+  const size_t cols = static_cast<size_t>(grid.columns);
+  const size_t a = r * cols + c, b = a + 1, cc = a + cols, d = cc + 1;
+  const bool first = fx + fz <= 1.0f;
+  Face f{{first ? a : d, b, cc}, {first ? 1.0f - fx - fz : fx + fz - 1.0f, first ? fx : 1.0f - fz, first ? fz : 1.0f - fx}, 0.0f};
+  f.norm = f.weight[0] * f.weight[0] + f.weight[1] * f.weight[1] + f.weight[2] * f.weight[2];
+  return f;
+}
+
 // The grid's faces are straight between corners several metres apart: on a crest, a sag,
 // a bend or where the bank changes they can cut up through the road's surface. Every face
 // that comes nearer than kGroundUnderRoadMin under a point of the road has its corners
@@ -118,24 +140,47 @@ void settle_under_road(TerrainGrid& grid, const RoadPath& road, float beyond) {
     for (const GroundOverRoad& o : over) {
       const RoadSample s = road.at(o.distance);
       const glm::vec3 p = s.position + s.right * o.lateral;
-      const float gx = std::clamp((p.x - grid.origin.x) / grid.cell, 0.0f, static_cast<float>(grid.columns - 1) - 1e-4f);
-      const float gz = std::clamp((p.z - grid.origin.y) / grid.cell, 0.0f, static_cast<float>(grid.rows - 1) - 1e-4f);
-      const size_t c = static_cast<size_t>(gx), r = static_cast<size_t>(gz);
-      const float fx = gx - static_cast<float>(c), fz = gz - static_cast<float>(r);
-      const size_t cols = static_cast<size_t>(grid.columns);
-      const size_t a = r * cols + c, b = a + 1, cc = a + cols, d = cc + 1;
-      // The face that holds the point (as height_at splits the cell) and its weights.
-      const bool first = fx + fz <= 1.0f;
-      const size_t corner[3] = {first ? a : d, b, cc};
-      const float weight[3] = {first ? 1.0f - fx - fz : fx + fz - 1.0f, first ? fx : 1.0f - fz, first ? fz : 1.0f - fx};
-      const float norm = weight[0] * weight[0] + weight[1] * weight[1] + weight[2] * weight[2];
+      const Face f = face_at(grid, p.x, p.z);
       const float need = o.excess + 0.005f;
       for (int k = 0; k < 3; ++k) {
-        float& most = sink[corner[k]];
-        most = std::max(most, need * weight[k] / norm);
+        float& most = sink[f.corner[k]];
+        most = std::max(most, need * f.weight[k] / f.norm);
       }
     }
     for (const auto& [k, by] : sink) grid.heights[k] -= by;
+  }
+}
+
+// Where the apron's far border would stand over the ground, a step a wheel driving back
+// meets: beside a bend whose bank changes within a few metres each corner of the grid
+// lies on its own nearest sample's plane, and a corner lowered to clear the road lowers
+// the ground beyond the apron too. There the corners of the face under the border are
+// raised, each by its share, until the ground meets the border within kApronStep (the
+// least change that does); a face then cutting the road is settled under it again, and
+// a few rounds of both agree. Where the course means the ground to lie low (a gorge by
+// a bridge, the basin of a zone) it is left as it is.
+void meet_the_aprons(TerrainGrid& grid, const RoadPath& road, const std::function<bool(const glm::vec3&)>& meant_low) {
+  std::vector<glm::vec3> borders;
+  for (const RoadSample& s : road.samples())
+    for (float side : {-1.0f, 1.0f}) {
+      if (s.bridge) continue;
+      const glm::vec3 p = s.position + s.right * (side * (s.width * 0.5f + kKerbWidth + kApronWidth)) - s.up * kApronDrop;
+      if (!meant_low(p)) borders.push_back(p);
+    }
+  for (int round = 0; round < 8; ++round) {
+    std::map<size_t, float> lift;
+    for (const glm::vec3& p : borders) {
+      const float need = (p.y - grid.height_at(p.x, p.z)) - kApronStep;
+      if (need <= 0.0f) continue;
+      const Face f = face_at(grid, p.x, p.z);
+      for (int k = 0; k < 3; ++k) {
+        float& most = lift[f.corner[k]];
+        most = std::max(most, (need + 0.005f) * f.weight[k] / f.norm);
+      }
+    }
+    if (lift.empty()) return;
+    for (const auto& [k, by] : lift) grid.heights[k] += by;
+    settle_under_road(grid, road, kKerbWidth);
   }
 }
 
@@ -291,7 +336,7 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
         }
         for (const Basin& b : basins) {
           float d = footprint_distance(b.footprint, x, z);
-          float k = smoothstep01(d / 6.0f);
+          float k = smoothstep01(d / kBasinSlope);
           h = glm::mix(std::min(h, b.bottom), h, k);
         }
         size_t at = static_cast<size_t>(r) * static_cast<size_t>(grid.columns) + static_cast<size_t>(c);
@@ -301,6 +346,14 @@ TerrainGrid build_terrain(const Level& level, const RoadPath& road) {
     }
   });
   settle_under_road(grid, road, kKerbWidth);
+  meet_the_aprons(grid, road, [&](const glm::vec3& p) {
+    for (const Basin& b : basins)
+      if (footprint_distance(b.footprint, p.x, p.z) < kBasinSlope + kApronWidth) return true;
+    const float along = road.project(p).distance;
+    for (const Bridge& b : level.bridges)
+      if (along > b.start - kGorgeReach && along < b.end + kGorgeReach) return true;
+    return false;
+  });
   return grid;
 }
 

@@ -41,6 +41,12 @@ inline constexpr float kGroundUnderRoadMin = 0.04f;
 inline constexpr float kKerbWidth = 0.6f;
 inline constexpr float kApronWidth = 3.0f;
 inline constexpr float kApronDrop = 0.3f;
+// Where the apron's far border lies, the ground beside it is no lower than this under it
+// (a step a wheel rolls up), but where the course means it to lie low: within
+// kGorgeReach along the road of a bridge, or the slope of a zone's basin.
+inline constexpr float kApronStep = 0.04f;
+inline constexpr float kGorgeReach = 40.0f;
+inline constexpr float kBasinSlope = 6.0f;
 
 TerrainGrid build_terrain(const Level& level, const RoadPath& road);
 

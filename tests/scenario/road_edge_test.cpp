@@ -162,6 +162,8 @@ namespace {
 
 // The road lies above the ground on every course, its kerbs and banked bends included,
 // as the level checker requires.
+constexpr float kLargestStep = 0.08f;  // m from the apron's far border down to the ground
+
 TEST(GroundUnderTheRoad, OnEveryCourseTheRoadLiesAboveTheGround) {
   for (int n = 1; n <= levels::kLevelCount; ++n) {
     levels::LevelResult r = levels::load_level_file(levels::level_file_path(n));
@@ -172,9 +174,11 @@ TEST(GroundUnderTheRoad, OnEveryCourseTheRoadLiesAboveTheGround) {
     EXPECT_TRUE(over.empty()) << "Level" << n << ": " << over.size() << " points, first at " << over.front().distance
                               << " m, " << over.front().lateral << " m across";
     // And the ground meets the road: where the apron beyond the kerbs ends, the ground
-    // is no lower than a small step a wheel rolls up (but where the course means it to
-    // lie low: a gorge by a bridge, the basin of a water, mud or drop zone).
+    // is no lower than a small step a wheel rolls up, no taller than a kerb's ridge and
+    // a little (but where the course means it to lie low: a gorge by a bridge, the basin
+    // of a water, mud or drop zone), on the banked bends too.
     int deep = 0, counted = 0;
+    float worst = 0.0f, worst_at = 0.0f;
     auto meant_low = [&](const glm::vec3& p) {
       for (const levels::Bridge& b : r.level->bridges) {
         const float d = path.project(p).distance;
@@ -197,12 +201,17 @@ TEST(GroundUnderTheRoad, OnEveryCourseTheRoadLiesAboveTheGround) {
         if (s.bridge || meant_low(p)) continue;
         ++counted;
         const float step = p.y - grid.height_at(p.x, p.z);
-        deep += step > 0.12f;
-        if (std::getenv("EDGE_TRACE") && step > 0.12f && deep % 25 == 1)
+        deep += step > kLargestStep;
+        if (step > worst) {
+          worst = step;
+          worst_at = s.distance;
+        }
+        if (std::getenv("EDGE_TRACE") && step > kLargestStep)
           std::printf("  Level%d at %.0f m side %+.0f: step %.2f right.y %.3f curvature %.4f width %.1f\n", n, s.distance,
                       side, step, s.right.y, s.curvature, s.width);
       }
-    EXPECT_LT(deep, counted / 50) << "Level" << n << ": " << deep << " of " << counted << " places beside the kerbs";
+    EXPECT_EQ(deep, 0) << "Level" << n << ": " << deep << " of " << counted << " places beside the kerbs, the worst "
+                       << worst << " m at " << worst_at << " m";
   }
 }
 

@@ -301,7 +301,7 @@ Controls DrivePlanner::plan(const CarState& car, const std::vector<ObstacleView>
     float stop = std::max(hold, std::min(earliest, a.entry - 1.5f));
     limit = std::min(limit, std::sqrt(2.0f * settings_.braking * 0.8f * std::max(stop, 0.0f)));
     // Standing too close to pull away through its gap: back off towards the run-up.
-    if (k == 0 && stop <= 0.0f && a.entry < kRunUp * 0.5f && behind_exit < -1.0f && std::abs(speed) < 0.3f)
+    if (k == 0 && stop <= 0.0f && a.entry < kRunUp * 0.75f && behind_exit < -1.0f && std::abs(speed) < 0.3f)
       backing_ = true;
     if (backing_ && (a.entry >= kRunUp * 0.8f || behind_exit > -1.0f)) backing_ = false;
   }

@@ -20,12 +20,16 @@
 //     one practised attempt in nine does not finish: the car is not drivable there)
 // Output: one line per level (DRIVER_RUNS=1 adds a line per attempt), and with --boot the
 // designed times written into the boot table (entries 2 to 30; the rest stay as they are).
+// DRIVER_TELEMETRY=FILE.csv logs every run's car as the game's --telemetry does (the
+// runs in order: the autopilot's, then attempts 1 to 9 practised and 1 to 9 careful, for
+// each level).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,7 @@
 #include "tools/autopilot/DrivePlanner.h"
 #include "tools/autopilot/HeadlessDrive.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_telemetry.h"
 #include "vehicle/car_templates.h"
 #include "vehicle/standard_input.h"
 
@@ -101,11 +106,19 @@ struct Setup {
   bool assists = true;  // the first run's: traction and stability control on, ABS off
 };
 
+vehicle::CarTelemetry* telemetry() {
+  static std::unique_ptr<vehicle::CarTelemetry> log;
+  if (!log)
+    if (const char* file = std::getenv("DRIVER_TELEMETRY")) log = std::make_unique<vehicle::CarTelemetry>(file);
+  return log.get();
+}
+
 Run drive(const levels::LevelGeometry& g, Driver who, uint32_t seed, const Setup& setup) {
   const bool human = who != Driver::autopilot;
   engine::Engine engine;
   engine::PhysicsWorld physics;
   physics.attach(engine);
+  if (vehicle::CarTelemetry* log = telemetry()) engine.services.put<vehicle::CarTelemetry>(log);
   levels::build_level_world(engine, g);
   auto cars = vehicle::car_templates();
   engine::GameObject& car =

@@ -1,7 +1,8 @@
 // level_check: checks every level file of a folder (default: content/levels of the source
 // tree) and that levels 1 to 30 are all there. Prints one line per fault; exit code 1 if any.
 // Besides what the game's reader checks, it shapes each course's ground as the game does
-// and checks what needs it: the road lies above the ground everywhere.
+// and checks what needs it: the road lies above the ground everywhere, and no crest or
+// ground hides a hazard on the road until a car at the speed the road invites cannot stop.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -47,7 +48,9 @@ int main(int argc, char** argv) {
     if (!r.ok()) continue;
     const levels::RoadPath path(r.level->road, r.level->bridges);
     const levels::TerrainGrid grid = levels::build_terrain(*r.level, path);
-    for (const levels::CourseFault& f : levels::ground_over_road_faults(path, grid)) {
+    std::vector<levels::CourseFault> shaped = levels::ground_over_road_faults(path, grid);
+    for (levels::CourseFault& f : levels::hidden_hazard_faults(*r.level, path, grid)) shaped.push_back(std::move(f));
+    for (const levels::CourseFault& f : shaped) {
       std::printf("%s: %s: %s\n", name.c_str(), f.field.c_str(), f.what.c_str());
       ++faults;
     }

@@ -335,8 +335,9 @@ float piece_length(Event e, Rng& rng) {
 
 class Builder {
  public:
-  Builder(int number, int attempt, float stretch)
-      : n_(number), stretch_(stretch), rng_(static_cast<uint64_t>(number) * 7919u + static_cast<uint64_t>(attempt) * 104729u) {}
+  // With `in_sight`, a hazard a crest would hide is moved into sight (see place_hazards).
+  Builder(int number, int attempt, float stretch, bool in_sight)
+      : n_(number), stretch_(stretch), in_sight_(in_sight), rng_(static_cast<uint64_t>(number) * 7919u + static_cast<uint64_t>(attempt) * 104729u) {}
 
   // How far the course laid strays from its planned length, as a fraction of it.
   float length_error() const { return std::abs(turtle_.s - plan_.length) / plan_.length; }
@@ -630,6 +631,32 @@ class Builder {
     }
   }
 
+  // Where a crest hides a mud lane from a car that must stop for it, the lane moves at
+  // most this far, and is cut no shorter than kShortestLane.
+  static constexpr float kMostMoved = 40.0f;
+  static constexpr float kShortestLane = 20.0f;
+
+  // Mud over one side of the road from s0 to s1, in boxes that follow the road.
+  static std::vector<ResetZone> mud_lane(const RoadPath& path, float s0, float s1, int side, const Placement& reset) {
+    std::vector<ResetZone> out;
+    float span = s1 - s0;
+    int boxes = std::max(1, static_cast<int>(std::ceil(span / 20.0f)));
+    float part = span / static_cast<float>(boxes);
+    for (int i = 0; i < boxes; ++i) {
+      float s = s0 + part * (static_cast<float>(i) + 0.5f);
+      RoadSample r = path.at(s);
+      float cover = r.width * 0.42f;
+      ResetZone z;
+      z.placement = on_road(path, s, static_cast<float>(side) * (r.width * 0.5f - cover * 0.5f + 0.5f), 0.15f);
+      z.size = rounded(glm::vec3(cover + 1.0f, 1.3f, part + 0.5f));
+      z.placement = rounded(z.placement);
+      z.look = ZoneLook::mud;
+      z.reset = reset;
+      out.push_back(z);
+    }
+    return out;
+  }
+
   void place_hazards(Level& level, const RoadPath& path) {
     const float length = path.length();
     level.start = rounded(on_road(path, 14.0f, 0.0f, 0.6f));
@@ -666,22 +693,23 @@ class Builder {
         case Event::mud_lane: {
           // Mud over one half of the road: keep to the clean side.
           int side = rng_.sign();
-          float s0 = p.s0 + 15.0f, s1 = p.s1 - 15.0f;
-          float span = s1 - s0;
-          int boxes = std::max(1, static_cast<int>(std::ceil(span / 20.0f)));
-          float part = span / static_cast<float>(boxes);
-          for (int i = 0; i < boxes; ++i) {
-            float s = s0 + part * (static_cast<float>(i) + 0.5f);
-            RoadSample r = path.at(s);
-            float cover = r.width * 0.42f;
-            ResetZone z;
-            z.placement = on_road(path, s, static_cast<float>(side) * (r.width * 0.5f - cover * 0.5f + 0.5f), 0.15f);
-            z.size = rounded(glm::vec3(cover + 1.0f, 1.3f, part + 0.5f));
-            z.placement = rounded(z.placement);
-            z.look = ZoneLook::mud;
-            z.reset = checkpoint(path, p.s0 - 30.0f);
-            level.reset_zones.push_back(z);
+          const float s0 = p.s0 + 15.0f, s1 = p.s1 - 15.0f;
+          // Its checkpoint keeps its distance when the lane moves earlier.
+          auto lane = [&](float from, float to, float earlier) {
+            return mud_lane(path, from, to, side, checkpoint(path, p.s0 - 30.0f - earlier));
+          };
+          std::vector<ResetZone> placed = lane(s0, s1, 0.0f);
+          // A car at the speed the road invites sees it in time to stop: where a crest hides
+          // its start, it begins later (past the crest's line of sight) or, failing that, the
+          // whole lane lies earlier, on the way up to the crest.
+          for (float by = 2.0f; in_sight_ && by <= kMostMoved && !zone_sight(path, placed.front()).seen; by += 2.0f) {
+            if (s1 - (s0 + by) >= kShortestLane) {
+              placed = lane(s0 + by, s1, 0.0f);
+              if (zone_sight(path, placed.front()).seen) break;
+            }
+            placed = lane(s0 - by, s1 - by, by);
           }
+          level.reset_zones.insert(level.reset_zones.end(), placed.begin(), placed.end());
           break;
         }
         case Event::slider: {
@@ -1045,6 +1073,7 @@ class Builder {
 
   int n_;
   float stretch_ = 1.0f;
+  bool in_sight_ = true;
   Rng rng_;
   Plan plan_;
   Turtle turtle_;
@@ -1101,14 +1130,14 @@ Level first_course() {
 
 
 // The best of many layouts of a course at one planned length: the first close to it.
-Level lay_course(int number, float stretch) {
+Level lay_course(int number, float stretch, bool in_sight) {
   // Courses that cross themselves are thrown away; of the rest the first close to its
   // planned length is kept (or the closest), so the courses grow steadily level by level.
   Level best;
   float best_error = 1e9f;
   for (int attempt = 0; attempt < 60; ++attempt) {
     Level level;
-    Builder b(number, attempt, stretch);
+    Builder b(number, attempt, stretch, in_sight);
     if (!b.run(level)) continue;
     if (b.length_error() < best_error) {
       best_error = b.length_error();
@@ -1137,15 +1166,18 @@ Level generate_course(int number) {
   if (number <= 1) return first_course();
   // A fast course (long sweepers, few bends) is laid longer, so the time a course takes
   // rises with the curve too; a slow one is never cut shorter than the curve's length.
+  // The length is judged with the hazards where their pieces put them; the course laid
+  // at that length then has any a crest would hide moved into sight (the same layout:
+  // the pieces and the road do not depend on the hazards).
   float stretch = 1.0f;
-  Level level = lay_course(number, stretch);
+  Level level = lay_course(number, stretch, false);
   for (int round = 0; round < 3; ++round) {
     float ratio = target_time(number) / estimated_time(level);
     if (ratio < 1.03f || stretch >= 1.25f) break;
     stretch = std::min(1.25f, stretch * ratio);
-    level = lay_course(number, stretch);
+    level = lay_course(number, stretch, false);
   }
-  return level;
+  return lay_course(number, stretch, true);
 }
 
 }  // namespace levels
