@@ -122,12 +122,14 @@ void DrivingGui::setupGui() {
 void DrivingGui::PositionMe() {
   place_car(car_.get(), car_body_.get(), CarPosition);
   assist_.reset();
+  easing_.reset();
 }
 
 bool DrivingGui::PutBackOnRoad() {
   if (GameComplete != 0 || paused || !working || !clock_running() || !car_.get()) return false;
   place_car(car_.get(), car_body_.get(), trail_.put_back_place(CarPosition));
   assist_.reset();
+  easing_.reset();
   add_clock_penalty(kPutBackSeconds);
   put_back_note_until_ = engine().clock.time() + 2.5f;
   engine::Log::info(area_, "the car was put back on the road");
@@ -184,8 +186,15 @@ void DrivingGui::SendInputA() {
   auto* controller = car_controller_.get();
   const float speed = controller ? controller->speed() : 0.0f;
   // Accelerating by itself: full throttle from "GO" unless the brake is held, which
-  // brakes, and from a standstill reverses, as always.
-  const float pedal = auto_accelerate_ && clock_running() && steerValueV >= 0.0f ? 1.0f : steerValueV;
+  // brakes, and from a standstill reverses, as always. With the steering help driving
+  // the line, the untouched pedal eases off for the bends instead; the accelerator
+  // pressed is full throttle, as asked.
+  float pedal = steerValueV;
+  if (auto_accelerate_ && clock_running() && steerValueV >= 0.0f) {
+    pedal = 1.0f;
+    if (eases_for_bends() && steerValueV == 0.0f && controller && car_.get())
+      pedal = easing_.pedal(*CourseLine, car_.get()->transform().position(), speed);
+  }
   const DriveInputs in = drive_inputs(engine(), dir, hSliderValue, pedal, speed, steering_);
   // The arrow scheme's arrows steer while one is held; the tilt does otherwise.
   steerInput = GetTurnInput != 0.0f ? GetTurnInput : in.steer;

@@ -19,6 +19,7 @@
 #include "race/Placement.h"
 #include "race/RaceHud.h"
 #include "race/RoadTrail.h"
+#include "race/BendEasing.h"
 #include "race/SteeringAssist.h"
 #include "race/SteeringFeel.h"
 #include "race/TurnAxis.h"
@@ -103,6 +104,10 @@ class DrivingGui : public engine::Component, public TurnAxis {
   bool accelerates_by_itself() const { return auto_accelerate_; }
   bool steering_helped() const { return steering_help_; }
   const SteeringAssist& steering_assist() const { return assist_; }
+  // With both one-hand switches on, the car that accelerates by itself eases off for the
+  // bends (the player's own pedals still win).
+  bool eases_for_bends() const { return auto_accelerate_ && steering_help_; }
+  const BendEasing& bend_easing() const { return easing_; }
 
  protected:
   // `area` names the scene in the log ("race"), `driving` the fallback car's use there
@@ -151,6 +156,7 @@ class DrivingGui : public engine::Component, public TurnAxis {
   SpeedUnit speed_unit_ = SpeedUnit::mph;  // the speed label's unit, read with the settings
   SteeringFeel steering_;  // calibrated tilt, or the eased wheel on keys and stick
   SteeringAssist assist_;  // the steering help, when it is on
+  BendEasing easing_;      // the throttle's easing for the bends, when both are on
   bool auto_accelerate_ = false;
   bool steering_help_ = false;
   float steerValueV = 0.0f;

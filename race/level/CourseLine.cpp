@@ -19,10 +19,16 @@ float half_extent(const glm::quat& rotation, const glm::vec3& size, const glm::v
 }  // namespace
 
 CourseLine::CourseLine(const Level& level, RoadPath path) : path_(std::move(path)) {
-  const std::vector<RoadSample>& s = path_.samples();
-  const size_t n = s.size();
+  const size_t n = path_.samples().size();
   offsets_.assign(n, 0.0f);
   if (n < 2) return;
+  make_offsets(level);
+  speeds_ = bend_speeds(level, path_, offsets_, BendSpeedLimits{});
+}
+
+void CourseLine::make_offsets(const Level& level) {
+  const std::vector<RoadSample>& s = path_.samples();
+  const size_t n = s.size();
   std::vector<float> raw(n, 0.0f);
   for (const ResetZone& zone : level.reset_zones) {
     const RoadProjection at = path_.project(zone.placement.position);
@@ -53,6 +59,13 @@ CourseLine::CourseLine(const Level& level, RoadPath path) : path_(std::move(path
     }
     offsets_[i] = sum / static_cast<float>(count);
   }
+}
+
+float CourseLine::safe_speed(float distance) const {
+  if (speeds_.size() < 2) return BendSpeedLimits{}.top_speed;
+  const float step = path_.length() / static_cast<float>(speeds_.size() - 1);
+  const float x = std::clamp(distance / step, 0.0f, static_cast<float>(speeds_.size() - 1));
+  return speeds_[std::min(speeds_.size() - 1, static_cast<size_t>(x))];
 }
 
 float CourseLine::offset(float distance) const {

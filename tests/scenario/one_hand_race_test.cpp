@@ -239,6 +239,145 @@ TEST_F(OneHandRace, BothOnFinishAndTheSameInputGivesTheSameRace) {
   EXPECT_EQ(first.result.distance, second.result.distance);
 }
 
+// Both switched on and nothing touched at all, on the first course and on bendy ones: the
+// car that accelerates by itself eases off for the bends, so the help keeps it on the
+// road to the finish with no life lost. The same hands with the accelerator held (the
+// player's own pedal: full throttle, as without the easing) leave the road or run out of
+// time there.
+struct EasingCase {
+  int level;
+  const char* name;
+};
+
+class EasingForBends : public OneHandRace, public ::testing::WithParamInterface<EasingCase> {
+ protected:
+  static constexpr int kAcceleratorFinger = 11, kBrakeFinger = 12;
+  // A finger on the accelerator (true) or the brake, where the player's thumb would be.
+  void press_pedal(bool accelerator) {
+    auto* input = e->services.get<engine::Input>();
+    const glm::vec2 screen(input->screen_size());
+    if (accelerator)
+      input->touch_down(kAcceleratorFinger, {screen.x * 0.9f, screen.y * 0.12f});
+    else
+      input->touch_down(kBrakeFinger, {screen.x * 0.1f, screen.y * 0.12f});
+  }
+  void lift_pedal(bool accelerator) {
+    e->services.get<engine::Input>()->touch_up(accelerator ? kAcceleratorFinger : kBrakeFinger);
+  }
+  bool racing() const { return e->world.find("Timer")->get<quendal::Timer>()->working; }
+};
+
+TEST_P(EasingForBends, HandsOffFinishesWhereFullThrottleLeavesTheRoad) {
+  const EasingCase c = GetParam();
+  // The accelerator held from "GO": the player's own pedal wins over the easing.
+  bool held = false;
+  int held_frames = 0, not_full = 0;
+  const Race full = race(c.level, {true, true}, Steering::none, Pedals::none,
+                         [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+                           if (!gui.working || gui.GameComplete != 0 || !racing()) return;
+                           if (!held) {
+                             press_pedal(true);
+                             held = true;
+                             return;
+                           }
+                           not_full += held_frames++ > 0 && car.speed() > 0.5f && car.inputs().throttle != 1.0f;
+                         });
+  lift_pedal(true);
+  e->run_frame(kFrame);
+  std::printf("accelerator held: %s\n", line(full).c_str());
+  EXPECT_GT(held_frames, 300);
+  EXPECT_EQ(not_full, 0) << "the held accelerator was eased";
+  EXPECT_TRUE(full.result.outcome != 2 || full.result.lives < 3)
+      << "full throttle keeps to the road here: no test of the easing (" << line(full) << ")";
+
+  // Nothing touched: the easing lifts and brakes where the bends ask.
+  int eased = 0, braked = 0;
+  float fastest = 0.0f;
+  const Race hands_off = race(c.level, {true, true}, Steering::none, Pedals::none,
+                              [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+                                if (gui.GetSteeringInput != 0.0f) ADD_FAILURE() << "a pedal was touched";
+                                if (!gui.working || gui.GameComplete != 0 || !racing()) return;
+                                EXPECT_TRUE(gui.eases_for_bends());
+                                eased += car.inputs().throttle < 1.0f;
+                                braked += car.inputs().brake > 0.0f;
+                                fastest = std::max(fastest, car.speed());
+                              });
+  std::printf("hands off:        %s (%d frames eased, %d braking, top %.1f m/s)\n", line(hands_off).c_str(), eased,
+              braked, fastest);
+  EXPECT_EQ(hands_off.result.outcome, 2) << line(hands_off);
+  EXPECT_EQ(hands_off.result.lives, 3) << line(hands_off);
+  EXPECT_LT(hands_off.result.time, designed_time(c.level) + 120.0f) << line(hands_off);
+  EXPECT_GT(eased, 60) << "the throttle never eased off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, EasingForBends,
+                         ::testing::Values(EasingCase{2, "Level2"}, EasingCase{6, "Level6"}, EasingCase{9, "Level9"},
+                                           EasingCase{13, "Level13"}, EasingCase{21, "Level21"},
+                                           EasingCase{22, "Level22"}, EasingCase{24, "Level24"},
+                                           EasingCase{28, "Level28"}),
+                         [](const ::testing::TestParamInfo<EasingCase>& info) { return std::string(info.param.name); });
+
+// The player's brake still wins over the easing: held at speed on the first course it is
+// the full brake, and the car slows as hard as it does without the switches; let go, the
+// car drives on by itself.
+TEST_F(EasingForBends, ThePlayersBrakeStillSlowsTheCar) {
+  int phase = 0, frame = 0, braked_frames = 0, not_full = 0;
+  float speed_at_press = 0.0f, speed_at_lift = 0.0f, after = 0.0f;
+  race(2, {true, true}, Steering::none, Pedals::none, [&](quendal::OrvelGUI& gui, vehicle::CarController& car) {
+    if (!gui.working || gui.GameComplete != 0 || !racing()) return;
+    ++frame;
+    if (phase == 0 && car.speed() > 14.0f) {
+      press_pedal(false);
+      speed_at_press = car.speed();
+      phase = 1;
+      frame = 0;
+    } else if (phase == 1) {
+      ++braked_frames;
+      // The touch is read from the next frame on.
+      not_full += frame > 1 && car.speed() > 0.5f && car.inputs().brake != 1.0f;
+      if (frame == 60) {
+        speed_at_lift = car.speed();
+        lift_pedal(false);
+        phase = 2;
+        frame = 0;
+      }
+    } else if (phase == 2) {
+      after = std::max(after, car.speed());
+      if (frame > 240) gui.GameComplete = 1;  // enough: end the race
+    }
+  });
+  const float slowing = (speed_at_press - speed_at_lift) / (60.0f * float(kFrame));
+  std::printf("braked from %.1f to %.1f m/s in 1 s (%.1f m/s2); %.1f m/s after\n", speed_at_press, speed_at_lift,
+              slowing, after);
+  ASSERT_EQ(phase, 2) << "the car never got up to speed";
+  EXPECT_EQ(not_full, 0) << "the easing took over from the held brake";
+  EXPECT_GT(slowing, 6.0f) << "the brake did not slow the car";
+  EXPECT_GT(after, speed_at_lift + 3.0f) << "let go, the car did not drive on by itself";
+}
+
+// Hands off with both on, twice on a bendy course: the same race to the frame and the time.
+TEST_F(EasingForBends, TheSameRaceTwice) {
+  const Race first = race(9, {true, true}, Steering::none, Pedals::none);
+  const Race second = race(9, {true, true}, Steering::none, Pedals::none);
+  std::printf("hands off, twice: %s / %s\n", line(first).c_str(), line(second).c_str());
+  EXPECT_EQ(first.result.outcome, 2) << line(first);
+  EXPECT_EQ(first.result.time, second.result.time);
+  EXPECT_EQ(first.steps, second.steps);
+  EXPECT_EQ(first.result.distance, second.result.distance);
+}
+
+// Not a check but a survey, run by hand: every race course hands off with both on.
+//   one_hand_race_test --gtest_also_run_disabled_tests --gtest_filter='*Survey*'
+TEST_F(EasingForBends, DISABLED_SurveyEveryCourseHandsOff) {
+  std::printf("| level | outcome | time | designed | lives |\n|---|---|---|---|---|\n");
+  for (int level = 2; level <= 30; ++level) {
+    const Race r = race(level, {true, true}, Steering::none, Pedals::none);
+    std::printf("| %d | %s | %.2f | %.1f | %d |\n", level, line(r).c_str(), r.result.time, designed_time(level),
+                r.result.lives);
+    std::fflush(stdout);
+  }
+}
+
 // Steering hard against the help in a bend, with each way of steering: where the help
 // clearly turns the other way, what the car gets is the player's steering itself, the
 // hand reaches full lock, and the car leaves the road the help would have kept it on.

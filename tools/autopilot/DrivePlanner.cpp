@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "race/level/BendSpeeds.h"
+
 namespace autopilot {
 namespace {
 
@@ -49,8 +51,6 @@ DrivePlanner::DrivePlanner(const levels::Level& level, PlannerSettings settings)
   speed_plan_.assign(n, settings_.top_speed);
   offset_plan_.assign(n, 0.0f);
   if (n < 2) return;
-  const float step = path_.length() / static_cast<float>(n - 1);
-
   // Mud across part of the road: aim for the middle of the clean part.
   std::vector<float> raw(n, 0.0f);
   for (const levels::ResetZone& z : level.reset_zones) {
@@ -84,24 +84,12 @@ DrivePlanner::DrivePlanner(const levels::Level& level, PlannerSettings settings)
   }
 
   // Speeds: what the bends allow, lower on unguarded or narrow stretches.
-  for (size_t i = 0; i < n; ++i) {
-    float k = 0.0f;
-    for (int d = -3; d <= 3; ++d) {
-      long j = std::clamp(static_cast<long>(i) + d, 0L, static_cast<long>(n) - 1);
-      k = std::max(k, std::abs(s[static_cast<size_t>(j)].curvature));
-    }
-    float v = k > 1e-4f ? std::sqrt(settings_.lateral_grip / k) : settings_.top_speed;
-    bool unguarded = false;
-    if (s[i].bridge)
-      for (const levels::Bridge& b : level.bridges)
-        if (s[i].distance >= b.start - 5.0f && s[i].distance <= b.end && !b.railings) unguarded = true;
-    if (unguarded || s[i].width < 9.5f) v = std::min(v, settings_.unguarded_speed);
-    if (std::abs(offset_plan_[i]) > 0.5f) v = std::min(v, settings_.unguarded_speed);
-    speed_plan_[i] = std::min(v, settings_.top_speed);
-  }
-  // Brake in time: no sample asks for more than can be shed before the next.
-  for (size_t i = n - 1; i-- > 0;)
-    speed_plan_[i] = std::min(speed_plan_[i], std::sqrt(speed_plan_[i + 1] * speed_plan_[i + 1] + 2.0f * settings_.braking * step));
+  levels::BendSpeedLimits limits;
+  limits.lateral_grip = settings_.lateral_grip;
+  limits.braking = settings_.braking;
+  limits.top_speed = settings_.top_speed;
+  limits.unguarded_speed = settings_.unguarded_speed;
+  speed_plan_ = levels::bend_speeds(level, path_, offset_plan_, limits);
 
   for (const levels::Obstacle& o : level.obstacles) {
     Stroke st;
