@@ -51,6 +51,6 @@ struct InstanceSet {
 
 // Sorts the copies into cells of `cell` metres. Copies with no scale are left out.
 std::shared_ptr<const InstanceSet> make_instance_set(std::vector<InstanceLod> lods, std::vector<Instance> instances,
-                                                     float cell = 64.0f);
+                                                     float cell = 192.0f);
 
 }  // namespace engine

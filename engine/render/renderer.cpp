@@ -480,13 +480,15 @@ void Renderer::draw_items(const std::vector<const Item*>& items, bool blended, b
       p.program.use();
     }
     const LitUniforms& u = p.u;
-    glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(item->model));
     // The view flips handedness (see Camera), so front faces are clockwise on screen;
-    // a mirrored object flips them back.
-    GLenum wanted = glm::determinant(glm::mat3(item->model)) < 0.0f ? GL_CCW : GL_CW;
+    // a mirrored object flips them back (copies are never mirrored, nor read the model).
+    GLenum wanted = !item->instances && glm::determinant(glm::mat3(item->model)) < 0.0f ? GL_CCW : GL_CW;
     if (wanted != front) glFrontFace(front = wanted);
-    glUniformMatrix4fv(u.model, 1, GL_FALSE, &item->model[0][0]);
-    glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+    if (!item->instances) {
+      glm::mat3 normal_matrix = glm::inverseTranspose(glm::mat3(item->model));
+      glUniformMatrix4fv(u.model, 1, GL_FALSE, &item->model[0][0]);
+      glUniformMatrix3fv(u.normal_matrix, 1, GL_FALSE, &normal_matrix[0][0]);
+    }
     glUniform4fv(u.tint, 1, &item->tint[0]);
     glUniform3fv(u.emissive, 1, &item->emissive[0]);
     glUniform1i(u.unlit, item->unlit ? 1 : 0);
@@ -762,7 +764,12 @@ void Renderer::draw() {
     }
     (item.tint.a < 0.999f ? blended_ : opaque_).push_back(&item);
   }
-  std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) { return a->view_distance < b->view_distance; });
+  // The copies after the rest, each group near first: a change of program costs a software
+  // GL far more than the pixels the order saves, and the copies have programs of their own.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item* a, const Item* b) {
+    const bool ca = a->instances != nullptr, cb = b->instances != nullptr;
+    return ca != cb ? cb : a->view_distance < b->view_distance;
+  });
   std::sort(blended_.begin(), blended_.end(), [](const Item* a, const Item* b) { return a->view_distance > b->view_distance; });
   stats_.drawn = static_cast<int>(opaque_.size() + blended_.size());
 

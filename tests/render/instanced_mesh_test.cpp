@@ -95,7 +95,7 @@ TEST_F(Copies, FarCellsDrawACoarserShapeAndBeyondTheLastNothing) {
   auto coarse = shared(engine::make_box({1.6f, 1.6f, 1.6f}, {0.9f, 0.9f, 0.2f, 1}));
   const size_t fine_triangles = fine->triangle_count(), coarse_triangles = coarse->triangle_count();
   ASSERT_LT(coarse_triangles, fine_triangles);
-  // One copy near, two far (cells of 64 m), three beyond the coarse shape's reach.
+  // One copy near, two far (cells of 192 m), three beyond the coarse shape's reach.
   std::vector<engine::Instance> copies;
   const struct Row {
     float z;

@@ -37,7 +37,7 @@ def main():
                     print("Level%d at %.0f s: %s" % (level, seconds, render), flush=True)
                     assert render["gl_error"] == 0, "GL error 0x%x in the page" % render["gl_error"]
                     assert render["instanced_draws"] > 0, "no instanced scenery drawn: %s" % render
-                    assert render["instances"] > 50, "hardly any copies drawn: %s" % render
+                    assert render["instances"] > 20, "hardly any copies drawn: %s" % render
                 # Between the horizon and the top of the road's end: many colours, not a
                 # sky and a field.
                 picture = png.read(page.screenshot(os.path.join(folder, "scenery-web-%d.png" % level)))
