@@ -204,8 +204,10 @@ void CarStore::on_gui() {
     set_font(*optionsSkin, style, s);
   set_font(*optionsSkin, "Toggle", s, 0.8f);
 
-  // The title's text keeps clear of "Back" (from 0.8 of the width) about its centre.
-  g->label(frac(e, -0.58f, -0.029f, 2.0f, 0.15f), engine::text_of("cars.title"), frac(e, 0.05f, -0.029f, 0.74f, 0.15f));
+  // The title's text keeps clear of "Back" (from 0.8 of the width, mirrored where the
+  // language reads right to left) about its centre.
+  g->label(menu::reading_frac(e, -0.58f, -0.029f, 2.0f, 0.15f), engine::text_of("cars.title"),
+           menu::reading_frac(e, 0.05f, -0.029f, 0.74f, 0.15f));
   details = details_of(CarSelected);
   // The details keep to the box's upper part; under them a line says in words what the
   // drive figure means for a player.

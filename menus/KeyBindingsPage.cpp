@@ -129,7 +129,8 @@ bool KeyBindingsPage::draw(engine::Engine& engine, engine::Skin& skin, float sca
 
   if (!message_.empty() && static_cast<float>(engine.clock.real_time()) < message_until_) {
     const engine::GuiStyle line = sized(skin, "Label", scale, 0.7f);
-    gui->label(frac(engine, 0.02f, 0.785f, 0.96f, 0.075f), message_, line);
+    // Tall enough for a script whose letters reach below the usual lines, at any text size.
+    gui->label(frac(engine, 0.02f, 0.765f, 0.96f, 0.1f), message_, line);
   }
 
   const engine::GuiStyle bottom = sized(skin, "Button", scale, 0.85f);

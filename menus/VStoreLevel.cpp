@@ -261,9 +261,10 @@ void VStoreLevel::on_gui() {
     set_font(*optionsSkin, style, s);
 
   // The title is centred over the list; its text keeps clear of "Back" (from 0.8 of the
-  // width), which a larger text size would otherwise reach.
-  const engine::Rect title = frac(e, -0.56f, -0.03f, 2.0f, 0.15f);
-  g->label(title, engine::text_of("levels.title"), frac(e, 0.09f, -0.03f, 0.7f, 0.15f));
+  // width, mirrored where the language reads right to left), which a larger text size
+  // would otherwise reach.
+  const engine::Rect title = menu::reading_frac(e, -0.56f, -0.03f, 2.0f, 0.15f);
+  g->label(title, engine::text_of("levels.title"), menu::reading_frac(e, 0.09f, -0.03f, 0.7f, 0.15f));
 
   float H = static_cast<float>(menu::screen_height(e));
   if (!opened_) {
