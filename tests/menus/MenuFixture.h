@@ -73,6 +73,18 @@ class MenuFixture : public ::testing::Test, protected HeadlessGame {
     frames(1);
   }
   void tap_frac(float fx, float fy, float fw, float fh) { tap(frac(fx, fy, fw, fh)); }
+  // A key pressed and let go, with the frames the screen takes to answer it.
+  void press(engine::Key k) {
+    input->key_down(k);
+    frames(1);
+    input->key_up(k);
+    frames(2);
+  }
+  // The caption of the control the keyboard and gamepad focus is on.
+  std::string focused() const {
+    const engine::FocusEntry* f = gui->focus().focused_entry();
+    return f ? f->text : "(none)";
+  }
 
   // A finger drags from one GUI point to another in `steps` frames, then lifts.
   void drag(glm::vec2 from, glm::vec2 to, int steps = 8) {

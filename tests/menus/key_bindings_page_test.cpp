@@ -30,16 +30,6 @@ class KeyBindingsPageTest : public MenuFixture {
     ASSERT_EQ(scene()->Page, 9);
   }
   OrvelMainSelectorScene* scene() { return find<OrvelMainSelectorScene>("MainMenu"); }
-  void press(Key k) {
-    input->key_down(k);
-    frames(1);
-    input->key_up(k);
-    frames(2);
-  }
-  std::string focused() const {
-    const engine::FocusEntry* f = gui->focus().focused_entry();
-    return f ? f->text : "(none)";
-  }
   bool shows(const std::string& text) const {
     const auto texts = gui->drawn_texts();
     return std::any_of(texts.begin(), texts.end(), [&](const auto& t) { return t.text.find(text) != std::string::npos; });

@@ -13,16 +13,6 @@ namespace {
 
 class Keys : public MenuFixture {
  protected:
-  void press(engine::Key k) {
-    input->key_down(k);
-    frames(1);
-    input->key_up(k);
-    frames(2);
-  }
-  std::string focused() const {
-    const engine::FocusEntry* f = gui->focus().focused_entry();
-    return f ? f->text : "(none)";
-  }
   std::vector<std::string> tab_order(int n) {
     std::vector<std::string> order{focused()};
     for (int i = 1; i < n; ++i) {

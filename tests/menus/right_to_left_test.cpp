@@ -26,16 +26,6 @@ class RightToLeft : public MenuFixture {
       if (c.text == text) return c.rect;
     return std::nullopt;
   }
-  void press(engine::Key k) {
-    input->key_down(k);
-    frames(1);
-    input->key_up(k);
-    frames(2);
-  }
-  std::string focused() const {
-    const engine::FocusEntry* f = gui->focus().focused_entry();
-    return f ? f->text : "(none)";
-  }
   // Puts the focus on the control with that caption (Tab walks the screen's controls).
   bool focus_on(const std::string& text) {
     for (int i = 0; i < 12 && focused() != text; ++i) press(engine::Key::tab);
